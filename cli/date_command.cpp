@@ -1,0 +1,10 @@
+#include "cli/cli_util.h"
+#include "cli/commands.h"
+
+namespace tavindo::cli {
+
+int run_date(const QStringList& args) {
+    throw UsageError(QStringLiteral("این فرمان هنوز آماده نیست."));
+}
+
+} // namespace tavindo::cli

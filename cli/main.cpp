@@ -1,0 +1,79 @@
+// tavindo-cli: the companion command line of Tavindo. Links the core libraries only.
+#include "cli/cli_util.h"
+#include "cli/commands.h"
+#include "common/locations.h"
+#include "common/user_error.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+namespace tavindo::cli {
+
+static const CommandGroup GROUPS[] = {
+    {"clean", "پاک‌سازی و یکدست‌سازی متن فارسی", run_clean},
+    {"date", "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل متن", run_date},
+    {"words", "نوشتن عدد با حروف فارسی", run_words},
+    {"number", "خواندن عدد از حروف فارسی", run_number},
+    {"units", "تبدیل واحدها", run_units},
+    {"password", "ساخت رمز عبور قوی", run_password},
+    {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
+};
+
+const CommandGroup* command_groups(int* count) {
+    *count = int(sizeof(GROUPS) / sizeof(GROUPS[0]));
+    return GROUPS;
+}
+
+static QString main_help() {
+    QString text = QStringLiteral("ابزار خط فرمان تاویندو\n\n"
+                                  "استفاده: tavindo-cli <group> [<action>] [options] [inputs]\n\n"
+                                  "گروه‌ها:\n");
+    int count = 0;
+    const CommandGroup* groups = command_groups(&count);
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(groups[i].name).leftJustified(10),
+                                                 QString::fromUtf8(groups[i].summary_utf8));
+    text += QStringLiteral("\nگزینه‌ها:\n  --help     این راهنما (در هر گروه هم هست)\n"
+                           "  --version  نسخه برنامه\n\n"
+                           "خروج: ۰ موفق، ۱ ورودی نادرست، ۲ استفاده نادرست\n");
+    return text;
+}
+
+static int dispatch(const QStringList& args) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        write_out(main_help());
+        return args.isEmpty() ? EXIT_USAGE : 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        write_out(QStringLiteral("tavindo-cli %1\n").arg(QLatin1String(APP_VERSION_ASCII)));
+        return 0;
+    }
+    int count = 0;
+    const CommandGroup* groups = command_groups(&count);
+    for (int i = 0; i < count; ++i) {
+        if (args.first() == QLatin1String(groups[i].name))
+            return groups[i].run(args.mid(1));
+    }
+    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help").arg(args.first()));
+}
+
+} // namespace tavindo::cli
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(tavindo::APP_ORG);
+    QCoreApplication::setApplicationName(tavindo::APP_NAME);
+    using namespace tavindo::cli;
+    try {
+        return dispatch(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError& e) {
+        write_err_line(e.message());
+        return EXIT_USAGE;
+    } catch (const tavindo::UserError& e) {
+        write_err_line(e.message());
+        return EXIT_BAD_INPUT;
+    } catch (const std::exception& e) {
+        write_err_line(QStringLiteral("خطای پیش‌بینی‌نشده: %1").arg(QString::fromUtf8(e.what())));
+        return EXIT_BAD_INPUT;
+    }
+}

@@ -1,0 +1,79 @@
+#include "common/locations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tavindo {
+
+QString resource_dir() {
+    const QString forced = qEnvironmentVariable("TAVINDO_RESOURCE_DIR");
+    if (!forced.isEmpty())
+        return forced;
+    QString exe_dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QStringList candidates = {exe_dir + "/resources", exe_dir + "/../resources", exe_dir + "/../../resources",
+                                    exe_dir + "/../share/tavindo"};
+    for (const QString& c : candidates) {
+        if (QFileInfo(c).isDir())
+            return QDir::cleanPath(c);
+    }
+#ifdef TAVINDO_SOURCE_RESOURCES
+    return QStringLiteral(TAVINDO_SOURCE_RESOURCES);
+#else
+    return exe_dir;
+#endif
+}
+
+QString resource_path(const QString& relative_path) { return QDir(resource_dir()).filePath(relative_path); }
+
+QString app_data_dir() {
+    QString base = qEnvironmentVariable("APPDATA");
+    if (base.isEmpty())
+        base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::home().filePath(".local/share");
+    const QString dir = QDir(base).filePath(APP_ORG + "/" + APP_NAME);
+    QFileInfo info(dir);
+    if (info.isDir() && info.isWritable())
+        return dir;
+    if (!info.exists() && QDir().mkpath(dir)) {
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(dir).isWritable())
+            return dir;
+    }
+    return QDir::homePath();
+}
+
+QString crash_log_path() { return QDir(app_data_dir()).filePath("crash.log"); }
+
+QString _local_user_folder(const QString& folder_name) {
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    if (!profile.isEmpty()) {
+        const QString p = QDir(profile).filePath(folder_name);
+        if (QFileInfo(p).isDir())
+            return p;
+    }
+    const QString in_home = QDir::home().filePath(folder_name);
+    if (QFileInfo(in_home).isDir())
+        return in_home;
+    const auto location = folder_name == QLatin1String("Desktop") ? QStandardPaths::DesktopLocation
+                                                                  : QStandardPaths::DownloadLocation;
+    const QString xdg = QStandardPaths::writableLocation(location);
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+        return xdg;
+    return QDir::homePath();
+}
+
+const QString& DESKTOP() {
+    static const QString value = _local_user_folder(QStringLiteral("Desktop"));
+    return value;
+}
+
+const QString& DOWNLOADS() {
+    static const QString value = _local_user_folder(QStringLiteral("Downloads"));
+    return value;
+}
+
+} // namespace tavindo

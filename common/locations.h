@@ -1,0 +1,32 @@
+#pragma once
+// Process-wide names and folders: the application identity, shipped resources, user data.
+
+#include <QString>
+
+namespace tavindo {
+
+inline const QString APP_ORG = QStringLiteral("Ornavet");
+inline const QString APP_NAME = QStringLiteral("Tavindo");
+inline const QString APP_DISPLAY_NAME = QStringLiteral("تاویندو");
+inline const QString APP_VERSION = QStringLiteral("۳.۲");       // shown to the user
+inline const char APP_VERSION_ASCII[] = "3.2";                   // command line, files
+inline const QString APP_AUTHOR = QStringLiteral("تیم تاویندو");
+inline const QString HELP_FILE_NAME = QStringLiteral("آموزش استفاده از تاویندو.html");
+
+// Folder of the shipped files (icon, fonts, help). TAVINDO_RESOURCE_DIR overrides it; otherwise the
+// first of <exe>/resources, <exe>/../resources, <exe>/../../resources, <exe>/../share/tavindo that exists.
+QString resource_dir();
+QString resource_path(const QString& relative_path);
+
+// <base>/Ornavet/Tavindo with base = $APPDATA, else $XDG_DATA_HOME, else ~/.local/share; created
+// (owner-only) on every call; the home folder when it cannot be created.
+QString app_data_dir();
+QString crash_log_path();
+
+// The user's Desktop and Downloads folders (fixed for the run): $USERPROFILE/<name> when it exists,
+// else ~/<name> when it exists, else the XDG folder, else the home folder.
+QString _local_user_folder(const QString& folder_name);
+const QString& DESKTOP();
+const QString& DOWNLOADS();
+
+} // namespace tavindo

@@ -1,0 +1,32 @@
+#include "common/unicode.h"
+
+namespace tavindo {
+
+int code_point_count(const QString& text) {
+    int count = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+QVector<uint> code_points(const QString& text) { return text.toUcs4(); }
+
+QString left_code_points(const QString& text, int count) {
+    if (count <= 0)
+        return {};
+    int units = 0;
+    const int n = text.size();
+    for (int taken = 0; units < n && taken < count; ++taken) {
+        if (text[units].isHighSurrogate() && units + 1 < n && text[units + 1].isLowSurrogate())
+            units += 2;
+        else
+            units += 1;
+    }
+    return text.left(units);
+}
+
+} // namespace tavindo

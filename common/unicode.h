@@ -1,0 +1,18 @@
+#pragma once
+// Code-point helpers: QString counts UTF-16 units, user-facing rules count characters.
+
+#include <QString>
+#include <QVector>
+
+namespace tavindo {
+
+// Number of Unicode code points (a surrogate pair counts once).
+int code_point_count(const QString& text);
+
+// The code points of `text` (an unpaired surrogate is kept as its own value).
+QVector<uint> code_points(const QString& text);
+
+// The first `count` code points of `text`, never cutting a surrogate pair.
+QString left_code_points(const QString& text, int count);
+
+} // namespace tavindo

@@ -1,0 +1,5 @@
+#pragma once
+namespace tavindo::test {
+void isolate_user_folders();
+void prepare_application();
+}
