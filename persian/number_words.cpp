@@ -1,0 +1,593 @@
+#include "persian/number_words.h"
+
+#include "common/user_error.h"
+#include "persian/persian_input.h"
+#include "text/digits.h"
+
+#include <QHash>
+#include <QSet>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tavindo {
+
+const QStringList _ONES = {
+    QString(),          QStringLiteral("یک"),  QStringLiteral("دو"),  QStringLiteral("سه"),  QStringLiteral("چهار"),
+    QStringLiteral("پنج"), QStringLiteral("شش"), QStringLiteral("هفت"), QStringLiteral("هشت"), QStringLiteral("نه"),
+};
+const QStringList _TEENS = {
+    QStringLiteral("ده"),     QStringLiteral("یازده"),  QStringLiteral("دوازده"), QStringLiteral("سیزده"),
+    QStringLiteral("چهارده"), QStringLiteral("پانزده"), QStringLiteral("شانزده"), QStringLiteral("هفده"),
+    QStringLiteral("هجده"),   QStringLiteral("نوزده"),
+};
+const QStringList _TENS = {
+    QString(),              QString(),              QStringLiteral("بیست"),  QStringLiteral("سی"),
+    QStringLiteral("چهل"),  QStringLiteral("پنجاه"), QStringLiteral("شصت"),  QStringLiteral("هفتاد"),
+    QStringLiteral("هشتاد"), QStringLiteral("نود"),
+};
+const QStringList _HUNDREDS = {
+    QString(),               QStringLiteral("صد"),   QStringLiteral("دویست"), QStringLiteral("سیصد"),
+    QStringLiteral("چهارصد"), QStringLiteral("پانصد"), QStringLiteral("ششصد"), QStringLiteral("هفتصد"),
+    QStringLiteral("هشتصد"),  QStringLiteral("نهصد"),
+};
+const QStringList _SCALES = {
+    QString(),
+    QStringLiteral("هزار"),
+    QStringLiteral("میلیون"),
+    QStringLiteral("میلیارد"),
+    QStringLiteral("هزار میلیارد"),
+    QStringLiteral("میلیون میلیارد"),
+};
+const QStringList _DECIMAL_SCALES = {
+    QString(),
+    QStringLiteral("دهم"),
+    QStringLiteral("صدم"),
+    QStringLiteral("هزارم"),
+    QStringLiteral("ده\u200cهزارم"),
+    QStringLiteral("صدهزارم"),
+    QStringLiteral("میلیونم"),
+};
+
+const QStringList NUMBER_WORD_UNITS = {
+    NO_UNIT,
+    QStringLiteral("تومان"),
+    QStringLiteral("ریال"),
+    QStringLiteral("دلار"),
+    QStringLiteral("یورو"),
+    QStringLiteral("عدد"),
+    QStringLiteral("نفر"),
+    QStringLiteral("کیلوگرم"),
+};
+
+namespace {
+
+const QString AND = QStringLiteral(" و ");
+const QString WORD_AND = QStringLiteral("و");
+const QString ZERO_WORD = QStringLiteral("صفر");
+const QString MINUS_WORD = QStringLiteral("منفی");
+const QString INVALID_INPUT = QStringLiteral("ورودی یک عدد معتبر نیست");
+
+// ---- parsing typed numbers -------------------------------------------------------------------
+
+bool all_ascii_digits(const QString& s) {
+    for (const QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString without_leading_zeros(const QString& digits) {
+    int i = 0;
+    while (i < digits.size() - 1 && digits[i] == QLatin1Char('0'))
+        ++i;
+    return digits.isEmpty() ? QStringLiteral("0") : digits.mid(i);
+}
+
+QString without_trailing_zeros(QString digits) {
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    return digits;
+}
+
+double parse_double_c(const QString& ascii) {
+    const QByteArray bytes = ascii.toLatin1();
+    double value = 0.0;
+    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: infinite, or zero for a tiny fraction such as 0.000…0001.
+        const bool negative = ascii.startsWith(QLatin1Char('-'));
+        QString whole = ascii.section(QLatin1Char('.'), 0, 0);
+        whole.remove(QLatin1Char('-'));
+        if (whole == QLatin1String("0"))
+            return negative ? -0.0 : 0.0;
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    return value;
+}
+
+QString group_digits(const QString& digits) {
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QChar(0x060C);
+        out += digits[i];
+    }
+    return out;
+}
+
+// ---- writing words -----------------------------------------------------------------------------
+
+QString three_digits_to_words(int n) {
+    QStringList parts;
+    const int hundreds = n / 100;
+    const int rest = n % 100;
+    if (hundreds)
+        parts << _HUNDREDS[hundreds];
+    if (rest >= 10 && rest <= 19) {
+        parts << _TEENS[rest - 10];
+    } else {
+        if (rest / 10)
+            parts << _TENS[rest / 10];
+        if (rest % 10)
+            parts << _ONES[rest % 10];
+    }
+    return parts.join(AND);
+}
+
+// ---- reading words -------------------------------------------------------------------------------
+
+qint64 checked_add(qint64 a, qint64 b) {
+    qint64 r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        throw UserError(QStringLiteral("عدد بزرگ‌تر از آن است که خوانده شود."));
+    return r;
+}
+
+qint64 checked_mul(qint64 a, qint64 b) {
+    qint64 r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw UserError(QStringLiteral("عدد بزرگ‌تر از آن است که خوانده شود."));
+    return r;
+}
+
+qint64 pow10(int k) {
+    qint64 r = 1;
+    for (int i = 0; i < k; ++i)
+        r *= 10;
+    return r;
+}
+
+struct WordTables {
+    QHash<QString, qint64> values;
+    QHash<QString, qint64> scales;
+    QHash<QString, int> decimal_scales;
+    QSet<QString> units;
+
+    WordTables() {
+        values.insert(ZERO_WORD, 0);
+        for (int i = 1; i < 10; ++i) {
+            values.insert(_ONES[i], i);
+            values.insert(_HUNDREDS[i], 100 * i);
+        }
+        for (int i = 0; i < 10; ++i)
+            values.insert(_TEENS[i], 10 + i);
+        for (int i = 2; i < 10; ++i)
+            values.insert(_TENS[i], 10 * i);
+        scales.insert(QStringLiteral("هزار"), 1000LL);
+        scales.insert(QStringLiteral("میلیون"), 1000000LL);
+        scales.insert(QStringLiteral("میلیارد"), 1000000000LL);
+        scales.insert(QStringLiteral("هزارمیلیارد"), 1000000000000LL);
+        scales.insert(QStringLiteral("میلیونمیلیارد"), 1000000000000000LL);
+        scales.insert(QStringLiteral("بیلیون"), 1000000000000LL);
+        scales.insert(QStringLiteral("تریلیون"), 1000000000000LL);
+        for (const char16_t* unit : {u"تا", u"عدد", u"نفر", u"درهم", u"دلار", u"ریال", u"یورو", u"تومان"})
+            units.insert(QString::fromUtf16(unit));
+        decimal_scales.insert(QStringLiteral("دهم"), 1);
+        decimal_scales.insert(QStringLiteral("صدم"), 2);
+        decimal_scales.insert(QStringLiteral("هزارم"), 3);
+        decimal_scales.insert(QStringLiteral("دههزارم"), 4);
+        decimal_scales.insert(QStringLiteral("صدهزارم"), 5);
+        decimal_scales.insert(QStringLiteral("میلیونم"), 6);
+    }
+};
+
+const WordTables& tables() {
+    static const WordTables t;
+    return t;
+}
+
+// The running-total reading of an integer: value words add up, a scale word closes the current value.
+qint64 persian_words_integer(const QStringList& words) {
+    qint64 total = 0;
+    qint64 current = 0;
+    bool seen = false;
+    for (const QString& word : words) {
+        if (word.isEmpty() || word == WORD_AND || _is_persian_number_unit(word))
+            continue;
+        bool found = false;
+        const qint64 value = _persian_word_value(word, &found);
+        if (found) {
+            current = checked_add(current, value);
+            seen = true;
+            continue;
+        }
+        const qint64 scale = _persian_scale_value(word, &found);
+        if (found) {
+            total = checked_add(total, checked_mul(current == 0 ? 1 : current, scale));
+            current = 0;
+            seen = true;
+            continue;
+        }
+        throw UserError(QStringLiteral("«%1» یک عدد فارسی شناختهشده نیست").arg(word));
+    }
+    if (!seen)
+        throw UserError(QStringLiteral("عبارت واردشده عدد فارسی نیست"));
+    return checked_add(total, current);
+}
+
+// Place of a value word inside a group of three digits: hundreds 3, tens 2, teens and ones 1.
+int word_rank(qint64 value) {
+    if (value >= 100)
+        return 3;
+    if (value >= 20)
+        return 2;
+    return 1;
+}
+
+// Whether `words` are a number written the regular way: groups of at most three digits (hundreds, then
+// tens and ones or a teen, joined by "و"), each followed by a scale word smaller than the one before,
+// groups joined by "و"; or "صفر" alone. Sets *value when they are.
+bool well_formed_number(const QStringList& words, qint64* value) {
+    if (words.size() == 1 && words.first() == ZERO_WORD) {
+        *value = 0;
+        return true;
+    }
+    qint64 total = 0;
+    qint64 previous_scale = std::numeric_limits<qint64>::max();
+    qint64 group_value = 0;
+    int group_rank = 4; // nothing in the group yet
+    bool expect_part = true;
+    auto close_group = [&](qint64 scale) {
+        if (scale >= previous_scale)
+            return false;
+        qint64 product = 0;
+        if (__builtin_mul_overflow(group_value, scale, &product) || __builtin_add_overflow(total, product, &total))
+            return false;
+        previous_scale = scale;
+        group_value = 0;
+        group_rank = 4;
+        return true;
+    };
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!expect_part) {
+            if (word != WORD_AND)
+                return false;
+            expect_part = true;
+            continue;
+        }
+        bool found = false;
+        const qint64 number = _persian_word_value(word, &found);
+        if (found) {
+            if (number == 0)
+                return false;
+            const int rank = word_rank(number);
+            const bool teen = number >= 10 && number < 20;
+            if (rank >= group_rank || (teen && group_rank < 3))
+                return false;
+            group_rank = rank;
+            group_value += number;
+            if (i + 1 < words.size()) {
+                const qint64 scale = _persian_scale_value(words[i + 1], &found);
+                if (found) {
+                    if (!close_group(scale))
+                        return false;
+                    ++i;
+                }
+            }
+        } else {
+            const qint64 scale = _persian_scale_value(word, &found);
+            if (!found || group_rank != 4)
+                return false;
+            group_value = 1;
+            if (!close_group(scale))
+                return false;
+        }
+        expect_part = false;
+    }
+    if (expect_part)
+        return false; // empty, or ends with "و"
+    if (group_rank != 4 && !close_group(1))
+        return false;
+    *value = total;
+    return true;
+}
+
+bool has_number_word(const QStringList& words) {
+    for (const QString& w : words) {
+        if (w != WORD_AND)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- typed numbers ---------------------------------------------------------------------------------
+
+double ParsedNumber::to_double() const {
+    QString ascii = negative ? QStringLiteral("-") : QString();
+    ascii += whole;
+    if (!decimals.isEmpty())
+        ascii += QLatin1Char('.') + decimals;
+    return parse_double_c(ascii);
+}
+
+ordered_json ParsedNumber::to_dict() const {
+    return ordered_json{{"negative", negative}, {"whole", whole.toStdString()}, {"decimals", decimals.toStdString()}};
+}
+
+ParsedNumber ParsedNumber::from_dict(const ordered_json& data) {
+    ParsedNumber n;
+    n.negative = json_get<bool>(data, "negative", false);
+    const QString whole = json_qstring(data, "whole");
+    const QString decimals = json_qstring(data, "decimals");
+    if (!whole.isEmpty() && all_ascii_digits(whole))
+        n.whole = without_leading_zeros(whole);
+    if (all_ascii_digits(decimals))
+        n.decimals = without_trailing_zeros(decimals);
+    if (n.whole == QLatin1String("0") && n.decimals.isEmpty())
+        n.negative = false;
+    return n;
+}
+
+std::optional<ParsedNumber> parse_number_input(const QString& text) {
+    const QString ascii = _ascii_digits(_strip_white(text));
+    QString s;
+    s.reserve(ascii.size());
+    for (const QChar c : ascii) {
+        const ushort u = c.unicode();
+        if (u == 0x060C || u == ',' || u == '_' || u == 0x066C || _is_white_space(c))
+            continue;
+        s += u == 0x066B ? QChar(QLatin1Char('.')) : c;
+    }
+    if (s.isEmpty())
+        return std::nullopt;
+    ParsedNumber n;
+    n.negative = s.startsWith(QLatin1Char('-'));
+    int start = 0;
+    while (start < s.size() && (s[start] == QLatin1Char('+') || s[start] == QLatin1Char('-')))
+        ++start;
+    s = s.mid(start);
+    const int point = s.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? s : s.left(point);
+    const QString decimals = point < 0 ? QString() : s.mid(point + 1);
+    if (!all_ascii_digits(whole) || !all_ascii_digits(decimals))
+        return std::nullopt;
+    if (point >= 0 ? decimals.isEmpty() : whole.isEmpty())
+        return std::nullopt;
+    n.whole = without_leading_zeros(whole);
+    n.decimals = without_trailing_zeros(decimals);
+    if (n.whole == QLatin1String("0") && n.decimals.isEmpty())
+        n.negative = false;
+    return n;
+}
+
+QString integer_digits_to_persian_words(const QString& digits, bool negative) {
+    const QString number = without_leading_zeros(digits);
+    if (number == QLatin1String("0"))
+        return ZERO_WORD;
+    const QString prefix = negative ? MINUS_WORD + QLatin1Char(' ') : QString();
+    const int group_count = (number.size() + 2) / 3;
+    if (group_count > 6)
+        return prefix + persianize_digits(number);
+    QStringList parts;
+    int end = number.size() - 3 * (group_count - 1);
+    int begin = 0;
+    for (int g = group_count - 1; g >= 0; --g) {
+        const int value = number.mid(begin, end - begin).toInt();
+        if (value) {
+            QString words = three_digits_to_words(value);
+            if (g > 0)
+                words += QLatin1Char(' ') + _SCALES[g];
+            parts << words;
+        }
+        begin = end;
+        end += 3;
+    }
+    return prefix + parts.join(AND);
+}
+
+QString integer_to_persian_words(qint64 number) {
+    const bool negative = number < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(number) : quint64(number);
+    return integer_digits_to_persian_words(QString::number(magnitude), negative);
+}
+
+QString number_to_persian_words(const QString& text, const QString& unit) {
+    const auto parsed = parse_number_input(text);
+    if (!parsed)
+        throw UserError(INVALID_INPUT);
+    QString words = parsed->negative && parsed->whole == QLatin1String("0") ? MINUS_WORD + QLatin1Char(' ') + ZERO_WORD
+                                                                            : integer_digits_to_persian_words(
+                                                                                  parsed->whole, parsed->negative);
+    const QString& decimals = parsed->decimals;
+    if (!decimals.isEmpty()) {
+        if (decimals.size() <= 6) {
+            words += AND + integer_digits_to_persian_words(decimals) + QLatin1Char(' ') +
+                     _DECIMAL_SCALES[decimals.size()];
+        } else {
+            words += AND + persianize_digits(decimals) + QStringLiteral(" (اعشار)");
+        }
+    }
+    if (!unit.isEmpty())
+        words += QLatin1Char(' ') + unit;
+    return words;
+}
+
+QString group_thousands(const QString& text) {
+    const auto parsed = parse_number_input(text);
+    if (!parsed)
+        return text;
+    QString out = parsed->negative ? QStringLiteral("-") : QString();
+    out += group_digits(parsed->whole);
+    if (!parsed->decimals.isEmpty())
+        out += QLatin1Char('.') + parsed->decimals;
+    return persianize_digits(out);
+}
+
+// ---- reading tables ----------------------------------------------------------------------------------
+
+qint64 _persian_word_value(const QString& word, bool* found) {
+    const auto& values = tables().values;
+    const auto it = values.constFind(word);
+    *found = it != values.constEnd();
+    return *found ? it.value() : 0;
+}
+
+qint64 _persian_scale_value(const QString& word, bool* found) {
+    const auto& scales = tables().scales;
+    const auto it = scales.constFind(word);
+    *found = it != scales.constEnd();
+    return *found ? it.value() : 0;
+}
+
+bool _is_persian_number_unit(const QString& word) { return tables().units.contains(word); }
+
+int _decimal_word_scale(const QString& word) { return tables().decimal_scales.value(word, 0); }
+
+// ---- reading words -------------------------------------------------------------------------------------
+
+double WordsNumber::to_double() const { return parse_double_c(to_plain_text()); }
+
+QString WordsNumber::to_plain_text() const {
+    QString out = negative ? QStringLiteral("-") : QString();
+    out += QString::number(whole);
+    if (!fraction.isEmpty())
+        out += QLatin1Char('.') + fraction;
+    return out;
+}
+
+QString WordsNumber::to_display_text() const {
+    QString out = negative ? QStringLiteral("-") : QString();
+    out += group_digits(QString::number(whole));
+    if (!fraction.isEmpty())
+        out += QLatin1Char('.') + fraction;
+    return persianize_digits(out);
+}
+
+ordered_json WordsNumber::to_dict() const {
+    return ordered_json{{"negative", negative}, {"whole", whole}, {"fraction", fraction.toStdString()}};
+}
+
+WordsNumber WordsNumber::from_dict(const ordered_json& data) {
+    WordsNumber n;
+    n.negative = json_get<bool>(data, "negative", false);
+    n.whole = std::max<qint64>(0, json_get<qint64>(data, "whole", 0));
+    const QString fraction = json_qstring(data, "fraction");
+    if (all_ascii_digits(fraction) && fraction.size() <= 18)
+        n.fraction = without_trailing_zeros(fraction);
+    if (n.whole == 0 && n.fraction.isEmpty())
+        n.negative = false;
+    return n;
+}
+
+WordsNumber persian_words_to_number(const QString& text) {
+    // 1. One spelling: Persian letters, no zero-width non-joiner.
+    QString unified = _unify_arabic_letters(text);
+    unified.remove(QChar(0x200C));
+    // 2. Anything that is neither a word character nor white space separates words.
+    QString spaced;
+    spaced.reserve(unified.size());
+    bool in_space = false;
+    for (const QChar c : unified) {
+        const bool word_char = c.isLetterOrNumber() || c == QLatin1Char('_');
+        if (word_char) {
+            spaced += c;
+            in_space = false;
+        } else if (!in_space) {
+            spaced += QLatin1Char(' ');
+            in_space = true;
+        }
+    }
+    spaced = spaced.trimmed();
+    // 3. Two-word scales become one word.
+    spaced.replace(QStringLiteral("هزار میلیارد"), QStringLiteral("هزارمیلیارد"));
+    spaced.replace(QStringLiteral("میلیون میلیارد"), QStringLiteral("میلیونمیلیارد"));
+    if (spaced.isEmpty())
+        throw UserError(QStringLiteral("عبارتی برای تبدیل وارد نشده است"));
+
+    QStringList words = spaced.split(QLatin1Char(' '));
+    bool negative = false;
+    if (words.first() == MINUS_WORD || words.first() == QLatin1String("منهای")) {
+        negative = true;
+        words.removeFirst();
+    }
+
+    WordsNumber result;
+    const int decimals = words.size() >= 2 ? _decimal_word_scale(words.last()) : 0;
+    if (decimals == 0) {
+        result.whole = persian_words_integer(words);
+    } else {
+        const qint64 scale = pow10(decimals);
+        const QStringList before = words.mid(0, words.size() - 1);
+        // The numerator is the longest trailing run after a "و" that is a regular number below the scale
+        // and leaves a whole part; failing that, the words after the last "و" (all of them without one).
+        int split = -1;
+        for (int i = 0; i < before.size(); ++i) {
+            if (before[i] != WORD_AND || !has_number_word(before.mid(0, i)))
+                continue;
+            qint64 value = 0;
+            if (well_formed_number(before.mid(i + 1), &value) && value < scale) {
+                split = i;
+                break;
+            }
+        }
+        if (split < 0)
+            split = before.lastIndexOf(WORD_AND);
+        const QStringList numerator_words = before.mid(split + 1);
+        const QStringList whole_words = split < 0 ? QStringList() : before.mid(0, split);
+        const qint64 numerator = persian_words_integer(numerator_words);
+        const qint64 whole = has_number_word(whole_words) ? persian_words_integer(whole_words) : 0;
+        result.whole = checked_add(whole, numerator / scale);
+        const qint64 rest = numerator % scale;
+        result.fraction = without_trailing_zeros(QString::number(rest).rightJustified(decimals, QLatin1Char('0')));
+    }
+    result.negative = negative && (result.whole != 0 || !result.fraction.isEmpty());
+    return result;
+}
+
+// ---- page views -------------------------------------------------------------------------------------------
+
+NumberWordsView number_words_view(const QString& input, const QString& unit) {
+    NumberWordsView view;
+    if (_strip_white(input).isEmpty()) {
+        view.words = QStringLiteral("—");
+        return view;
+    }
+    const QString chosen = unit == NO_UNIT ? QString() : unit;
+    try {
+        view.words = number_to_persian_words(input, chosen);
+    } catch (const UserError&) {
+        view.words = QStringLiteral("عدد واردشده معتبر نیست");
+        return view;
+    }
+    view.grouped = (group_thousands(input) + QLatin1Char(' ') + chosen).trimmed();
+    view.valid = true;
+    return view;
+}
+
+QString words_number_view(const QString& input) {
+    if (_strip_white(input).isEmpty())
+        return QStringLiteral("—");
+    try {
+        return persian_words_to_number(input).to_display_text();
+    } catch (const UserError& e) {
+        return e.message();
+    }
+}
+
+} // namespace tavindo
