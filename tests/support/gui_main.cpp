@@ -1,4 +1,5 @@
 // main for widget tests: a QApplication on the offscreen platform, right to left, with the theme applied.
+#include "app/startup.h"
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
@@ -7,7 +8,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     tavindo::test::isolate_user_folders();
-    QApplication app(argc, argv);
+    tavindo::TavindoApplication app(argc, argv); // routes exceptions escaping event handlers
     tavindo::test::prepare_application();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,162 @@
+#include "app/jobs/jobs.h"
+
+#include "app/widgets/feedback.h"
+#include "common/user_error.h"
+#include "text/digits.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRunnable>
+#include <QThreadPool>
+
+namespace tavindo {
+
+Job::Job() : signals_(new JobSignals) {}
+
+Job::~Job() {
+    // Possibly on a pool thread: let the GUI thread delete its object after pending events.
+    signals_->deleteLater();
+}
+
+QString job_error_message(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("خطای ناشناخته");
+    }
+}
+
+BatchJob::BatchJob(QStringList items, Handler handler, Label label)
+    : items_(std::move(items)), handler_(std::move(handler)), label_(label ? std::move(label) : Label(default_label)) {}
+
+QString BatchJob::default_label(const QString& item) { return QFileInfo(item).fileName(); }
+
+void BatchJob::run() {
+    const int total = items_.size();
+    int succeeded = 0, failed = 0;
+    QStringList outputs;
+    for (int i = 0; i < total; ++i) {
+        if (should_stop())
+            break;
+        const QString& item = items_[i];
+        QString name;
+        try {
+            name = label_(item);
+        } catch (...) {
+            name = item;
+        }
+        try {
+            const QString result = handler_(item);
+            outputs.append(result);
+            ++succeeded;
+            emit job_signals()->item_done(item, result);
+        } catch (...) {
+            ++failed;
+            emit job_signals()->item_error(item, job_error_message(std::current_exception()));
+        }
+        emit job_signals()->progress(i + 1, total, name);
+    }
+    emit job_signals()->finished(succeeded, failed, QVariant(outputs));
+}
+
+SingleJob::SingleJob(Handler handler) : handler_(std::move(handler)) {}
+
+void SingleJob::report(int done, int total, const QString& message) { emit job_signals()->progress(done, total, message); }
+
+void SingleJob::run() {
+    QVariant result;
+    try {
+        result = handler_(*this);
+    } catch (...) {
+        emit job_signals()->failed(job_error_message(std::current_exception()));
+        return;
+    }
+    emit job_signals()->finished(1, 0, result);
+}
+
+namespace {
+// Keeps the job alive while the pool thread runs it.
+class JobRunnable : public QRunnable {
+public:
+    explicit JobRunnable(std::shared_ptr<Job> job) : job_(std::move(job)) { setAutoDelete(true); }
+    void run() override {
+        try {
+            job_->run();
+        } catch (...) {
+            // Job::run reports its own failures; nothing may escape a pool thread.
+        }
+        job_.reset();
+    }
+
+private:
+    std::shared_ptr<Job> job_;
+};
+} // namespace
+
+JobRunner::JobRunner(ProgressPanel* panel, QObject* parent) : QObject(parent), panel_(panel) {
+    if (panel)
+        connect(panel, &ProgressPanel::cancelled, this, &JobRunner::cancel);
+}
+
+QString JobRunner::progress_text(int done, int total, const QString& name) {
+    QString text = persianize_digits(QStringLiteral("%1 از %2").arg(done).arg(total));
+    if (!name.isEmpty())
+        text += QStringLiteral(" — ") + name;
+    return text;
+}
+
+bool JobRunner::start(std::shared_ptr<Job> job, int total, Finished on_finished, Failed on_failed,
+                      ItemError on_item_error, const QString& message) {
+    if (busy() || !job)
+        return false;
+    job_ = job;
+    if (panel_)
+        panel_->start(total, message);
+    JobSignals* sig = job->job_signals();
+    connect(sig, &JobSignals::progress, this, [this](int done, int t, const QString& name) {
+        if (panel_)
+            panel_->update_progress(done, t, progress_text(done, t, name));
+    });
+    if (on_item_error)
+        connect(sig, &JobSignals::item_error, this, [on_item_error](const QString& item, const QString& msg) {
+            on_item_error(item, msg);
+        });
+    connect(sig, &JobSignals::finished, this,
+            [this, on_finished](int succeeded, int failed, const QVariant& result) {
+                release();
+                if (on_finished)
+                    on_finished(succeeded, failed, result);
+            });
+    connect(sig, &JobSignals::failed, this, [this, on_failed](const QString& msg) {
+        release();
+        if (on_failed)
+            on_failed(msg);
+    });
+    QThreadPool::globalInstance()->start(new JobRunnable(std::move(job)));
+    return true;
+}
+
+void JobRunner::cancel() {
+    if (!job_)
+        return;
+    job_->cancel();
+    if (panel_) {
+        panel_->status->setText(QStringLiteral("در حال لغو..."));
+        panel_->cancel_btn->setEnabled(false);
+    }
+}
+
+void JobRunner::release() {
+    if (job_)
+        disconnect(job_->job_signals(), nullptr, this, nullptr);
+    job_.reset();
+    if (panel_)
+        panel_->finish();
+}
+
+} // namespace tavindo

@@ -1,0 +1,357 @@
+#include "app/main_window.h"
+
+#include "app/startup.h"
+#include "app/toolbox_page.h"
+#include "app/widgets/cards.h"
+#include "app/widgets/controls.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/feedback.h"
+#include "app/widgets/files.h"
+#include "app/widgets/kit.h"
+#include "app/theme/theme.h"
+#include "common/locations.h"
+#include "text/digits.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace tavindo {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
+    remember_input_dir(settings_.value(QStringLiteral("last_input_dir")).toString());
+    THEME.set_font_percent(read_int_setting(settings_, QStringLiteral("ui_font_percent"), UI_SCALE_DEFAULT));
+    qApp->installEventFilter(this);
+    filter_installed_ = true;
+
+    setWindowTitle(APP_DISPLAY_NAME);
+    const QString icon = resource_path(QStringLiteral("icon.ico"));
+    if (QFileInfo::exists(icon))
+        setWindowIcon(QIcon(icon));
+    setMinimumSize(880, 560);
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(build_app_bar());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    nav = new NavRail;
+    nav->add_header(QStringLiteral("بخشها"));
+    nav->add_item(QStringLiteral("📝"), QStringLiteral("پردازش متن"));
+    nav->add_item(QStringLiteral("✉️"), QStringLiteral("نامهنگاری"));
+    nav->add_item(QStringLiteral("🤖"), QStringLiteral("بررسی نوشتار AI"));
+    nav->add_item(QStringLiteral("🧰"), QStringLiteral("جعبهابزار"));
+    nav->add_item(QStringLiteral("⚙️"), QStringLiteral("تنظیمات و درباره"));
+    nav->add_stretch();
+    connect(nav, &NavRail::currentChanged, this, &MainWindow::_on_nav_changed);
+    body->addWidget(nav);
+    pages = new QStackedWidget;
+    body->addWidget(pages, 1);
+    root->addLayout(body, 1);
+    root->addWidget(build_footer());
+    setCentralWidget(central);
+
+    build_pages();
+    nav->set_current(NAV_TEXT);
+    restore_geometry();
+}
+
+MainWindow::~MainWindow() {
+    if (filter_installed_)
+        qApp->removeEventFilter(this);
+}
+
+QWidget* MainWindow::build_app_bar() {
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("AppBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(18, 4, 18, 4);
+    layout->setSpacing(10);
+    auto* brand = new QHBoxLayout;
+    brand->setContentsMargins(0, 0, 0, 0);
+    brand->setSpacing(8);
+    const QString icon_path = resource_path(QStringLiteral("icon.ico"));
+    if (QFileInfo::exists(icon_path)) {
+        auto* icon = new QLabel;
+        icon->setPixmap(QIcon(icon_path).pixmap(24, 24));
+        icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        brand->addWidget(icon);
+    }
+    for (QLabel* label : {make_label(APP_DISPLAY_NAME, QStringLiteral("Brand")),
+                          make_label(QStringLiteral("نسخه ") + persianize_digits(APP_VERSION), QStringLiteral("Muted"))}) {
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        brand->addWidget(label);
+    }
+    layout->addLayout(brand);
+    layout->addStretch(1);
+    auto action = [layout](const QString& glyph, const QString& caption, const QString& tooltip) {
+        QPushButton* button = make_button(glyph, QStringLiteral("icon"), tooltip);
+        auto* box = new QHBoxLayout;
+        box->setSpacing(4);
+        box->addWidget(button);
+        box->addWidget(make_label(caption, QStringLiteral("Muted")));
+        layout->addLayout(box);
+        return button;
+    };
+    help_btn = action(QStringLiteral("❓"), QStringLiteral("راهنما"), QStringLiteral("راهنمای استفاده از برنامه (F1)"));
+    support_btn = action(QStringLiteral("🛟"), QStringLiteral("پشتیبانی"), QStringLiteral("ارتباط با پشتیبانی"));
+    connect(help_btn, &QPushButton::clicked, this, [this] {
+        Toast::show_message(this, QStringLiteral("راهنمای کامل برنامه در نسخه بعدی همراه برنامه می‌آید."), QStringLiteral("info"));
+    });
+    connect(support_btn, &QPushButton::clicked, this, [this] {
+        Toast::show_message(this, QStringLiteral("راه‌های ارتباط با پشتیبانی در نسخه بعدی اضافه می‌شود."), QStringLiteral("info"));
+    });
+    return bar;
+}
+
+QWidget* MainWindow::build_footer() {
+    auto* footer = new QFrame;
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(18, 4, 18, 8);
+    status_label = make_label(QString(), QStringLiteral("Footer"), Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(status_label);
+    layout->addStretch(1);
+    layout->addWidget(make_label(QStringLiteral("%1 — ساختهشده توسط %2").arg(APP_DISPLAY_NAME, APP_AUTHOR),
+                                 QStringLiteral("Footer")));
+    return footer;
+}
+
+std::pair<QWidget*, QVBoxLayout*> MainWindow::_page_shell(const QString& title, const QString& subtitle) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(26, 22, 26, 22);
+    layout->setSpacing(16);
+    layout->addWidget(make_label(title, QStringLiteral("PageTitle")));
+    if (!subtitle.isEmpty())
+        layout->addWidget(make_label(subtitle, QStringLiteral("PageSubtitle"), Qt::AlignRight | Qt::AlignVCenter, true));
+    return {page, layout};
+}
+
+static QWidget* placeholder_page(const QString& title, const QString& subtitle, const QString& note) {
+    auto [page, layout] = MainWindow::_page_shell(title, subtitle);
+    layout->addWidget(new Banner(note, QStringLiteral("info")));
+    layout->addStretch(1);
+    return wrap_scrollable(page);
+}
+
+void MainWindow::build_pages() {
+    pages->addWidget(placeholder_page(QStringLiteral("✨ پاکسازی حرفهای متن فارسی"), QString(),
+                                      QStringLiteral("صفحه پاک‌سازی متن به‌زودی در همین‌جا قرار می‌گیرد.")));
+    pages->addWidget(placeholder_page(QStringLiteral("✉️ نامهنگاری"), QString(),
+                                      QStringLiteral("نامه‌نگاری اداری در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
+    pages->addWidget(placeholder_page(QStringLiteral("🤖 بررسی نوشتار AI"), QString(),
+                                      QStringLiteral("بررسی نشانه‌های متن ماشینی در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
+    toolbox = new ToolboxPage(*this);
+    pages->addWidget(toolbox);
+    pages->addWidget(placeholder_page(QStringLiteral("⚙️ تنظیمات و درباره"), QString(),
+                                      QStringLiteral("تنظیمات برنامه در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
+}
+
+void MainWindow::_on_nav_changed(int index) {
+    if (index != NAV_TOOLBOX)
+        emit vault_lock_requested(QStringLiteral("خروج از جعبهابزار"));
+    pages->setCurrentIndex(index);
+    fade_in(pages->currentWidget());
+}
+
+void MainWindow::set_status(const QString& text, int timeout_ms) {
+    if (!status_label)
+        return;
+    status_label->setText(text);
+    if (!_status_clear_timer) {
+        _status_clear_timer = new QTimer(this);
+        _status_clear_timer->setSingleShot(true);
+        connect(_status_clear_timer, &QTimer::timeout, this, [this] { status_label->clear(); });
+    }
+    _status_clear_timer->stop();
+    if (!text.isEmpty() && timeout_ms > 0)
+        _status_clear_timer->start(timeout_ms);
+}
+
+void MainWindow::center_window() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void MainWindow::restore_geometry() {
+    const QByteArray saved = settings_.value(QStringLiteral("window_geometry")).toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved)) {
+        QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+        if (!screen)
+            screen = this->screen();
+        if (screen && screen->availableGeometry().intersects(frameGeometry()))
+            return;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 900);
+    resize(std::min(1180, area.width() - 60), std::min(820, area.height() - 70));
+    center_window();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel)
+        emit user_activity();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (toolbox && toolbox->needs_relayout())
+        toolbox->_refresh_tool_grid();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        emit vault_lock_requested(QStringLiteral("پنجره کوچک شد"));
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::_save_all_preferences() {
+    settings_.setValue(QStringLiteral("window_geometry"), saveGeometry());
+    settings_.setValue(QStringLiteral("last_input_dir"), last_input_dir(QStringLiteral(" ")).trimmed());
+    settings_.sync();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QList<JobRunner*> busy;
+    for (JobRunner* runner : qAsConst(_job_runners)) {
+        if (runner->busy())
+            busy.append(runner);
+    }
+    if (!busy.isEmpty()) {
+        const QString text = QStringLiteral("%1 کار در حال اجراست و با بستن برنامه ناتمام میماند؛ فایلهایی که هنوز پردازش "
+                                            "نشدهاند دستنخورده میمانند.\n\nبرنامه بسته شود؟")
+                                 .arg(persianize_digits(QString::number(busy.size())));
+        if (!ask(this, text, QStringLiteral("کاری در حال اجراست"))) {
+            event->ignore();
+            return;
+        }
+        for (JobRunner* runner : qAsConst(busy))
+            runner->cancel();
+    }
+    _save_all_preferences();
+    if (filter_installed_) {
+        qApp->removeEventFilter(this);
+        filter_installed_ = false;
+    }
+    QThreadPool::globalInstance()->waitForDone(busy.isEmpty() ? close_wait_idle_ms : close_wait_busy_ms);
+    QMainWindow::closeEvent(event);
+}
+
+std::pair<ProgressPanel*, JobRunner*> MainWindow::_new_progress() {
+    auto* panel = new ProgressPanel(this);
+    auto* runner = new JobRunner(panel, this);
+    _job_runners.append(runner);
+    return {panel, runner};
+}
+
+void MainWindow::_run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler,
+                            QLabel* status, std::function<QString(int, int)> success_text, const QString& message,
+                            const QString& output_dir) {
+    if (items.isEmpty()) {
+        Toast::show_message(this, QStringLiteral("ابتدا فایلها را انتخاب کنید"), QStringLiteral("warn"));
+        return;
+    }
+    if (runner->busy()) {
+        Toast::show_message(this, QStringLiteral("یک کار دیگر در جریان است؛ صبر کنید یا لغوش کنید"), QStringLiteral("warn"));
+        return;
+    }
+    auto errors = std::make_shared<QStringList>();
+    QPointer<QLabel> label(status);
+    auto job = std::make_shared<BatchJob>(items, std::move(handler));
+    runner->start(
+        job, items.size(),
+        [this, errors, label, success_text, output_dir](int succeeded, int failed, const QVariant&) {
+            const QString text = success_text(succeeded, failed);
+            if (label)
+                label->setText(text);
+            Toast::show_message(this, text, failed == 0 ? QStringLiteral("success") : QStringLiteral("warn"), 5000);
+            set_status(text);
+            if (!errors->isEmpty())
+                warn(this, QStringLiteral("خطاها:\n") + errors->mid(0, 10).join(QLatin1Char('\n')),
+                     QStringLiteral("گزارش خطا"));
+            else if (succeeded > 0 && !output_dir.isEmpty())
+                _offer_open_folder(output_dir);
+        },
+        {},
+        [errors](const QString& item, const QString& msg) {
+            errors->append(QFileInfo(item).fileName() + QStringLiteral(": ") + msg);
+        },
+        message);
+}
+
+void MainWindow::_offer_open_folder(const QString& output_dir) {
+    if (output_dir.isEmpty() || !QFileInfo(output_dir).isDir())
+        return;
+    if (ask(this, QStringLiteral("پوشه خروجی باز شود؟"), QStringLiteral("انجام شد")))
+        open_in_explorer(output_dir);
+}
+
+QString MainWindow::_default_output_dir() {
+    const QString dir = settings_.value(QStringLiteral("output_dir"), DESKTOP()).toString();
+    if (dir.isEmpty() || dir.contains(QLatin1String("onedrive"), Qt::CaseInsensitive) || !QFileInfo(dir).isDir())
+        return DESKTOP();
+    return dir;
+}
+
+void MainWindow::_remember_output_dir(const QString& path) {
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        settings_.setValue(QStringLiteral("output_dir"), path);
+}
+
+void MainWindow::_choose_dir_into(QLineEdit* edit) {
+    const QString start = edit->text().isEmpty() ? DESKTOP() : edit->text();
+    const QString dir = get_existing_directory(this, QStringLiteral("انتخاب پوشه خروجی"), start);
+    if (!dir.isEmpty())
+        edit->setText(dir);
+}
+
+PathRow* MainWindow::_make_output_row(const QString& label) {
+    const QString initial = _default_output_dir();
+    auto* path_row = new PathRow(label, QStringLiteral("dir"), QStringLiteral("همه فایلها (*)"), initial);
+    path_row->set_value(initial);
+    // Picking a folder here remembers it as the output folder, not as the last input folder.
+    disconnect(path_row->button, &QPushButton::clicked, path_row, &PathRow::browse);
+    connect(path_row->button, &QPushButton::clicked, this, [this, path_row] {
+        const QString current = path_row->value();
+        const QString dir = get_existing_directory(this, QStringLiteral("انتخاب پوشه خروجی"),
+                                                   QFileInfo(current).isDir() ? current : DESKTOP());
+        if (!dir.isEmpty()) {
+            path_row->set_value(dir);
+            _remember_output_dir(dir);
+        }
+        emit path_row->changed();
+    });
+    return path_row;
+}
+
+void MainWindow::send_to_text_page(const QString& text, const QString& toast) {
+    nav->set_current(NAV_TEXT);
+    if (!toast.isEmpty())
+        Toast::show_message(this, toast, QStringLiteral("info"));
+}
+
+void MainWindow::open_tool(int index) {
+    if (nav->current() != NAV_TOOLBOX)
+        nav->set_current(NAV_TOOLBOX);
+    toolbox->open_tool(index);
+}
+
+} // namespace tavindo

@@ -1,0 +1,89 @@
+#pragma once
+// The one window: app bar, navigation rail, page stack and footer; the services pages use.
+
+#include "app/services.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QSettings>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QStackedWidget;
+class QTimer;
+
+namespace tavindo {
+
+class NavRail;
+class ToolboxPage;
+
+constexpr int NAV_TEXT = 0;
+constexpr int NAV_LETTER = 1;
+constexpr int NAV_AI = 2;
+constexpr int NAV_TOOLBOX = 3;
+constexpr int NAV_SETTINGS = 4;
+
+class MainWindow : public QMainWindow, public AppServices {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // AppServices
+    QSettings& settings() override { return settings_; }
+    QWidget* window_widget() override { return this; }
+    void set_status(const QString& text, int timeout_ms = 6000) override;
+    std::pair<ProgressPanel*, JobRunner*> _new_progress() override;
+    void _run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler, QLabel* status_label,
+                    std::function<QString(int, int)> success_text,
+                    const QString& message = QStringLiteral("در حال پردازش..."),
+                    const QString& output_dir = QString()) override;
+    void _offer_open_folder(const QString& output_dir) override;
+    QString _default_output_dir() override;
+    void _remember_output_dir(const QString& path) override;
+    PathRow* _make_output_row(const QString& label = QStringLiteral("پوشه خروجی:")) override;
+    void send_to_text_page(const QString& text, const QString& toast = QString()) override;
+    void open_tool(int index) override;
+
+    static std::pair<QWidget*, QVBoxLayout*> _page_shell(const QString& title, const QString& subtitle);
+    void center_window();
+    void _choose_dir_into(QLineEdit* edit);
+    void _save_all_preferences();
+
+    NavRail* nav = nullptr;
+    QStackedWidget* pages = nullptr;
+    ToolboxPage* toolbox = nullptr;
+    QLabel* status_label = nullptr;
+    QPushButton* help_btn = nullptr;
+    QPushButton* support_btn = nullptr;
+    QList<JobRunner*> _job_runners;
+    // Upper bounds of the close-time wait for the thread pool (ms).
+    int close_wait_busy_ms = 9000;
+    int close_wait_idle_ms = 4000;
+
+signals:
+    // The vault (its page) listens: lock with a reason; restart the idle timer on user activity.
+    void vault_lock_requested(const QString& reason);
+    void user_activity();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* build_app_bar();
+    QWidget* build_footer();
+    void build_pages();
+    void _on_nav_changed(int index);
+    void restore_geometry();
+
+    QSettings settings_;
+    QTimer* _status_clear_timer = nullptr;
+    bool filter_installed_ = false;
+};
+
+} // namespace tavindo

@@ -1,0 +1,191 @@
+#include "app/startup.h"
+
+#include "app/theme/theme.h"
+#include "common/locations.h"
+#include "common/user_error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTextStream>
+#include <csignal>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <execinfo.h>
+#include <typeinfo>
+
+namespace tavindo {
+
+QString write_crash_log(const QString& report) {
+    const QString path = crash_log_path();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QString();
+    QString entry = QStringLiteral("\n===== %1 =====\n").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    entry += QStringLiteral("نسخه %1 | %2 | Qt %3\n").arg(APP_VERSION, QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
+    entry += report;
+    if (!entry.endsWith(QLatin1Char('\n')))
+        entry += QLatin1Char('\n');
+    const QByteArray bytes = entry.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return QString();
+    file.close();
+    return file.error() == QFileDevice::NoError ? path : QString();
+}
+
+int read_int_setting(QSettings& settings, const QString& key, int fallback) {
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return fallback;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok ? number : fallback;
+}
+
+QString fallback_font_family() {
+    const QStringList families = QFontDatabase().families(QFontDatabase::Arabic);
+    for (const QString& preferred : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")}) {
+        if (families.contains(preferred))
+            return preferred;
+    }
+    return families.isEmpty() ? QStringLiteral("Tahoma") : families.first();
+}
+
+QString load_app_font() {
+    QString first_family, regular_family;
+    const std::pair<const char*, bool> files[] = {{"fonts/Vazirmatn-Regular.ttf", true},
+                                                  {"fonts/Vazirmatn-Bold.ttf", false}};
+    for (const auto& [name, regular] : files) {
+        const QString path = resource_path(QString::fromLatin1(name));
+        if (!QFileInfo::exists(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0)
+            continue;
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            continue;
+        if (first_family.isEmpty())
+            first_family = families.first();
+        if (regular)
+            regular_family = families.first();
+    }
+    APP_FONT_FAMILY = !regular_family.isEmpty() ? regular_family
+                      : !first_family.isEmpty() ? first_family
+                                                : QStringLiteral("Tahoma");
+    if (APP_FONT_FAMILY == QLatin1String("Tahoma") && !QFontDatabase().families().contains(APP_FONT_FAMILY))
+        APP_FONT_FAMILY = fallback_font_family();
+    return APP_FONT_FAMILY;
+}
+
+std::unique_ptr<QLockFile> acquire_single_instance_lock() {
+    const QString key = APP_ORG + QStringLiteral("-") + APP_NAME + QStringLiteral("-full-single-instance.lock");
+    auto lock = std::make_unique<QLockFile>(QDir(app_data_dir()).filePath(key));
+    lock->setStaleLockTime(0); // stale only when its process is gone, never by age
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+void close_splash_screen() {}
+
+namespace {
+bool dialog_showing = false;
+std::function<void(const QString&, const QString&)> dialog_hook;
+
+QString demangle(const char* name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    QString result = QString::fromLatin1(status == 0 && readable ? readable : name);
+    std::free(readable);
+    return result;
+}
+
+QString call_trace() {
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    char** symbols = backtrace_symbols(frames, n);
+    QString trace;
+    for (int i = 0; symbols && i < n; ++i)
+        trace += QStringLiteral("  ") + QString::fromLocal8Bit(symbols[i]) + QLatin1Char('\n');
+    std::free(symbols);
+    return trace;
+}
+
+void describe_current_exception(QString& type, QString& message) {
+    try {
+        throw;
+    } catch (const UserError& e) {
+        type = demangle(typeid(e).name());
+        message = e.message();
+    } catch (const std::exception& e) {
+        type = demangle(typeid(e).name());
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        const std::type_info* info = abi::__cxa_current_exception_type();
+        type = info ? demangle(info->name()) : QStringLiteral("unknown");
+        message = QStringLiteral("(no message)");
+    }
+}
+
+void terminate_handler() {
+    QString type = QStringLiteral("std::terminate"), message = QStringLiteral("terminate called");
+    if (std::current_exception())
+        describe_current_exception(type, message);
+    write_crash_log(QStringLiteral("%1: %2\n%3").arg(type, message, call_trace()));
+    std::abort();
+}
+} // namespace
+
+void set_crash_dialog_hook(std::function<void(const QString&, const QString&)> hook) { dialog_hook = std::move(hook); }
+
+void report_unhandled_error(const QString& type, const QString& message, const QString& trace) {
+    const QString report = QStringLiteral("%1: %2\nTraceback:\n%3").arg(type, message, trace);
+    const QString log_path = write_crash_log(report);
+    if (dialog_showing)
+        return;
+    dialog_showing = true;
+    QString text = QStringLiteral("یک خطای غیرمنتظره رخ داد. برنامه بسته نمیشود، ولی بهتر است یک بار ببندید و باز کنید.\n\n");
+    text += log_path.isEmpty() ? QStringLiteral("گزارش خطا ذخیره نشد.") : QStringLiteral("گزارش خطا ذخیره شد در:\n") + log_path;
+    try {
+        if (dialog_hook) {
+            dialog_hook(text, report);
+        } else {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("خطای پیشبینینشده"), text);
+            box.setTextFormat(Qt::PlainText);
+            box.setLayoutDirection(Qt::RightToLeft);
+            box.setDetailedText(report);
+            box.exec();
+        }
+    } catch (...) {
+        // A failure to show the dialog is swallowed.
+    }
+    dialog_showing = false;
+}
+
+void install_exception_hook() { std::set_terminate(terminate_handler); }
+
+TavindoApplication::TavindoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TavindoApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        QString type, message;
+        describe_current_exception(type, message);
+        const QString where = QStringLiteral("  receiver: %1 (%2), event type %3\n")
+                                  .arg(receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString(),
+                                       receiver ? receiver->objectName() : QString())
+                                  .arg(event ? int(event->type()) : -1);
+        report_unhandled_error(type, message, where + call_trace());
+        return false;
+    }
+}
+
+} // namespace tavindo

@@ -1,0 +1,40 @@
+#pragma once
+// Start-up pieces: the crash log and top-level error handler, settings reading, the application
+// font and the single-instance lock.
+
+#include <QApplication>
+#include <QLockFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace tavindo {
+
+// Appends one entry to crash.log; returns the log path, or empty when it could not be written.
+QString write_crash_log(const QString& report);
+// The stored integer, or `fallback` when missing, empty or not a number.
+int read_int_setting(QSettings& settings, const QString& key, int fallback = 0);
+// Registers the shipped Vazirmatn faces and returns (and stores in APP_FONT_FAMILY) the family to use.
+QString load_app_font();
+// Family used when the shipped font is missing: one fontconfig resolves for Arabic script.
+QString fallback_font_family();
+// The lock the running instance holds until it ends; null when another instance holds it.
+std::unique_ptr<QLockFile> acquire_single_instance_lock();
+void close_splash_screen();
+
+// The single handler every escaped error reaches: logs it, then shows one dialog at a time.
+void report_unhandled_error(const QString& type, const QString& message, const QString& trace = QString());
+// Test seam: replaces the modal dialog (text, detailed report).
+void set_crash_dialog_hook(std::function<void(const QString& text, const QString& details)> hook);
+void install_exception_hook();
+
+// The application object: routes exceptions that escape event handlers to the error handler.
+class TavindoApplication : public QApplication {
+public:
+    TavindoApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace tavindo

@@ -1,0 +1,70 @@
+#pragma once
+// The toolbox: the catalogue of tool cards with search, category chips and recent tools,
+// and the tool pages, each built the first time it is opened.
+
+#include "app/tool_registry.h"
+
+#include <QHash>
+#include <QStackedWidget>
+#include <QStringList>
+
+class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavindo {
+
+class AppServices;
+
+class ToolboxPage : public QStackedWidget {
+    Q_OBJECT
+public:
+    ToolboxPage(AppServices& app, QWidget* parent = nullptr);
+
+    void open_tool(int index);
+    void show_catalogue();
+    void _refresh_tool_grid();
+    void _open_first_tool_result();
+    QList<int> _matching_tool_indexes() const;
+    int column_count() const;
+    bool needs_relayout() const { return column_count() != _tool_grid_columns; }
+    bool showing_tool() const { return currentIndex() != 0; }
+    QWidget* tool_page(int index) const;
+    // Tool index whose page is shown, or -1 on the catalogue.
+    int current_tool() const;
+
+    // Restores the recent list from its stored JSON text (damaged values give an empty list).
+    static QStringList parse_recent_tools(const QVariant& stored);
+
+    const std::vector<ToolDef>& tool_defs;
+    QLineEdit* tool_search = nullptr;
+    QList<QPushButton*> category_chips;
+    QWidget* recent_host = nullptr;
+    QGridLayout* recent_grid = nullptr;
+    QWidget* tool_grid_host = nullptr;
+    QGridLayout* tool_grid = nullptr;
+    QLabel* tool_empty_label = nullptr;
+    QHash<int, int> _tool_pages;
+    QHash<int, QPushButton*> _tool_cards;
+    QStringList _recent_tool_titles;
+    QList<int> _visible_tool_indexes;
+    int _tool_grid_columns = 3;
+
+signals:
+    void page_changed(int tool_index); // -1: the catalogue
+
+private:
+    QWidget* _wrap_tool_page(const ToolDef& def);
+    void _record_tool_use(int index);
+    void _rebuild_recent();
+
+    AppServices& app_;
+    QButtonGroup* chip_group_ = nullptr;
+};
+
+// Placeholder content for a tool whose page is not part of this build yet.
+QWidget* coming_soon_content(const QString& what);
+
+} // namespace tavindo

@@ -1,0 +1,144 @@
+#include "app/jobs/jobs.h"
+#include "app/widgets/feedback.h"
+#include "common/user_error.h"
+#include "tests/support/gui_support.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+
+namespace {
+// Runs the event loop until `done` or 10 s.
+template <typename F> void wait_until(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000)
+        test::settle(5);
+}
+
+QStringList items(int n) {
+    QStringList list;
+    for (int i = 1; i <= n; ++i)
+        list << QStringLiteral("/data/item%1.jpg").arg(i);
+    return list;
+}
+} // namespace
+
+TEST(Jobs, CancelDuringTheThirdItemFinishesIt) {
+    ProgressPanel panel;
+    JobRunner runner(&panel);
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    auto job = std::make_shared<BatchJob>(items(10), [&](const QString&) {
+        if (++started == 3) {
+            while (!release)
+                QThread::msleep(1);
+        }
+        return QString();
+    });
+    int succeeded = -1, failed = -1;
+    ASSERT_TRUE(runner.start(job, 10, [&](int s, int f, const QVariant&) { succeeded = s, failed = f; }));
+    wait_until([&] { return started == 3; });
+    runner.cancel();
+    EXPECT_EQ(panel.status->text(), QStringLiteral("در حال لغو..."));
+    EXPECT_FALSE(panel.cancel_btn->isEnabled());
+    release = true;
+    wait_until([&] { return succeeded >= 0; });
+    EXPECT_EQ(succeeded + failed, 3);
+    EXPECT_FALSE(runner.busy());
+    EXPECT_TRUE(panel.isHidden());
+}
+
+TEST(Jobs, FailuresAreCollectedAndTheBatchGoesOn) {
+    ProgressPanel panel;
+    JobRunner runner(&panel);
+    QStringList errors;
+    QStringList progress;
+    auto job = std::make_shared<BatchJob>(items(12), [](const QString& item) -> QString {
+        throw UserError(QStringLiteral("خراب: ") + item.section('/', -1));
+    });
+    QObject::connect(job->job_signals(), &JobSignals::progress, &panel,
+                     [&](int d, int t, const QString& n) { progress << JobRunner::progress_text(d, t, n); });
+    int succeeded = -1, failed = -1;
+    ASSERT_TRUE(runner.start(
+        job, 12, [&](int s, int f, const QVariant&) { succeeded = s, failed = f; }, {},
+        [&](const QString& item, const QString& msg) { errors << item + ": " + msg; }));
+    wait_until([&] { return succeeded >= 0; });
+    EXPECT_EQ(succeeded, 0);
+    EXPECT_EQ(failed, 12);
+    ASSERT_EQ(errors.size(), 12);
+    EXPECT_EQ(errors.first(), QStringLiteral("/data/item1.jpg: خراب: item1.jpg"));
+    EXPECT_EQ(progress.last(), QStringLiteral("۱۲ از ۱۲ — item12.jpg"));
+}
+
+TEST(Jobs, BusyRunnerRefusesASecondStart) {
+    ProgressPanel panel;
+    JobRunner runner(&panel);
+    std::atomic<bool> release{false};
+    int finished_calls = 0;
+    auto slow = std::make_shared<SingleJob>([&](SingleJob&) {
+        while (!release)
+            QThread::msleep(1);
+        return QVariant(7);
+    });
+    QVariant result;
+    ASSERT_TRUE(runner.start(slow, 1, [&](int, int, const QVariant& r) { ++finished_calls, result = r; }));
+    auto second = std::make_shared<SingleJob>([](SingleJob&) { return QVariant(); });
+    EXPECT_FALSE(runner.start(second, 1, [&](int, int, const QVariant&) { ++finished_calls; }));
+    release = true;
+    wait_until([&] { return finished_calls > 0; });
+    test::settle(20);
+    EXPECT_EQ(finished_calls, 1);
+    EXPECT_EQ(result.toInt(), 7);
+}
+
+TEST(Jobs, SingleJobFailureCallsOnlyOnFailed) {
+    ProgressPanel panel;
+    JobRunner runner(&panel);
+    bool finished = false;
+    QString failure;
+    auto job = std::make_shared<SingleJob>([](SingleJob& self) -> QVariant {
+        self.report(0, 1);
+        throw UserError(QStringLiteral("فایل خراب است"));
+    });
+    QStringList progress;
+    QObject::connect(job->job_signals(), &JobSignals::progress, &panel,
+                     [&](int d, int t, const QString& n) { progress << JobRunner::progress_text(d, t, n); });
+    ASSERT_TRUE(runner.start(
+        job, 1, [&](int, int, const QVariant&) { finished = true; }, [&](const QString& m) { failure = m; }));
+    wait_until([&] { return !failure.isEmpty(); });
+    test::settle(20);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(failure, QStringLiteral("فایل خراب است"));
+    EXPECT_EQ(progress, QStringList{QStringLiteral("۰ از ۱")});
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_FALSE(runner.busy());
+}
+
+TEST(Jobs, RunnerDestroyedWhileTheJobRunsIsSafe) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> done{false};
+    {
+        auto panel = std::make_unique<ProgressPanel>();
+        auto runner = std::make_unique<JobRunner>(panel.get());
+        auto job = std::make_shared<BatchJob>(items(3), [&](const QString&) {
+            while (!release)
+                QThread::msleep(1);
+            return QString();
+        });
+        QObject::connect(job->job_signals(), &JobSignals::finished, [&] { done = true; });
+        ASSERT_TRUE(runner->start(job, 3, [](int, int, const QVariant&) { FAIL() << "runner is gone"; }));
+        runner.reset();
+        panel.reset();
+    }
+    release = true;
+    QThreadPool::globalInstance()->waitForDone(5000);
+    test::settle(50);
+    EXPECT_TRUE(done);
+}

@@ -1,0 +1,220 @@
+#include "app/widgets/cards.h"
+#include "app/widgets/controls.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/feedback.h"
+#include "app/widgets/files.h"
+#include "app/widgets/kit.h"
+#include "common/locations.h"
+#include "tests/support/gui_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+
+TEST(Kit, ButtonVariantsMapToObjectNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"filled", "Filled"}, {"tonal", ""},        {"", ""},          {"outlined", "Outlined"},
+        {"text", "Text"},     {"danger", "Danger"}, {"icon", "IconBtn"}, {"info", "Filled"},
+        {"purple", "Filled"}, {"warning", ""},      {"nonsense", ""},  {"fab", "Fab"},
+    };
+    for (const auto& [variant, name] : cases) {
+        std::unique_ptr<QPushButton> b(make_button("x", QString::fromLatin1(variant)));
+        EXPECT_EQ(b->objectName(), QString::fromLatin1(name)) << variant;
+        EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
+    }
+}
+
+TEST(Kit, LabelsShowMarkupAsTyped) {
+    std::unique_ptr<QLabel> label(make_label("<b>x</b>.txt", "Muted"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    auto toast_parent = std::make_unique<QWidget>();
+    toast_parent->resize(600, 400);
+    Toast* toast = Toast::show_message(toast_parent.get(), "<b>x</b>.txt");
+    ASSERT_NE(toast, nullptr);
+    for (QLabel* l : toast->findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    Toast::dismiss_all();
+}
+
+TEST(Kit, SecondToastReplacesTheFirst) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QPointer<Toast> first = Toast::show_message(&window, "یک", "success", 60000);
+    QPointer<Toast> second = Toast::show_message(&window, "دو", "warn", 60000);
+    test::settle(20);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(Toast::active().size(), 1);
+    EXPECT_EQ(second->text(), QStringLiteral("دو"));
+    // Centred horizontally, 26 px above the bottom edge.
+    EXPECT_EQ(second->x(), (800 - second->width()) / 2);
+    EXPECT_EQ(second->y(), 600 - second->height() - 26);
+    Toast::dismiss_all();
+    EXPECT_EQ(Toast::show_message(nullptr, "none"), nullptr);
+}
+
+TEST(Kit, ProgressPanelRanges) {
+    ProgressPanel panel;
+    panel.start(0);
+    EXPECT_EQ(panel.bar->minimum(), 0);
+    EXPECT_EQ(panel.bar->maximum(), 1);
+    EXPECT_EQ(panel.bar->value(), 0);
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.status->text(), QStringLiteral("در حال پردازش..."));
+    panel.update_progress(3, 10, "");
+    EXPECT_EQ(panel.bar->maximum(), 10);
+    EXPECT_EQ(panel.status->text(), QStringLiteral("در حال پردازش...")); // empty message keeps the text
+    panel.finish();
+    EXPECT_TRUE(panel.isHidden());
+}
+
+TEST(Kit, TextDropEditOpensTheFirstExistingFile) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
+    for (const QString& p : {a, b}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QList<QUrl> urls;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{QUrl::fromLocalFile(dir.filePath("missing.txt")), QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, a},
+        {{QUrl::fromLocalFile(dir.path())}, QString()},             // a folder: normal text handling
+        {{QUrl("https://example.com/a.txt")}, QString()},            // a web link
+    };
+    for (const Case& c : cases) {
+        QMimeData mime;
+        mime.setUrls(c.urls);
+        EXPECT_EQ(TextDropEdit::first_existing_file(&mime), c.expected);
+    }
+    // A real drop of two files emits the first one and inserts nothing.
+    struct Probe : TextDropEdit {
+        using TextDropEdit::dropEvent;
+    } edit;
+    QSignalSpy spy(&edit, &TextDropEdit::fileDropped);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    edit.dropEvent(&drop);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.first().first().toString(), a);
+    EXPECT_TRUE(edit.toPlainText().isEmpty());
+}
+
+TEST(Kit, AskClosedByTheWindowIsNo) {
+    dialog_seams::set_noninteractive(false);
+    QTimer::singleShot(100, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    EXPECT_FALSE(ask(nullptr, "بسته شود؟"));
+    dialog_seams::set_noninteractive(true);
+    dialog_seams::set_next_answer(true);
+    EXPECT_TRUE(ask(nullptr, "q"));
+    EXPECT_FALSE(ask(nullptr, "q")); // nothing queued: closed
+}
+
+TEST(Files, HumanSize) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "۰ بایت"},
+        {1023, "۱۰۲۳ بایت"},
+        {1536, "۱.۵ کیلوبایت"},
+        {1048576, "۱.۰ مگابایت"},
+        {qint64(5) * 1024 * 1024 * 1024 * 1024 * 1024, "۵۱۲۰.۰ ترابایت"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(human_size(bytes), QString::fromUtf8(text)) << bytes;
+}
+
+TEST(Files, Summary) {
+    EXPECT_EQ(_files_summary({}), QString());
+    EXPECT_EQ(_files_summary({"/a/b.png"}), QStringLiteral("/a/b.png"));
+    EXPECT_EQ(_files_summary({"a", "b", "c"}), QStringLiteral("۳ فایل انتخاب شد"));
+}
+
+TEST(Files, LastInputDirForgetsDeletedFolders) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString file = dir->filePath("x.txt");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    remember_input_dir(file); // a file: its folder is remembered
+    EXPECT_EQ(last_input_dir(), dir->path());
+    remember_input_dir("/no/such/folder"); // ignored
+    EXPECT_EQ(last_input_dir(), dir->path());
+    dir.reset();
+    EXPECT_EQ(last_input_dir("/fallback"), QStringLiteral("/fallback"));
+    EXPECT_EQ(last_input_dir(), DOWNLOADS());
+}
+
+TEST(Kit, PathRowModes) {
+    PathRow files("عکسها:", "files");
+    EXPECT_EQ(files.button->text(), QStringLiteral("📂 انتخاب فایلها"));
+    QSignalSpy spy(&files, &PathRow::changed);
+    dialog_seams::set_next_open_paths({"/tmp/a.png", "/tmp/b.png"});
+    files.browse();
+    EXPECT_EQ(files.paths.size(), 2);
+    EXPECT_EQ(files.edit->text(), QStringLiteral("۲ فایل انتخاب شد"));
+    files.browse(); // cancelled: unchanged, still signals
+    EXPECT_EQ(files.paths.size(), 2);
+    EXPECT_EQ(spy.count(), 2);
+
+    PathRow dir_row("پوشه:", "dir", "همه فایلها (*)", "/tmp");
+    EXPECT_TRUE(dir_row.paths.isEmpty()); // default text does not fill paths
+    dir_row.set_value("");
+    EXPECT_TRUE(dir_row.paths.isEmpty());
+}
+
+TEST(Kit, NavRailSelection) {
+    NavRail rail;
+    rail.add_header("بخشها");
+    rail.add_item("📝", "متن");
+    rail.add_item("🧰", "ابزار");
+    QSignalSpy spy(&rail, &NavRail::currentChanged);
+    rail.set_current(1);
+    rail.set_current(1); // re-selecting still emits
+    rail.set_current(7); // out of range: ignored
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(rail.current(), 1);
+    EXPECT_EQ(rail.item(0)->text(), QStringLiteral("📝   متن"));
+}
+
+TEST(Kit, CollapsibleCardRestartsFromZero) {
+    CollapsibleCard card("گزینهها", true, "۳ فعال");
+    card.add(make_label("محتوا"));
+    card.show();
+    EXPECT_TRUE(card.header()->text().startsWith(QStringLiteral("⌄")));
+    card.set_expanded(false);
+    test::settle(60); // collapsing, not finished
+    card.set_expanded(true);
+    EXPECT_TRUE(card.content()->isVisible());
+    EXPECT_LE(card.content()->maximumHeight(), 5);
+    test::settle(400);
+    EXPECT_EQ(card.content()->maximumHeight(), QWIDGETSIZE_MAX);
+    card.set_badge("");
+    EXPECT_TRUE(card.badge()->isHidden());
+}
+
+TEST(Kit, RowItemsAndStretch) {
+    QWidget host;
+    QLabel* a = make_label("a");
+    QHBoxLayout* layout = row({a, nullptr, 12, make_label("b")}, 4, 0);
+    host.setLayout(layout);
+    EXPECT_EQ(layout->count(), 4);
+    EXPECT_EQ(layout->stretch(0), 1);
+    EXPECT_EQ(layout->spacing(), 4);
+    EXPECT_NE(layout->itemAt(1)->spacerItem(), nullptr);
+}

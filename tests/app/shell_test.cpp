@@ -1,0 +1,288 @@
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/theme/theme.h"
+#include "app/toolbox_page.h"
+#include "app/widgets/controls.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/files.h"
+#include "common/locations.h"
+#include "common/user_error.h"
+#include "tests/support/gui_support.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+
+namespace {
+int crash_entries() {
+    QFile f(crash_log_path());
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromUtf8(f.readAll()).count(QStringLiteral("\n===== "));
+}
+
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("boom in a slot");
+        return QObject::event(e);
+    }
+};
+
+template <typename F> void wait_until(F done) {
+    for (int i = 0; i < 1000 && !done(); ++i)
+        test::settle(5);
+}
+} // namespace
+
+TEST(Startup, ErrorsWhileTheDialogIsOpenAreLoggedButShownOnce) {
+    QFile::remove(crash_log_path());
+    int dialogs = 0;
+    QString shown_text;
+    set_crash_dialog_hook([&](const QString& text, const QString& details) {
+        ++dialogs;
+        shown_text = text;
+        EXPECT_TRUE(details.contains("boom"));
+        report_unhandled_error("std::runtime_error", "boom 2");
+        report_unhandled_error("std::runtime_error", "boom 3");
+    });
+    report_unhandled_error("std::runtime_error", "boom 1");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(crash_entries(), 3);
+    EXPECT_TRUE(shown_text.contains(crash_log_path()));
+    // After the dialog closed, the next error shows a dialog again.
+    set_crash_dialog_hook([&](const QString&, const QString&) { ++dialogs; });
+    report_unhandled_error("x", "boom 4");
+    EXPECT_EQ(dialogs, 2);
+    set_crash_dialog_hook({});
+}
+
+TEST(Startup, ExceptionsEscapingAnEventHandlerAreCaught) {
+    int dialogs = 0;
+    set_crash_dialog_hook([&](const QString&, const QString& details) {
+        ++dialogs;
+        EXPECT_TRUE(details.contains("boom in a slot"));
+        EXPECT_TRUE(details.contains("runtime_error"));
+    });
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event); // must not propagate
+    EXPECT_EQ(dialogs, 1);
+    set_crash_dialog_hook({});
+}
+
+TEST(Startup, ReadIntSettingSurvivesDamage) {
+    QSettings settings(QDir::temp().filePath("tavindo-int-test.ini"), QSettings::IniFormat);
+    settings.clear();
+    const std::pair<QVariant, int> cases[] = {
+        {QVariant(), 5}, {QVariant(""), 5}, {QVariant("abc"), 5}, {QVariant("42"), 42}, {QVariant(" 7 "), 7},
+        {QVariant(QByteArray("\xff\x00", 2)), 5},
+    };
+    for (const auto& [stored, expected] : cases) {
+        if (stored.isValid())
+            settings.setValue("k", stored);
+        else
+            settings.remove("k");
+        EXPECT_EQ(read_int_setting(settings, "k", 5), expected) << stored.toString().toStdString();
+    }
+}
+
+TEST(Startup, AppFontFamilyFromShippedFiles) {
+    const QByteArray saved = qgetenv("TAVINDO_RESOURCE_DIR");
+    QTemporaryDir empty;
+    qputenv("TAVINDO_RESOURCE_DIR", empty.path().toUtf8());
+    const QString fallback = load_app_font();
+    EXPECT_FALSE(fallback.isEmpty());
+    EXPECT_NE(fallback, QStringLiteral("Vazirmatn"));
+
+    QTemporaryDir only_bold;
+    QDir(only_bold.path()).mkdir("fonts");
+    const QString real = QString::fromUtf8(saved.isEmpty() ? QByteArray(TAVINDO_TEST_DATA "/../../resources") : saved);
+    if (QFile::copy(real + "/fonts/Vazirmatn-Bold.ttf", only_bold.path() + "/fonts/Vazirmatn-Bold.ttf")) {
+        qputenv("TAVINDO_RESOURCE_DIR", only_bold.path().toUtf8());
+        EXPECT_EQ(load_app_font(), QStringLiteral("Vazirmatn"));
+    }
+    if (saved.isEmpty())
+        qunsetenv("TAVINDO_RESOURCE_DIR");
+    else
+        qputenv("TAVINDO_RESOURCE_DIR", saved);
+    load_app_font();
+}
+
+TEST(Startup, SingleInstanceLockIsReleasedWithTheProcess) {
+    auto first = acquire_single_instance_lock();
+    ASSERT_NE(first, nullptr);
+    // Same process, second attempt: QLockFile refuses while held.
+    EXPECT_EQ(acquire_single_instance_lock(), nullptr);
+    first.reset();
+    EXPECT_NE(acquire_single_instance_lock(), nullptr);
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialog_seams::reset();
+        QSettings(APP_ORG, APP_NAME).clear();
+    }
+};
+
+TEST_F(ShellTest, WindowFrame) {
+    MainWindow w;
+    EXPECT_EQ(w.windowTitle(), APP_DISPLAY_NAME);
+    EXPECT_EQ(w.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.nav->count(), 5);
+    EXPECT_EQ(w.pages->count(), 5);
+    EXPECT_EQ(w.nav->current(), NAV_TEXT);
+    EXPECT_EQ(w.pages->currentIndex(), NAV_TEXT);
+    bool found_version = false;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        found_version |= l->text() == QStringLiteral("نسخه ۳.۲");
+    EXPECT_TRUE(found_version);
+}
+
+TEST_F(ShellTest, StatusLineClearsAfterItsTimeout) {
+    MainWindow w;
+    w.set_status("ذخیره شد", 30);
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("ذخیره شد"));
+    test::settle(80);
+    EXPECT_TRUE(w.status_label->text().isEmpty());
+    w.set_status("بماند", 0);
+    test::settle(50);
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("بماند"));
+    w.set_status("موقت", 30);
+    w.set_status(""); // clears now and cancels the pending clear
+    w.set_status("ماندگار", 0);
+    test::settle(80);
+    EXPECT_EQ(w.status_label->text(), QStringLiteral("ماندگار"));
+}
+
+TEST_F(ShellTest, NavigationAwayFromToolboxLocksTheVault) {
+    MainWindow w;
+    QStringList reasons;
+    QObject::connect(&w, &MainWindow::vault_lock_requested, [&](const QString& r) { reasons << r; });
+    w.nav->set_current(NAV_TOOLBOX);
+    EXPECT_TRUE(reasons.isEmpty());
+    w.nav->set_current(NAV_SETTINGS);
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("خروج از جعبهابزار")});
+    EXPECT_EQ(w.pages->currentIndex(), NAV_SETTINGS);
+}
+
+TEST_F(ShellTest, SavedGeometryOffScreenIsReplacedByTheCentredDefault) {
+    {
+        MainWindow w;
+        w.setGeometry(-30000, -30000, 900, 600);
+        QSettings(APP_ORG, APP_NAME).setValue("window_geometry", w.saveGeometry());
+    }
+    MainWindow w;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w.width(), std::max(880, std::min(1180, area.width() - 60)));
+    EXPECT_TRUE(area.intersects(w.frameGeometry()));
+}
+
+TEST_F(ShellTest, BatchWithFailuresShowsErrorsAndNoFolderQuestion) {
+    MainWindow w;
+    auto [panel, runner] = w._new_progress();
+    QTemporaryDir out;
+    QLabel status;
+    QStringList list;
+    for (int i = 0; i < 14; ++i)
+        list << QStringLiteral("/in/f%1.png").arg(i);
+    w._run_batch(runner, list, [](const QString&) -> QString { throw UserError(QStringLiteral("نشد")); }, &status,
+                 [](int s, int f) { return QStringLiteral("%1 موفق، %2 ناموفق").arg(s).arg(f); }, "…", out.path());
+    wait_until([&] { return !runner->busy(); });
+    test::settle(20);
+    EXPECT_EQ(status.text(), QStringLiteral("0 موفق، 14 ناموفق"));
+    const auto& shown = dialog_seams::shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kind, QStringLiteral("warn"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("گزارش خطا"));
+    EXPECT_EQ(shown[0].text.count('\n'), 10); // "خطاها:" + ten lines
+    EXPECT_TRUE(shown[0].text.contains("f0.png: نشد"));
+}
+
+TEST_F(ShellTest, BatchWithoutErrorsOffersTheOutputFolder) {
+    MainWindow w;
+    auto [panel, runner] = w._new_progress();
+    QTemporaryDir out;
+    w._run_batch(runner, {"/in/a.png"}, [](const QString&) { return QString(); }, nullptr,
+                 [](int, int) { return QStringLiteral("انجام شد"); }, "…", out.path());
+    wait_until([&] { return !runner->busy(); });
+    test::settle(20);
+    ASSERT_EQ(dialog_seams::shown().size(), 1);
+    EXPECT_EQ(dialog_seams::shown()[0].text, QStringLiteral("پوشه خروجی باز شود؟"));
+    // Empty list and busy runner are refused with a toast and no job.
+    w._run_batch(runner, {}, [](const QString&) { return QString(); }, nullptr, [](int, int) { return QString(); });
+    EXPECT_FALSE(runner->busy());
+}
+
+TEST_F(ShellTest, ClosingWithABusyJobAsksFirst) {
+    auto w = std::make_unique<MainWindow>();
+    w->show();
+    auto [panel, runner] = w->_new_progress();
+    std::atomic<int> processed{0};
+    auto job = std::make_shared<BatchJob>(QStringList{"a", "b", "c", "d"}, [&](const QString&) {
+        QThread::msleep(150);
+        ++processed;
+        return QString();
+    });
+    ASSERT_TRUE(runner->start(job, 4, [](int, int, const QVariant&) {}));
+
+    dialog_seams::set_next_answer(false);
+    QCloseEvent refused;
+    QApplication::sendEvent(w.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_TRUE(runner->busy());
+    EXPECT_TRUE(dialog_seams::shown().last().text.startsWith(QStringLiteral("۱ کار در حال اجراست")));
+
+    dialog_seams::set_next_answer(true);
+    QCloseEvent accepted;
+    QApplication::sendEvent(w.get(), &accepted);
+    EXPECT_TRUE(accepted.isAccepted());
+    EXPECT_LT(processed.load(), 4); // cancelled between items
+    EXPECT_TRUE(QSettings(APP_ORG, APP_NAME).contains("window_geometry"));
+    w.reset();
+    test::settle(20);
+}
+
+TEST_F(ShellTest, OutputRowRemembersTheOutputFolderOnly) {
+    MainWindow w;
+    QTemporaryDir chosen;
+    const QString input_before = last_input_dir();
+    PathRow* out_row = w._make_output_row();
+    EXPECT_EQ(out_row->value(), DESKTOP());
+    dialog_seams::set_next_dir(chosen.path());
+    out_row->button->click();
+    EXPECT_EQ(out_row->value(), chosen.path());
+    EXPECT_EQ(w._default_output_dir(), chosen.path());
+    EXPECT_EQ(last_input_dir(), input_before);
+    delete out_row;
+}
+
+TEST_F(ShellTest, DefaultOutputDirAvoidsMissingAndSyncedFolders) {
+    MainWindow w;
+    QTemporaryDir dir;
+    const std::pair<QString, QString> cases[] = {
+        {dir.path(), dir.path()},
+        {QString(), DESKTOP()},
+        {"/no/such/dir", DESKTOP()},
+    };
+    for (const auto& [stored, expected] : cases) {
+        w.settings().setValue("output_dir", stored);
+        EXPECT_EQ(w._default_output_dir(), expected);
+    }
+    QDir(dir.path()).mkdir("OneDrive");
+    w.settings().setValue("output_dir", dir.path() + "/OneDrive");
+    EXPECT_EQ(w._default_output_dir(), DESKTOP());
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: it starts, a second start shows the message and exits 0,
+# and a start after the first was killed with SIGKILL works.
+set -u
+APP="$1"
+WORK=$(mktemp -d)
+trap 'kill -9 $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
+export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_DATA_HOME="$WORK/.local/share"
+unset APPDATA USERPROFILE
+
+wait_window() { # name, seconds
+    for _ in $(seq 1 $(( $2 * 10 ))); do
+        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+"$APP" & first=$!
+wait_window "تاویندو" 30 || { echo "window did not appear"; exit 1; }
+
+"$APP" & second=$!
+sleep 2
+kill -0 "$second" 2>/dev/null || { echo "second instance ended without its message"; exit 1; }
+xdotool key --clearmodifiers Return
+for _ in $(seq 1 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+wait "$second"; rc=$?
+[ "$rc" -eq 0 ] || { echo "second instance exit code $rc"; exit 1; }
+kill -0 "$first" || { echo "first instance died"; exit 1; }
+
+kill -9 "$first"; wait "$first" 2>/dev/null
+"$APP" & third=$!
+sleep 3
+kill -0 "$third" 2>/dev/null || { echo "start after a crash failed"; exit 1; }
+wait_window "تاویندو" 30 || { echo "window did not appear after a crash"; exit 1; }
+kill "$third"; wait "$third" 2>/dev/null
+echo "window smoke: ok"
