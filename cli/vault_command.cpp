@@ -152,12 +152,12 @@ int entry_index(const PasswordVault& vault, const VaultArgs& v) {
     for (int i = 0; i < count; ++i) {
         if (vault.entries[i].title.trimmed() == wanted) {
             if (found >= 0)
-                throw UserError(QStringLiteral("چند رمز با عنوان «%1» هست؛ با --index یکی را انتخاب کنید.").arg(wanted));
+                throw UserError(QStringLiteral("چند رمز با این عنوان هست؛ با --index یکی را انتخاب کنید."));
             found = i;
         }
     }
     if (found < 0)
-        throw UserError(QStringLiteral("رمزی با عنوان «%1» پیدا نشد.").arg(wanted));
+        throw UserError(QStringLiteral("رمزی با این عنوان پیدا نشد."));
     return found;
 }
 
@@ -179,7 +179,7 @@ int run_vault(const QStringList& args) {
         unlock_existing(vault, master);
         if (v.json) {
             std::string json = vault_entries_json(vault.entries);
-            write_out_bytes(QByteArray::fromStdString(json));
+            write_out_bytes(QByteArray::fromRawData(json.data(), int(json.size())));
             wipe_bytes(json);
         } else {
             QStringList lines;
