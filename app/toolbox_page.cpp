@@ -114,7 +114,7 @@ QList<int> ToolboxPage::_matching_tool_indexes() const {
     QList<int> matches;
     for (int i = 0; i < int(tool_defs.size()); ++i) {
         const ToolDef& def = tool_defs[size_t(i)];
-        if (category != QLatin1String("همه") && category != def.category)
+        if (category != QStringLiteral("همه") && category != def.category)
             continue;
         if (!query.isEmpty()) {
             const QString haystack = _search_key(def.title + QLatin1Char(' ') + def.subtitle + QLatin1Char(' ') +

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -179,16 +180,23 @@ TEST_F(ShellTest, NavigationAwayFromToolboxLocksTheVault) {
     EXPECT_EQ(w.pages->currentIndex(), NAV_SETTINGS);
 }
 
-TEST_F(ShellTest, SavedGeometryOffScreenIsReplacedByTheCentredDefault) {
+TEST_F(ShellTest, GeometryIsRestoredOrDefaultAndAlwaysOnScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     {
-        MainWindow w;
+        MainWindow w; // nothing saved: default size, centred
+        EXPECT_EQ(w.width(), std::max(880, std::min(1180, area.width() - 60)));
+        EXPECT_EQ(w.frameGeometry().center(), area.center());
+    }
+    {
+        MainWindow w; // saved on a monitor that is gone
         w.setGeometry(-30000, -30000, 900, 600);
         QSettings(APP_ORG, APP_NAME).setValue("window_geometry", w.saveGeometry());
     }
     MainWindow w;
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(w.width(), std::max(880, std::min(1180, area.width() - 60)));
     EXPECT_TRUE(area.intersects(w.frameGeometry()));
+    QSettings(APP_ORG, APP_NAME).setValue("window_geometry", QByteArray("damaged"));
+    MainWindow damaged;
+    EXPECT_EQ(damaged.frameGeometry().center(), area.center());
 }
 
 TEST_F(ShellTest, BatchWithFailuresShowsErrorsAndNoFolderQuestion) {

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
+#include "app/widgets/controls.h"
+#include <QLabel>
 #include "app/widgets/dialogs.h"
 #include "common/locations.h"
 #include "tests/support/gui_support.h"
