@@ -522,7 +522,7 @@ WordsNumber persian_words_to_number(const QString& text) {
 
     QStringList words = spaced.split(QLatin1Char(' '));
     bool negative = false;
-    if (words.first() == MINUS_WORD || words.first() == QLatin1String("منهای")) {
+    if (words.first() == MINUS_WORD || words.first() == QStringLiteral("منهای")) {
         negative = true;
         words.removeFirst();
     }
