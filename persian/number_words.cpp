@@ -60,6 +60,40 @@ const QStringList NUMBER_WORD_UNITS = {
     QStringLiteral("کیلوگرم"),
 };
 
+const QHash<QString, qint64> PERSIAN_WORD_VALUES = [] {
+    QHash<QString, qint64> values;
+    values.insert(QStringLiteral("صفر"), 0);
+    for (int i = 1; i < 10; ++i) {
+        values.insert(_ONES[i], i);
+        values.insert(_HUNDREDS[i], 100 * i);
+    }
+    for (int i = 0; i < 10; ++i)
+        values.insert(_TEENS[i], 10 + i);
+    for (int i = 2; i < 10; ++i)
+        values.insert(_TENS[i], 10 * i);
+    return values;
+}();
+
+const QHash<QString, qint64> PERSIAN_SCALE_VALUES = {
+    {QStringLiteral("هزار"), 1000LL},
+    {QStringLiteral("میلیون"), 1000000LL},
+    {QStringLiteral("میلیارد"), 1000000000LL},
+    {QStringLiteral("هزارمیلیارد"), 1000000000000LL},
+    {QStringLiteral("میلیونمیلیارد"), 1000000000000000LL},
+    {QStringLiteral("بیلیون"), 1000000000000LL},
+    {QStringLiteral("تریلیون"), 1000000000000LL},
+};
+
+const QSet<QString> PERSIAN_NUMBER_UNITS = {
+    QStringLiteral("تا"),   QStringLiteral("عدد"),  QStringLiteral("نفر"),  QStringLiteral("درهم"),
+    QStringLiteral("دلار"), QStringLiteral("ریال"), QStringLiteral("یورو"), QStringLiteral("تومان"),
+};
+
+const QHash<QString, int> _DECIMAL_WORD_SCALES = {
+    {QStringLiteral("دهم"), 1},     {QStringLiteral("صدم"), 2},     {QStringLiteral("هزارم"), 3},
+    {QStringLiteral("دههزارم"), 4}, {QStringLiteral("صدهزارم"), 5}, {QStringLiteral("میلیونم"), 6},
+};
+
 namespace {
 
 const QString AND = QStringLiteral(" و ");
@@ -67,6 +101,15 @@ const QString WORD_AND = QStringLiteral("و");
 const QString ZERO_WORD = QStringLiteral("صفر");
 const QString MINUS_WORD = QStringLiteral("منفی");
 const QString INVALID_INPUT = QStringLiteral("ورودی یک عدد معتبر نیست");
+
+qint64 lookup(const QHash<QString, qint64>& table, const QString& word, bool* found) {
+    const auto it = table.constFind(word);
+    *found = it != table.constEnd();
+    return *found ? it.value() : 0;
+}
+
+qint64 word_value(const QString& word, bool* found) { return lookup(PERSIAN_WORD_VALUES, word, found); }
+qint64 scale_value(const QString& word, bool* found) { return lookup(PERSIAN_SCALE_VALUES, word, found); }
 
 // ---- parsing typed numbers -------------------------------------------------------------------
 
@@ -118,9 +161,11 @@ QString group_digits(const QString& digits) {
     return out;
 }
 
+} // namespace
+
 // ---- writing words -----------------------------------------------------------------------------
 
-QString three_digits_to_words(int n) {
+QString _three_digits_to_words(int n) {
     QStringList parts;
     const int hundreds = n / 100;
     const int rest = n % 100;
@@ -138,6 +183,8 @@ QString three_digits_to_words(int n) {
 }
 
 // ---- reading words -------------------------------------------------------------------------------
+
+namespace {
 
 qint64 checked_add(qint64 a, qint64 b) {
     qint64 r = 0;
@@ -160,61 +207,24 @@ qint64 pow10(int k) {
     return r;
 }
 
-struct WordTables {
-    QHash<QString, qint64> values;
-    QHash<QString, qint64> scales;
-    QHash<QString, int> decimal_scales;
-    QSet<QString> units;
+} // namespace
 
-    WordTables() {
-        values.insert(ZERO_WORD, 0);
-        for (int i = 1; i < 10; ++i) {
-            values.insert(_ONES[i], i);
-            values.insert(_HUNDREDS[i], 100 * i);
-        }
-        for (int i = 0; i < 10; ++i)
-            values.insert(_TEENS[i], 10 + i);
-        for (int i = 2; i < 10; ++i)
-            values.insert(_TENS[i], 10 * i);
-        scales.insert(QStringLiteral("هزار"), 1000LL);
-        scales.insert(QStringLiteral("میلیون"), 1000000LL);
-        scales.insert(QStringLiteral("میلیارد"), 1000000000LL);
-        scales.insert(QStringLiteral("هزارمیلیارد"), 1000000000000LL);
-        scales.insert(QStringLiteral("میلیونمیلیارد"), 1000000000000000LL);
-        scales.insert(QStringLiteral("بیلیون"), 1000000000000LL);
-        scales.insert(QStringLiteral("تریلیون"), 1000000000000LL);
-        for (const char16_t* unit : {u"تا", u"عدد", u"نفر", u"درهم", u"دلار", u"ریال", u"یورو", u"تومان"})
-            units.insert(QString::fromUtf16(unit));
-        decimal_scales.insert(QStringLiteral("دهم"), 1);
-        decimal_scales.insert(QStringLiteral("صدم"), 2);
-        decimal_scales.insert(QStringLiteral("هزارم"), 3);
-        decimal_scales.insert(QStringLiteral("دههزارم"), 4);
-        decimal_scales.insert(QStringLiteral("صدهزارم"), 5);
-        decimal_scales.insert(QStringLiteral("میلیونم"), 6);
-    }
-};
-
-const WordTables& tables() {
-    static const WordTables t;
-    return t;
-}
-
-// The running-total reading of an integer: value words add up, a scale word closes the current value.
-qint64 persian_words_integer(const QStringList& words) {
+// Value words add up; a scale word multiplies the current value (1 when there is none) and closes it.
+qint64 _persian_words_integer(const QStringList& words) {
     qint64 total = 0;
     qint64 current = 0;
     bool seen = false;
     for (const QString& word : words) {
-        if (word.isEmpty() || word == WORD_AND || _is_persian_number_unit(word))
+        if (word.isEmpty() || word == WORD_AND || PERSIAN_NUMBER_UNITS.contains(word))
             continue;
         bool found = false;
-        const qint64 value = _persian_word_value(word, &found);
+        const qint64 value = word_value(word, &found);
         if (found) {
             current = checked_add(current, value);
             seen = true;
             continue;
         }
-        const qint64 scale = _persian_scale_value(word, &found);
+        const qint64 scale = scale_value(word, &found);
         if (found) {
             total = checked_add(total, checked_mul(current == 0 ? 1 : current, scale));
             current = 0;
@@ -227,6 +237,8 @@ qint64 persian_words_integer(const QStringList& words) {
         throw UserError(QStringLiteral("عبارت واردشده عدد فارسی نیست"));
     return checked_add(total, current);
 }
+
+namespace {
 
 // Place of a value word inside a group of three digits: hundreds 3, tens 2, teens and ones 1.
 int word_rank(qint64 value) {
@@ -270,7 +282,7 @@ bool well_formed_number(const QStringList& words, qint64* value) {
             continue;
         }
         bool found = false;
-        const qint64 number = _persian_word_value(word, &found);
+        const qint64 number = word_value(word, &found);
         if (found) {
             if (number == 0)
                 return false;
@@ -281,7 +293,7 @@ bool well_formed_number(const QStringList& words, qint64* value) {
             group_rank = rank;
             group_value += number;
             if (i + 1 < words.size()) {
-                const qint64 scale = _persian_scale_value(words[i + 1], &found);
+                const qint64 scale = scale_value(words[i + 1], &found);
                 if (found) {
                     if (!close_group(scale))
                         return false;
@@ -289,7 +301,7 @@ bool well_formed_number(const QStringList& words, qint64* value) {
                 }
             }
         } else {
-            const qint64 scale = _persian_scale_value(word, &found);
+            const qint64 scale = scale_value(word, &found);
             if (!found || group_rank != 4)
                 return false;
             group_value = 1;
@@ -390,7 +402,7 @@ QString integer_digits_to_persian_words(const QString& digits, bool negative) {
     for (int g = group_count - 1; g >= 0; --g) {
         const int value = number.mid(begin, end - begin).toInt();
         if (value) {
-            QString words = three_digits_to_words(value);
+            QString words = _three_digits_to_words(value);
             if (g > 0)
                 words += QLatin1Char(' ') + _SCALES[g];
             parts << words;
@@ -438,26 +450,6 @@ QString group_thousands(const QString& text) {
         out += QLatin1Char('.') + parsed->decimals;
     return persianize_digits(out);
 }
-
-// ---- reading tables ----------------------------------------------------------------------------------
-
-qint64 _persian_word_value(const QString& word, bool* found) {
-    const auto& values = tables().values;
-    const auto it = values.constFind(word);
-    *found = it != values.constEnd();
-    return *found ? it.value() : 0;
-}
-
-qint64 _persian_scale_value(const QString& word, bool* found) {
-    const auto& scales = tables().scales;
-    const auto it = scales.constFind(word);
-    *found = it != scales.constEnd();
-    return *found ? it.value() : 0;
-}
-
-bool _is_persian_number_unit(const QString& word) { return tables().units.contains(word); }
-
-int _decimal_word_scale(const QString& word) { return tables().decimal_scales.value(word, 0); }
 
 // ---- reading words -------------------------------------------------------------------------------------
 
@@ -528,9 +520,9 @@ WordsNumber persian_words_to_number(const QString& text) {
     }
 
     WordsNumber result;
-    const int decimals = words.size() >= 2 ? _decimal_word_scale(words.last()) : 0;
+    const int decimals = words.size() >= 2 ? _DECIMAL_WORD_SCALES.value(words.last(), 0) : 0;
     if (decimals == 0) {
-        result.whole = persian_words_integer(words);
+        result.whole = _persian_words_integer(words);
     } else {
         const qint64 scale = pow10(decimals);
         const QStringList before = words.mid(0, words.size() - 1);
@@ -550,8 +542,8 @@ WordsNumber persian_words_to_number(const QString& text) {
             split = before.lastIndexOf(WORD_AND);
         const QStringList numerator_words = before.mid(split + 1);
         const QStringList whole_words = split < 0 ? QStringList() : before.mid(0, split);
-        const qint64 numerator = persian_words_integer(numerator_words);
-        const qint64 whole = has_number_word(whole_words) ? persian_words_integer(whole_words) : 0;
+        const qint64 numerator = _persian_words_integer(numerator_words);
+        const qint64 whole = has_number_word(whole_words) ? _persian_words_integer(whole_words) : 0;
         result.whole = checked_add(whole, numerator / scale);
         const qint64 rest = numerator % scale;
         result.fraction = without_trailing_zeros(QString::number(rest).rightJustified(decimals, QLatin1Char('0')));

@@ -4,6 +4,8 @@
 
 #include "common/json.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -55,11 +57,20 @@ QString number_to_persian_words(const QString& text, const QString& unit = QStri
 // (1250000.50 → ۱،۲۵۰،۰۰۰.۵); the text unchanged when it is not a number.
 QString group_thousands(const QString& text);
 
-// Reading tables: word values, scale values, unit words skipped while reading, decimal scale words.
-qint64 _persian_word_value(const QString& word, bool* found);
-qint64 _persian_scale_value(const QString& word, bool* found);
-bool _is_persian_number_unit(const QString& word);
-int _decimal_word_scale(const QString& word); // number of decimals (1 to 6), 0 when not a scale word
+// Reading tables, built from the word tables so that both directions agree: "صفر" and every word above
+// with its value; the scale words ("هزارمیلیارد" and "میلیونمیلیارد" written as one word, "بیلیون" and
+// "تریلیون" both 10^12); unit words skipped while reading; decimal scale words with their number of
+// decimals (written without the zero-width non-joiner, because input is read with it removed).
+extern const QHash<QString, qint64> PERSIAN_WORD_VALUES;
+extern const QHash<QString, qint64> PERSIAN_SCALE_VALUES;
+extern const QSet<QString> PERSIAN_NUMBER_UNITS;
+extern const QHash<QString, int> _DECIMAL_WORD_SCALES;
+
+// Words of 1 to 999 ("صد و پانزده").
+QString _three_digits_to_words(int number);
+// The running-total reading of integer words; throws UserError for an unknown word, for words without a
+// number and for a value beyond the 64-bit range.
+qint64 _persian_words_integer(const QStringList& words);
 
 // A number read from Persian words: an integer, or a number with up to six decimals, kept exactly.
 struct WordsNumber {
