@@ -11,6 +11,7 @@
 #include "app/theme/theme.h"
 #include "common/locations.h"
 #include "text/digits.h"
+#include "text/pages/text_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -147,8 +148,8 @@ static QWidget* placeholder_page(const QString& title, const QString& subtitle, 
 }
 
 void MainWindow::build_pages() {
-    pages->addWidget(placeholder_page(QStringLiteral("✨ پاکسازی حرفهای متن فارسی"), QString(),
-                                      QStringLiteral("صفحه پاک‌سازی متن به‌زودی در همین‌جا قرار می‌گیرد.")));
+    text_page = new TextPage(*this);
+    pages->addWidget(wrap_scrollable(text_page));
     pages->addWidget(placeholder_page(QStringLiteral("✉️ نامهنگاری"), QString(),
                                       QStringLiteral("نامه‌نگاری اداری در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
     pages->addWidget(placeholder_page(QStringLiteral("🤖 بررسی نوشتار AI"), QString(),
@@ -225,7 +226,8 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::_save_all_preferences() {
     settings_.setValue(QStringLiteral("window_geometry"), saveGeometry());
-    settings_.setValue(QStringLiteral("last_input_dir"), last_input_dir(QStringLiteral(" ")).trimmed());
+    settings_.setValue(QStringLiteral("last_input_dir"), last_input_dir());
+    text_page->_save_text_options(settings_);
     settings_.sync();
 }
 
@@ -343,6 +345,7 @@ PathRow* MainWindow::_make_output_row(const QString& label) {
 }
 
 void MainWindow::send_to_text_page(const QString& text, const QString& toast) {
+    text_page->set_input_and_update(text);
     nav->set_current(NAV_TEXT);
     if (!toast.isEmpty())
         Toast::show_message(this, toast, QStringLiteral("info"));

@@ -17,6 +17,7 @@ class QTimer;
 namespace tavindo {
 
 class NavRail;
+class TextPage;
 class ToolboxPage;
 
 constexpr int NAV_TEXT = 0;
@@ -54,6 +55,7 @@ public:
 
     NavRail* nav = nullptr;
     QStackedWidget* pages = nullptr;
+    TextPage* text_page = nullptr;
     ToolboxPage* toolbox = nullptr;
     QLabel* status_label = nullptr;
     QPushButton* help_btn = nullptr;

@@ -1,7 +1,9 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
+#include "app/widgets/cards.h"
 #include "app/widgets/controls.h"
+#include "text/pages/text_page.h"
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
@@ -29,9 +31,32 @@ int tool_index(const QString& title) {
     return -1;
 }
 
+QString sample_text() {
+    return QStringLiteral(
+        "سلام   دوستان ، امروز  كتاب ها  را از سايت https://example.com/books?id=12 خريدم .\n"
+        "قيمت هر جلد 125000 ريال بود و  ٣ جلد گرفتم ؛ مجموع  375000 ريال شد !\n\n\n"
+        "\"نويسنده\" گفته است که مي خواهد کتاب هاي بيشتري بنويسد ( شايد سال 1404 ) .\n"
+        "عَلاقه مندان مي توانند به www.example.ir سر بزنند.");
+}
+
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> list = {
         {"main-text", [](MainWindow& w) { w.nav->set_current(NAV_TEXT); }},
+        {"text-mixed",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_TEXT);
+             w.text_page->text_options_card->set_expanded(true);
+             w.text_page->set_input_and_update(sample_text());
+         }},
+        {"text-big",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_TEXT);
+             QString big;
+             while (big.size() < 70000)
+                 big += sample_text() + QStringLiteral("\n\n");
+             w.text_page->input_edit->setPlainText(big);
+             w.text_page->update_output_live();
+         }},
         {"main-letter", [](MainWindow& w) { w.nav->set_current(NAV_LETTER); }},
         {"main-ai", [](MainWindow& w) { w.nav->set_current(NAV_AI); }},
         {"main-toolbox", [](MainWindow& w) { w.nav->set_current(NAV_TOOLBOX); }},

@@ -1,0 +1,41 @@
+#include "text/pages/text_file_loading.h"
+
+#include "app/widgets/dialogs.h"
+#include "app/widgets/feedback.h"
+#include "app/widgets/files.h"
+#include "common/unicode.h"
+#include "common/user_error.h"
+#include "text/digits.h"
+#include "text/text_files.h"
+
+#include <QFileInfo>
+#include <QTextEdit>
+
+namespace tavindo {
+
+bool _open_text_file_into(QTextEdit* target, const QString& title) {
+    const QString path = get_open_file_name(target->window(), title, last_input_dir(), text_file_filter());
+    if (path.isEmpty())
+        return false;
+    return _load_text_file_into(target, path);
+}
+
+bool _load_text_file_into(QTextEdit* target, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QString text;
+    try {
+        text = load_text_document(path);
+    } catch (const std::exception& e) {
+        const QString message = dynamic_cast<const UserError*>(&e) ? static_cast<const UserError&>(e).message()
+                                                                   : QString::fromUtf8(e.what());
+        warn(target->window(), QStringLiteral("فایل «%1» خوانده نشد:\n%2").arg(name, message));
+        return false;
+    }
+    remember_input_dir(path);
+    target->setPlainText(text);
+    Toast::show_message(target, QStringLiteral("«%1» خوانده شد — %2 نویسه")
+                                    .arg(name, persianize_digits(QString::number(code_point_count(text)))));
+    return true;
+}
+
+} // namespace tavindo
