@@ -1,5 +1,6 @@
 #include "security/vault_entry.h"
 
+#include "common/unicode.h"
 #include "security/secure_memory.h"
 
 #include <charconv>
@@ -216,6 +217,10 @@ QByteArray vault_csv_bytes(const QList<VaultEntry>& entries) {
         out += "\r\n";
     }
     return out;
+}
+
+QString vault_masked_password(const QString& password) {
+    return QString(qMin(code_point_count(password), 12), QChar(0x25CF));
 }
 
 void wipe_entries(QList<VaultEntry>& entries) {
