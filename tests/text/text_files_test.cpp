@@ -1,0 +1,164 @@
+// Reading plain-text files in their encodings and the text of Word documents.
+#include "common/user_error.h"
+#include "text/text_files.h"
+#include "text_test_util.h"
+
+#include <KZip>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+using namespace tavindo::testing_util;
+
+namespace {
+
+QByteArray utf16(const QString& text, bool little_endian, bool with_mark = true) {
+    QByteArray out;
+    if (with_mark)
+        out = little_endian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        out.append(little_endian ? lo : hi);
+        out.append(little_endian ? hi : lo);
+    }
+    return out;
+}
+
+// The message of the UserError that `f` throws, or "" when it throws none.
+template <typename F> QString error_of(F&& f) {
+    try {
+        f();
+    } catch (const UserError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+class TextFiles : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // A Word document holding `document_xml` (or no body at all).
+    QString write_docx(const QString& name, const QByteArray& document_xml, bool with_body = true) {
+        const QString path = dir.filePath(name);
+        KZip zip(path);
+        EXPECT_TRUE(zip.open(QIODevice::WriteOnly));
+        zip.setCompression(KZip::DeflateCompression);
+        zip.writeFile(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+        if (with_body)
+            zip.writeFile(QStringLiteral("word/document.xml"), document_xml);
+        EXPECT_TRUE(zip.close());
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(TextFiles, DecodesByMarkThenUtf8ThenWindows1256) {
+    const QString persian = u8("سلام، دنیا ۱۲ پک 😀");
+    struct DCase {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const DCase cases[] = {
+        {"utf-8", persian.toUtf8(), persian},
+        {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + persian.toUtf8(), persian},
+        {"utf-16 le", utf16(persian, true), persian},
+        {"utf-16 be", utf16(persian, false), persian},
+        {"windows-1256", QByteArray("\xD3\xE1\xC7\xE3 \x81\x98 \xED"), u8("سلام پک \u064A")},
+        {"empty", QByteArray(), QString()},
+        {"only a mark", QByteArray("\xEF\xBB\xBF"), QString()},
+        {"a few control bytes are still text", QByteArray("ls \x1b[0m ok\r\n"), u8("ls \x1b[0m ok\r\n")},
+    };
+    for (const DCase& c : cases) {
+        EXPECT_EQ(visible(decode_text_bytes(c.bytes)), visible(c.expected)) << c.name;
+        EXPECT_EQ(visible(read_text_file(write(QStringLiteral("f.txt"), c.bytes))), visible(c.expected)) << c.name;
+    }
+    // Bytes that are not strict UTF-8 (overlong form, encoded surrogate) fall back to Windows-1256.
+    QTextCodec* cp1256 = QTextCodec::codecForName("windows-1256");
+    for (const QByteArray& bytes : {QByteArray("a\xC0\xAF"), QByteArray("\xED\xA0\x80"), QByteArray("\xE2\x82")})
+        EXPECT_EQ(decode_text_bytes(bytes), cp1256->toUnicode(bytes));
+}
+
+TEST_F(TextFiles, RejectsBrokenAndBinaryContent) {
+    const QByteArray binaries[] = {
+        QByteArray("PK\x03\x04\x00\x00", 6),
+        QByteArray("abc\x00", 4),
+        QByteArray("\x01\x02\x03\x04a"),
+        utf16(u8("abc"), true, false), // UTF-16 without a mark holds U+0000 bytes
+    };
+    for (const QByteArray& bytes : binaries)
+        EXPECT_EQ(error_of([&] { decode_text_bytes(bytes); }), u8("این فایل متنی نیست.")) << bytes.toHex().data();
+
+    const QByteArray broken[] = {
+        QByteArray("\xFF\xFE\x41\x00\x42", 5),             // incomplete last unit
+        QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6),         // lone high surrogate
+        QByteArray("\xFE\xFF\xDC\x00", 4),                 // lone low surrogate
+        QByteArray("\xEF\xBB\xBF\xC3\x28"),                // marked UTF-8 that is not UTF-8
+    };
+    for (const QByteArray& bytes : broken)
+        EXPECT_FALSE(error_of([&] { decode_text_bytes(bytes); }).isEmpty()) << bytes.toHex().data();
+
+    EXPECT_EQ(error_of([&] { read_text_file(dir.filePath(QStringLiteral("missing.txt"))); }), u8("فایل پیدا نشد."));
+    EXPECT_FALSE(error_of([&] { read_text_file(dir.path()); }).isEmpty());
+}
+
+TEST_F(TextFiles, WordDocumentText) {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>\r\n"
+        "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"right\" w:pos=\"9000\"/></w:tabs>"
+        "</w:pPr><w:r><w:t>سلام</w:t></w:r><w:r><w:tab/><w:t xml:space=\"preserve\">دنیا </w:t></w:r></w:p>\r\n"
+        "<w:p></w:p><w:p><w:pPr/></w:p><w:p></w:p>\r\n"
+        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>خط</w:t><w:br/><w:t>دوم</w:t><w:br w:type=\"page\"/>"
+        "<w:t>&amp;lt; &lt;b&gt; &quot;x&quot; &apos;y&apos; &#1604; A&amp;B</w:t><w:t/></w:r></w:p>\r\n"
+        "<w:p><w:r><w:t xml:space=\"preserve\">چند\nخطی</w:t><w:instrText>PAGE</w:instrText></w:r></w:p>\r\n"
+        "<w:sectPr/></w:body></w:document>";
+    const QString expected = u8("سلام\tدنیا \n\nخط\nدوم\n&lt; <b> \"x\" 'y' &#1604; A&B\nچند خطی");
+    EXPECT_EQ(visible(docx_plain_text(write_docx(QStringLiteral("a.docx"), xml))), visible(expected));
+    EXPECT_EQ(visible(load_text_document(write_docx(QStringLiteral("B.DOCX"), xml))), visible(expected));
+    // A ".txt" name is read as plain text even when it holds a Word document.
+    EXPECT_EQ(error_of([&] { load_text_document(write_docx(QStringLiteral("c.txt"), xml)); }),
+              u8("این فایل متنی نیست."));
+}
+
+TEST_F(TextFiles, WordXmlMarks) {
+    struct XCase {
+        const char* xml;
+        const char* expected;
+    };
+    const XCase cases[] = {
+        {"<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p/><w:p/><w:p><w:r><w:t>b</w:t></w:r></w:p>", "a\n\nb"},
+        {"<w:p><w:r><w:t>a</w:t><w:br></w:br><w:t>b</w:t></w:r></w:p>", "a\nb"},
+        {"<w:tbl><w:tc><w:p><w:r><w:t>خانه</w:t></w:r></w:p></w:tc></w:tbl>", "خانه"},
+        {"<w:p><w:r><w:t>a</w:t><w:tab/></w:r><w:tabs><w:tab/></w:tabs></w:p>", "a"},
+        {"<w:p><w:r><w:t a=\"x>y\">t</w:t></w:r></w:p><!-- <w:t>no</w:t> -->", "t"},
+        {"", ""},
+    };
+    for (const XCase& c : cases)
+        EXPECT_EQ(visible(docx_xml_plain_text(u8(c.xml))), visible(u8(c.expected))) << c.xml;
+}
+
+TEST_F(TextFiles, WordDocumentErrors) {
+    EXPECT_EQ(error_of([&] { docx_plain_text(write_docx(QStringLiteral("empty.docx"), QByteArray(), false)); }),
+              u8("این فایل ورد بدنه متنی ندارد (word/document.xml پیدا نشد)"));
+    EXPECT_FALSE(error_of([&] { docx_plain_text(write(QStringLiteral("fake.docx"), "not a zip")); }).isEmpty());
+    EXPECT_EQ(error_of([&] { docx_plain_text(dir.filePath(QStringLiteral("none.docx"))); }), u8("فایل پیدا نشد."));
+    // A body above the limit is refused without reading it all.
+    const QString big = write_docx(QStringLiteral("big.docx"), QByteArray(4096, ' '));
+    EXPECT_FALSE(error_of([&] { docx_plain_text(big, 1024); }).isEmpty());
+    EXPECT_TRUE(error_of([&] { docx_plain_text(big, 4096); }).isEmpty());
+}

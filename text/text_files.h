@@ -1,0 +1,35 @@
+#pragma once
+// Reading text files: plain text in several encodings and the plain text of Word documents.
+// Every failure is a UserError with a Persian message meant to follow "فایل «name» خوانده نشد:".
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavindo {
+
+// The filter of the text page's open dialog.
+extern const char* const TEXT_FILE_FILTER_UTF8;
+QString text_file_filter();
+
+// Uncompressed word/document.xml larger than this is refused.
+constexpr qint64 DOCX_XML_LIMIT = qint64(256) * 1024 * 1024;
+
+// Decodes a plain-text file's bytes: a UTF-8 mark means UTF-8 (strict), FF FE / FE FF mean UTF-16 LE / BE
+// (strict; an incomplete last unit fails); otherwise strict UTF-8, else Windows-1256. Bytes without a mark that
+// hold U+0000 or are mostly control characters are not text and fail.
+QString decode_text_bytes(const QByteArray& bytes);
+
+// The text of a plain-text file (decode_text_bytes of its bytes).
+QString read_text_file(const QString& path);
+
+// The plain text that a word/document.xml holds: a line feed per paragraph end and per w:br, a tab per w:tab
+// inside a run, the text of every w:t; the five named XML entities decoded, trimmed, blank lines collapsed.
+QString docx_xml_plain_text(const QString& xml);
+
+// The plain text of a Word document (.docx). A body larger than `xml_limit` bytes is refused.
+QString docx_plain_text(const QString& path, qint64 xml_limit = DOCX_XML_LIMIT);
+
+// docx_plain_text for names ending in ".docx" (any case), read_text_file otherwise.
+QString load_text_document(const QString& path);
+
+} // namespace tavindo
