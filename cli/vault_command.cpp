@@ -14,21 +14,26 @@ namespace {
 
 QString vault_help() {
     return QStringLiteral(
-        "گاوصندوق رمز: همان فایل رمزگذاری‌شده‌ای که پنجره برنامه به کار می‌برد\n\n"
+        "گاوصندوق رمز: همان فایل رمزگذاری‌شده‌ای که پنجره برنامه به کار "
+        "می‌برد\n\n"
         "استفاده: tavindo-cli vault <action> [--vault PATH] [options]\n\n"
-        "رمزها فقط از ورودی استاندارد خوانده می‌شوند، هر کدام در یک خط؛ خط اول همیشه رمز اصلی است.\n\n"
+        "رمزها فقط از ورودی استاندارد خوانده می‌شوند، هر کدام در یک خط؛ خط اول همیشه رمز اصلی "
+        "است.\n\n"
         "کارها:\n"
         "  create               ساخت گاوصندوق تازه (رمز اصلی دست‌کم ۸ نویسه)\n"
-        "  list [--json]        فهرست رمزها: «شماره، عنوان، نام کاربری» در هر خط؛ با --json آرایه‌ای از\n"
+        "  list [--json]        فهرست رمزها: «شماره، عنوان، نام کاربری» در هر خط؛ با --json آرایه‌ای "
+        "از\n"
         "                       {title, username, password, note, created_at} همراه با خود رمزها\n"
         "  add --title T [--username U] [--note N]\n"
         "                       افزودن رمز؛ خط دوم ورودی، رمزِ همین مورد است\n"
         "  remove --index N | --title T\n"
-        "                       حذف یک رمز با شماره‌اش در list (از ۱) یا با عنوان دقیقش\n"
+        "                       حذف یک رمز با شماره‌اش در list (از ۱) یا با عنوان "
+        "دقیقش\n"
         "  passwd               تغییر رمز اصلی؛ خط دوم ورودی، رمز اصلی تازه است\n"
         "  export-csv FILE      خروجی CSV بدون رمزگذاری (UTF-8 با BOM)؛ بعد از استفاده پاکش کنید\n\n"
         "گزینه‌ها:\n"
-        "  --vault PATH         فایل گاوصندوق (پیش‌فرض: passwords.vault در پوشه داده‌های برنامه)\n"
+        "  --vault PATH         فایل گاوصندوق (پیش‌فرض: passwords.vault در پوشه داده‌های "
+        "برنامه)\n"
         "  --help               این راهنما\n\n"
         "نمونه: printf '%s\\n' \"$MASTER\" | tavindo-cli vault list\n");
 }
@@ -73,7 +78,8 @@ VaultArgs parse_args(const QStringList& args) {
         throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(v.action));
     if (v.action == QLatin1String("export-csv")) {
         if (positional.size() != 1)
-            throw UsageError(QStringLiteral("export-csv یک نام فایل می‌خواهد: tavindo-cli vault export-csv FILE"));
+            throw UsageError(
+                QStringLiteral("export-csv یک نام فایل می‌خواهد: tavindo-cli vault export-csv FILE"));
         v.file = positional.takeFirst();
     }
     if (!positional.isEmpty())
@@ -81,7 +87,8 @@ VaultArgs parse_args(const QStringList& args) {
 
     auto refuse = [&](bool present, const char* option) {
         if (present)
-            throw UsageError(QStringLiteral("گزینه %1 به کار «%2» نمی‌خورد.").arg(QLatin1String(option), v.action));
+            throw UsageError(QStringLiteral("گزینه %1 به کار «%2» نمی‌خورد.")
+                                 .arg(QLatin1String(option), v.action));
     };
     const bool is_add = v.action == QLatin1String("add"), is_remove = v.action == QLatin1String("remove");
     refuse(v.json && v.action != QLatin1String("list"), "--json");
@@ -92,7 +99,8 @@ VaultArgs parse_args(const QStringList& args) {
     if (is_add && !v.has_title)
         throw UsageError(QStringLiteral("add گزینه --title می‌خواهد."));
     if (is_remove && v.has_title == v.has_index)
-        throw UsageError(QStringLiteral("remove دقیقاً یکی از --index یا --title را می‌خواهد."));
+        throw UsageError(
+            QStringLiteral("remove دقیقاً یکی از --index یا --title را می‌خواهد."));
     return v;
 }
 
@@ -193,8 +201,7 @@ int run_vault(const QStringList& args) {
         const QString title = v.title.trimmed();
         if (title.isEmpty())
             throw UserError(QStringLiteral("عنوان را وارد کنید."));
-        const QString& password =
-            input.at(1, QStringLiteral("رمزِ مورد تازه باید در خط دوم ورودی استاندارد بیاید."));
+        const QString& password = input.at(1, QStringLiteral("رمزِ مورد تازه باید در خط دوم ورودی استاندارد بیاید."));
         unlock_existing(vault, master);
         VaultEntry entry;
         entry.title = title;

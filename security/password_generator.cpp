@@ -10,7 +10,9 @@
 
 namespace tavindo {
 
-static QChar draw(const QString& from) { return from.at(int(randombytes_uniform(uint32_t(from.size())))); }
+static QChar draw(const QString& from) {
+    return from.at(int(randombytes_uniform(uint32_t(from.size()))));
+}
 
 QString generate_password(int length, bool use_upper, bool use_lower, bool use_digits, bool use_symbols,
                           bool avoid_ambiguous) {

@@ -18,8 +18,8 @@ QString generate_password(int length = 16, bool use_upper = true, bool use_lower
                           bool use_symbols = true, bool avoid_ambiguous = false);
 
 struct PasswordStrength {
-    int score = 0; // 0 to 4
-    QString label; // Persian
+    int score = 0;      // 0 to 4
+    QString label;      // Persian
     double entropy = 0; // bits
 };
 

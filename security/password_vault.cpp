@@ -30,13 +30,15 @@ const char* const MSG_RESTORE_FAILED = "بازگرداندن نشد:\n";
 const char* const MSG_EXPORT_FAILED = "خروجی گرفته نشد:\n";
 const char* const MSG_KDF_FAILED = "حافظه کافی برای ساختن کلید نبود";
 
-QString tr_utf8(const char* text) { return QString::fromUtf8(text); }
+QString tr_utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The 64 bytes of key material for `master` and `salt`: [0,32) cipher key, [32,64) MAC key.
 bool derive_keys(const SecretBytes& master, const QByteArray& salt, SecretBytes& keys) {
     keys = SecretBytes(VAULT_KEY_BYTES);
-    return scrypt_derive(ByteSpan(master.data(), master.size()), salt, _SCRYPT_N, _SCRYPT_R, _SCRYPT_P,
-                         keys.data(), keys.size());
+    return scrypt_derive(ByteSpan(master.data(), master.size()), salt, _SCRYPT_N, _SCRYPT_R, _SCRYPT_P, keys.data(),
+                         keys.size());
 }
 
 QByteArray compute_mac(const SecretBytes& keys, const QByteArray& salt, const QByteArray& nonce,
@@ -125,17 +127,25 @@ void check_master_length(const QString& password) {
 
 } // namespace
 
-QString vault_file_path() { return QDir(app_data_dir()).filePath(QStringLiteral("passwords.vault")); }
+QString vault_file_path() {
+    return QDir(app_data_dir()).filePath(QStringLiteral("passwords.vault"));
+}
 
 QString vault_min_length_message() {
     return persianize_digits(QStringLiteral("رمز اصلی باید حداقل %1 نویسه باشد").arg(VAULT_MIN_MASTER_LENGTH));
 }
 
-PasswordVault::PasswordVault(const QString& path) : path_(path) { ensure_sodium(); }
+PasswordVault::PasswordVault(const QString& path) : path_(path) {
+    ensure_sodium();
+}
 
-PasswordVault::~PasswordVault() { lock(); }
+PasswordVault::~PasswordVault() {
+    lock();
+}
 
-bool PasswordVault::exists() const { return QFileInfo::exists(path_); }
+bool PasswordVault::exists() const {
+    return QFileInfo::exists(path_);
+}
 
 void PasswordVault::create(const QString& master_password) {
     check_master_length(master_password);
@@ -247,7 +257,9 @@ double VaultUnlockThrottle::remaining(double now) const {
     return std::max(0.0, last_failure + wait - now);
 }
 
-int VaultUnlockThrottle::seconds_to_show(double now) const { return int(std::floor(remaining(now))) + 1; }
+int VaultUnlockThrottle::seconds_to_show(double now) const {
+    return int(std::floor(remaining(now))) + 1;
+}
 
 void VaultUnlockThrottle::record_failure(double now) {
     ++failures;

@@ -19,7 +19,9 @@ namespace tavindo {
 
 #ifdef Q_OS_UNIX
 
-static QString errno_text(int code) { return qt_error_string(code); }
+static QString errno_text(int code) {
+    return qt_error_string(code);
+}
 
 bool write_private_file(const QString& path, const char* data, std::size_t size, QString* error,
                         const QString& times_from) {

@@ -33,7 +33,9 @@ SecretBytes::SecretBytes(const void* data, std::size_t size) : SecretBytes(size)
         std::memcpy(data_, data, size);
 }
 
-SecretBytes::~SecretBytes() { clear(); }
+SecretBytes::~SecretBytes() {
+    clear();
+}
 
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}

@@ -11,9 +11,9 @@ bool scrypt_derive(ByteSpan password, ByteSpan salt, std::uint64_t n, std::uint3
     ensure_sodium();
     // libsodium reads no byte of an empty input, but it wants valid pointers.
     static const unsigned char empty = 0;
-    const int rc = crypto_pwhash_scryptsalsa208sha256_ll(password.size ? password.data : &empty, password.size,
-                                                         salt.size ? salt.data : &empty, salt.size, n, r, p, out,
-                                                         out_size);
+    const int rc =
+        crypto_pwhash_scryptsalsa208sha256_ll(password.size ? password.data : &empty, password.size,
+                                              salt.size ? salt.data : &empty, salt.size, n, r, p, out, out_size);
     if (rc != 0) {
         sodium_memzero(out, out_size);
         return false;
@@ -80,8 +80,7 @@ bool base64_decode_strict(const std::string& text, QByteArray& out) {
     std::size_t written = 0;
     const char* end = nullptr;
     const int rc = sodium_base642bin(reinterpret_cast<unsigned char*>(buffer.data()), std::size_t(buffer.size()),
-                                     text.data(), text.size(), nullptr, &written, &end,
-                                     sodium_base64_VARIANT_ORIGINAL);
+                                     text.data(), text.size(), nullptr, &written, &end, sodium_base64_VARIANT_ORIGINAL);
     if (rc != 0 || end != text.data() + text.size())
         return false;
     buffer.truncate(int(written));

@@ -50,8 +50,8 @@ VaultEntry VaultEntry::from_dict(const ordered_json& object) {
 }
 
 bool VaultEntry::operator==(const VaultEntry& other) const {
-    return title == other.title && username == other.username && password == other.password &&
-           note == other.note && created_at == other.created_at;
+    return title == other.title && username == other.username && password == other.password && note == other.note &&
+           created_at == other.created_at;
 }
 
 std::string python_float_repr(double value) {
@@ -103,13 +103,27 @@ static void append_json_string(std::string& out, const QString& text) {
     for (char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 char esc[8];

@@ -95,16 +95,16 @@ TEST(PasswordStrength, Table) {
     };
     const Case cases[] = {
         {QString(), 0, "خالی", 0},
-        {QStringLiteral("abcdefgh"), 1, "ضعیف", 8 * std::log2(26.0)},               // 37.6
-        {QStringLiteral("12345678"), 0, "خیلی ضعیف", 8 * std::log2(10.0)},          // 26.6
-        {QStringLiteral("Ab1!Ab1!Ab1!Ab1!"), 4, "خیلی قوی", 16 * std::log2(84.0)},  // 102.3
-        {QStringLiteral("ab_cd_ef"), 1, "ضعیف", 8 * std::log2(26.0)},               // underscore is no symbol
-        {QStringLiteral("ab-cd-ef"), 1, "ضعیف", 8 * std::log2(48.0)},               // 44.7
-        {QStringLiteral("ab-cd-efg"), 2, "متوسط", 9 * std::log2(48.0)},             // 50.3
-        {QStringLiteral("رمزعبورخیلیطولانی"), 0, "خیلی ضعیف", 0},                     // letters outside every pool
-        {QStringLiteral("۱۲۳۴۵۶۷۸۹"), 1, "ضعیف", 9 * std::log2(10.0)},              // Persian digits are digits
-        {QStringLiteral("aB3$aB3$aB3$"), 3, "قوی", 12 * std::log2(84.0)},            // 76.7
-        {QStringLiteral("a b"), 0, "خیلی ضعیف", 3 * std::log2(48.0)},               // space counts as symbol
+        {QStringLiteral("abcdefgh"), 1, "ضعیف", 8 * std::log2(26.0)},              // 37.6
+        {QStringLiteral("12345678"), 0, "خیلی ضعیف", 8 * std::log2(10.0)},         // 26.6
+        {QStringLiteral("Ab1!Ab1!Ab1!Ab1!"), 4, "خیلی قوی", 16 * std::log2(84.0)}, // 102.3
+        {QStringLiteral("ab_cd_ef"), 1, "ضعیف", 8 * std::log2(26.0)},              // underscore is no symbol
+        {QStringLiteral("ab-cd-ef"), 1, "ضعیف", 8 * std::log2(48.0)},              // 44.7
+        {QStringLiteral("ab-cd-efg"), 2, "متوسط", 9 * std::log2(48.0)},            // 50.3
+        {QStringLiteral("رمزعبورخیلیطولانی"), 0, "خیلی ضعیف", 0},                  // letters outside every pool
+        {QStringLiteral("۱۲۳۴۵۶۷۸۹"), 1, "ضعیف", 9 * std::log2(10.0)},             // Persian digits are digits
+        {QStringLiteral("aB3$aB3$aB3$"), 3, "قوی", 12 * std::log2(84.0)},          // 76.7
+        {QStringLiteral("a b"), 0, "خیلی ضعیف", 3 * std::log2(48.0)},              // space counts as symbol
         {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(9), 1, "ضعیف", 9 * std::log2(22.0)}, // 9 code points
     };
     for (const Case& c : cases) {

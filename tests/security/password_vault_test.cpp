@@ -37,7 +37,9 @@ QByteArray member_bytes(const ordered_json& file, const char* key) {
     return out;
 }
 
-const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+const unsigned char* u(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
 
 // Builds a vault file from the format description with the primitives alone.
 QByteArray make_vault_file(const QString& password, const QByteArray& plaintext) {
@@ -45,8 +47,8 @@ QByteArray make_vault_file(const QString& password, const QByteArray& plaintext)
     unsigned char keys[64];
     EXPECT_TRUE(scrypt_derive(password.toUtf8(), salt, 16384, 8, 1, keys, 64));
     QByteArray data(plaintext.size(), '\0');
-    chacha20_xor(reinterpret_cast<unsigned char*>(data.data()), u(plaintext), std::size_t(plaintext.size()), u(nonce), 1,
-                 keys);
+    chacha20_xor(reinterpret_cast<unsigned char*>(data.data()), u(plaintext), std::size_t(plaintext.size()), u(nonce),
+                 1, keys);
     unsigned char mac[32];
     hmac_sha256(ByteSpan(keys + 32, 32), {salt, nonce, data}, mac);
     ordered_json file;
@@ -90,14 +92,15 @@ VaultEntry entry(const QString& title, const QString& user, const QString& passw
     return e;
 }
 
-QFileDevice::Permissions owner_only() { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
+QFileDevice::Permissions owner_only() {
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
 
 QFileDevice::Permissions unix_permissions(const QString& path) {
     // Qt reports ReadUser/WriteUser too; keep the owner/group/other bits only.
-    return QFileInfo(path).permissions() &
-           (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-            QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
-            QFileDevice::ExeOther);
+    return QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
 const QString WRONG_PASSWORD = QStringLiteral("رمز اصلی اشتباه است");
@@ -160,8 +163,8 @@ TEST_F(VaultTest, MasterLengthCountsCharacters) {
     const std::pair<QString, bool> cases[] = {
         {QStringLiteral("1234567"), false},
         {QStringLiteral("12345678"), true},
-        {QStringLiteral("رمزعبور"), false},  // 7 letters
-        {QStringLiteral("رمزعبورم"), true},  // 8 letters, 16 bytes
+        {QStringLiteral("رمزعبور"), false},                         // 7 letters
+        {QStringLiteral("رمزعبورم"), true},                         // 8 letters, 16 bytes
         {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(7), false}, // 7 code points, 14 UTF-16 units
         {QString(), false},
     };
@@ -298,8 +301,8 @@ TEST_F(VaultTest, UnreadablePlaintextIsReported) {
         EXPECT_FALSE(reader.is_unlocked());
     }
     // A file written from the format description alone opens.
-    write_bytes(path(),
-                make_vault_file(MASTER, QStringLiteral(R"([{"title": "ت", "created_at": 5}, {"note": "n"}])").toUtf8()));
+    write_bytes(path(), make_vault_file(
+                            MASTER, QStringLiteral(R"([{"title": "ت", "created_at": 5}, {"note": "n"}])").toUtf8()));
     reader.unlock(MASTER);
     ASSERT_EQ(reader.entries.size(), 2);
     EXPECT_EQ(reader.entries[0].title, QStringLiteral("ت"));
@@ -347,8 +350,7 @@ TEST_F(VaultTest, FilesAreOwnerOnlyAndNoTemporaryIsLeft) {
     EXPECT_EQ(unix_permissions(csv), owner_only());
     EXPECT_EQ(read_bytes(csv), vault_csv_bytes(vault.entries));
 
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"backup.vault", "out.csv", "passwords.vault"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"backup.vault", "out.csv", "passwords.vault"}));
 }
 
 TEST_F(VaultTest, FailedSavesKeepThePasswordTheUserWasTold) {
@@ -405,8 +407,9 @@ TEST_F(VaultTest, BackupAndRestore) {
               QStringLiteral("بازگرداندن نشد:\n") + WRONG_PASSWORD);
     EXPECT_FALSE(vault.is_unlocked());
     EXPECT_EQ(read_bytes(path()), current);
-    EXPECT_TRUE(message_of([&] { vault.restore_from(dir.filePath("none.vault"), MASTER); })
-                    .startsWith(QStringLiteral("بازگرداندن نشد:\n")));
+    EXPECT_TRUE(message_of([&] {
+                    vault.restore_from(dir.filePath("none.vault"), MASTER);
+                }).startsWith(QStringLiteral("بازگرداندن نشد:\n")));
     EXPECT_EQ(read_bytes(path()), current);
 
     EXPECT_EQ(vault.restore_from(backup, MASTER), 3);

@@ -56,8 +56,8 @@ TEST_F(CliTest, PasswordText) {
     EXPECT_EQ(one.code, 0);
     EXPECT_EQ(one.out.size(), 16); // no line break added
 
-    const Result many = run({"password", "--count", "۵", "--length", "6", "--no-upper", "--no-lower", "--no-symbols",
-                             "--avoid-ambiguous"});
+    const Result many = run(
+        {"password", "--count", "۵", "--length", "6", "--no-upper", "--no-lower", "--no-symbols", "--avoid-ambiguous"});
     EXPECT_EQ(many.code, 0) << many.err.toStdString();
     const QList<QByteArray> lines = many.out.split('\n');
     ASSERT_EQ(lines.size(), 5);
@@ -161,14 +161,14 @@ TEST_F(CliTest, VaultUsageErrors) {
         {{"vault"}, {MASTER}},
         {{"vault", "open"}, {MASTER}},
         {{"vault", "list", "--title", "x"}, {MASTER}},
-        {{"vault", "add"}, {MASTER, "p"}},                         // no title
-        {{"vault", "remove"}, {MASTER}},                           // neither index nor title
+        {{"vault", "add"}, {MASTER, "p"}}, // no title
+        {{"vault", "remove"}, {MASTER}},   // neither index nor title
         {{"vault", "remove", "--index", "1", "--title", "a"}, {MASTER}},
-        {{"vault", "export-csv"}, {MASTER}},                       // no file
+        {{"vault", "export-csv"}, {MASTER}}, // no file
         {{"vault", "create", "extra"}, {MASTER}},
-        {{"vault", "create", "--vault", "x.vault"}, {}},           // no master password line
+        {{"vault", "create", "--vault", "x.vault"}, {}},                    // no master password line
         {{"vault", "add", "--title", "t", "--vault", "x.vault"}, {MASTER}}, // no entry password line
-        {{"vault", "create", "--password", "secret"}, {}},         // secrets are never arguments
+        {{"vault", "create", "--password", "secret"}, {}},                  // secrets are never arguments
     };
     for (const auto& [args, input] : cases) {
         const Result r = run(args, input);

@@ -6,7 +6,9 @@ using namespace tavindo;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 QByteArray to_hex(const unsigned char* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), int(size)).toHex();
@@ -121,15 +123,15 @@ TEST(VaultCrypto, Base64StrictDecoding) {
         {"YWI=", true, "ab"},
         {"YWJj", true, "abc"},
         {"+/+/", true, "\xfb\xff\xbf"},
-        {"YQ", false, ""},          // padding missing
-        {"YQ=", false, ""},         // length not a multiple of 4
-        {"YR==", false, ""},        // unused bits set
-        {"Y Q==", false, ""},       // white space
-        {"YQ==\n", false, ""},      // trailing line break
-        {"YQ==YQ==", false, ""},    // text after the padding
-        {"-_-_", false, ""},        // URL-safe alphabet
-        {"YWJ@", false, ""},        // foreign character
-        {"Y===", false, ""},        // too much padding
+        {"YQ", false, ""},       // padding missing
+        {"YQ=", false, ""},      // length not a multiple of 4
+        {"YR==", false, ""},     // unused bits set
+        {"Y Q==", false, ""},    // white space
+        {"YQ==\n", false, ""},   // trailing line break
+        {"YQ==YQ==", false, ""}, // text after the padding
+        {"-_-_", false, ""},     // URL-safe alphabet
+        {"YWJ@", false, ""},     // foreign character
+        {"Y===", false, ""},     // too much padding
     };
     for (const Case& c : cases) {
         QByteArray out;

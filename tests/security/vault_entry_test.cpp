@@ -72,7 +72,8 @@ TEST(VaultEntry, FromDictIsDefensive) {
 }
 
 TEST(VaultEntry, ParseRefusesOtherShapes) {
-    for (const char* text : {"", "{}", "[1]", "[{}, []]", "[{\"title\": \"a\"}", "nul", "[\"x\"]", "[{\"t\": \"\xff\"}]"}) {
+    for (const char* text :
+         {"", "{}", "[1]", "[{}, []]", "[{\"title\": \"a\"}", "nul", "[\"x\"]", "[{\"t\": \"\xff\"}]"}) {
         QList<VaultEntry> out;
         EXPECT_FALSE(parse_vault_entries(text, std::strlen(text), out)) << text;
         EXPECT_TRUE(out.isEmpty());
@@ -92,10 +93,9 @@ TEST(VaultEntry, CsvQuotesOnlyWhereNeeded) {
     VaultEntry b;
     b.title = QStringLiteral("line\nbreak");
     b.note = QStringLiteral("cr\r");
-    const QByteArray expected = QByteArray("\xEF\xBB\xBF") +
-                                "title,username,password,note\r\n"
-                                "ایمیل,me@example.com,\"p\"\"w\",\"one, two\"\r\n"
-                                "\"line\nbreak\",,,\"cr\r\"\r\n";
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF") + "title,username,password,note\r\n"
+                                                             "ایمیل,me@example.com,\"p\"\"w\",\"one, two\"\r\n"
+                                                             "\"line\nbreak\",,,\"cr\r\"\r\n";
     EXPECT_EQ(vault_csv_bytes({a, b}), expected);
     EXPECT_EQ(vault_csv_bytes({}), QByteArray("\xEF\xBB\xBFtitle,username,password,note\r\n"));
 }
