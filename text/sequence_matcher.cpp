@@ -66,6 +66,7 @@ SequenceMatcher::SequenceMatcher(std::vector<Element> a, std::vector<Element> b)
             });
     }
 
+    distinct_ = distinct;
     // Positions of every id in b, ascending.
     b2j_start_.assign(size_t(distinct) + 1, 0);
     for (int id : b_)
@@ -130,6 +131,24 @@ void SequenceMatcher::check_cancel(std::int64_t work) {
 }
 
 MatchingBlock SequenceMatcher::find_longest_match(int alo, int ahi, int blo, int bhi) {
+    const std::int64_t cells = std::int64_t(ahi - alo) * std::int64_t(bhi - blo);
+    MatchingBlock m = cells <= table_limit_ ? longest_by_table(alo, ahi, blo, bhi)
+                                            : longest_by_automaton(alo, ahi, blo, bhi);
+    // difflib widens the block over junk elements next to it; without junk these loops never move, and they
+    // stay so the result is identical by construction.
+    while (m.a > alo && m.b > blo && a_[size_t(m.a - 1)] == b_[size_t(m.b - 1)]) {
+        --m.a;
+        --m.b;
+        ++m.size;
+    }
+    while (m.a + m.size < ahi && m.b + m.size < bhi && a_[size_t(m.a + m.size)] == b_[size_t(m.b + m.size)])
+        ++m.size;
+    return m;
+}
+
+// difflib's search: for every row i, the length of the common run ending at (i, j) for each j where
+// b[j] == a[i]. The first (i, j) in row order that reaches the final maximum wins.
+MatchingBlock SequenceMatcher::longest_by_table(int alo, int ahi, int blo, int bhi) {
     int besti = alo;
     int bestj = blo;
     int bestsize = 0;
@@ -162,16 +181,118 @@ MatchingBlock SequenceMatcher::find_longest_match(int alo, int ahi, int blo, int
         std::swap(len_prev_, len_cur_);
         std::swap(row_prev_, row_cur_);
     }
-    // Without junk elements these extensions never move; they keep the result identical by construction.
-    while (besti > alo && bestj > blo && a_[size_t(besti - 1)] == b_[size_t(bestj - 1)] && a_[size_t(besti - 1)] >= 0) {
-        --besti;
-        --bestj;
-        ++bestsize;
-    }
-    while (besti + bestsize < ahi && bestj + bestsize < bhi &&
-           a_[size_t(besti + bestsize)] == b_[size_t(bestj + bestsize)] && a_[size_t(besti + bestsize)] >= 0)
-        ++bestsize;
     return {besti, bestj, bestsize};
+}
+
+inline int SequenceMatcher::next_state(int state, int symbol) const {
+    if (state == 0)
+        return root_next_[size_t(symbol)];
+    for (int e = states_[size_t(state)].edges; e >= 0; e = edges_[size_t(e)].next) {
+        if (edges_[size_t(e)].symbol == symbol)
+            return edges_[size_t(e)].target;
+    }
+    return -1;
+}
+
+inline void SequenceMatcher::set_next_state(int state, int symbol, int target) {
+    if (state == 0) {
+        root_next_[size_t(symbol)] = target;
+        return;
+    }
+    for (int e = states_[size_t(state)].edges; e >= 0; e = edges_[size_t(e)].next) {
+        if (edges_[size_t(e)].symbol == symbol) {
+            edges_[size_t(e)].target = target;
+            return;
+        }
+    }
+    edges_.push_back({symbol, target, states_[size_t(state)].edges});
+    states_[size_t(state)].edges = int(edges_.size()) - 1;
+}
+
+// The same block as the table, in linear time. The longest match is the longest common substring of the two
+// ranges; the table keeps the first (i, j) in row order that reaches it, that is the smallest end i in a and,
+// for it, the smallest end j in b. Walking a through the suffix automaton of b's range gives, for every i, the
+// longest suffix of a[alo..i] found in b's range, and the automaton state of a string knows its first end in b.
+MatchingBlock SequenceMatcher::longest_by_automaton(int alo, int ahi, int blo, int bhi) {
+    states_.clear();
+    edges_.clear();
+    root_next_.assign(size_t(distinct_), -1);
+    states_.reserve(2 * size_t(bhi - blo) + 2);
+    edges_.reserve(3 * size_t(bhi - blo) + 4);
+    states_.push_back({0, -1, -1, -1});
+    int last = 0;
+    for (int pos = 0; pos < bhi - blo; ++pos) {
+        const int c = b_[size_t(blo + pos)];
+        const int cur = int(states_.size());
+        states_.push_back({states_[size_t(last)].len + 1, -1, pos, -1});
+        int p = last;
+        while (p != -1 && next_state(p, c) == -1) {
+            set_next_state(p, c, cur);
+            p = states_[size_t(p)].link;
+        }
+        if (p == -1) {
+            states_[size_t(cur)].link = 0;
+        } else {
+            const int q = next_state(p, c);
+            if (states_[size_t(p)].len + 1 == states_[size_t(q)].len) {
+                states_[size_t(cur)].link = q;
+            } else {
+                const int clone = int(states_.size());
+                states_.push_back(
+                    {states_[size_t(p)].len + 1, states_[size_t(q)].link, states_[size_t(q)].first_end, -1});
+                for (int e = states_[size_t(q)].edges; e >= 0; e = edges_[size_t(e)].next) {
+                    const Edge copy = edges_[size_t(e)];
+                    edges_.push_back({copy.symbol, copy.target, states_[size_t(clone)].edges});
+                    states_[size_t(clone)].edges = int(edges_.size()) - 1;
+                }
+                while (p != -1 && next_state(p, c) == q) {
+                    set_next_state(p, c, clone);
+                    p = states_[size_t(p)].link;
+                }
+                states_[size_t(q)].link = clone;
+                states_[size_t(cur)].link = clone;
+            }
+        }
+        last = cur;
+        if ((pos & 4095) == 4095)
+            check_cancel(4096);
+    }
+
+    int state = 0;
+    int length = 0;
+    int best = 0;
+    int best_end = alo;
+    int best_state = 0;
+    for (int i = alo; i < ahi; ++i) {
+        const int c = a_[size_t(i)];
+        if (c < 0) {
+            state = 0;
+            length = 0;
+            continue;
+        }
+        while (state != 0 && next_state(state, c) == -1) {
+            state = states_[size_t(state)].link;
+            length = states_[size_t(state)].len;
+        }
+        const int next = next_state(state, c);
+        if (next >= 0) {
+            state = next;
+            ++length;
+        } else {
+            state = 0;
+            length = 0;
+        }
+        if (length > best) {
+            best = length;
+            best_end = i;
+            best_state = state;
+        }
+        if (((i - alo) & 4095) == 4095)
+            check_cancel(4096);
+    }
+    if (best == 0)
+        return {alo, blo, 0};
+    return {best_end - best + 1, blo + states_[size_t(best_state)].first_end - best + 1, best};
 }
 
 const std::vector<MatchingBlock>& SequenceMatcher::matching_blocks() {

@@ -56,6 +56,11 @@ public:
     // Called now and then during matching; returning true makes the matcher throw MatchCancelled.
     void set_cancel_check(std::function<bool()> check) { cancelled_ = std::move(check); }
 
+    // Ranges of at most this many cells (length in a times length in b) are searched with difflib's table of
+    // match lengths; larger ones with a suffix automaton of b's range, which finds the same block in linear
+    // time. 0 means always the automaton, a huge value always the table.
+    void set_table_limit(std::int64_t cells) { table_limit_ = cells; }
+
     int size_a() const { return int(a_.size()); }
     int size_b() const { return int(b_.size()); }
 
@@ -71,6 +76,8 @@ public:
 
 private:
     void check_cancel(std::int64_t work);
+    MatchingBlock longest_by_table(int alo, int ahi, int blo, int bhi);
+    MatchingBlock longest_by_automaton(int alo, int ahi, int blo, int bhi);
 
     std::vector<int> a_; // element ids; -1 for elements that never occur in b
     std::vector<int> b_;
@@ -85,6 +92,26 @@ private:
     bool blocks_ready_ = false;
     std::function<bool()> cancelled_;
     std::int64_t work_since_check_ = 0;
+    std::int64_t table_limit_ = 1 << 16;
+    int distinct_ = 0; // number of different elements of b
+
+    // Suffix automaton of one range of b (rebuilt for every large range).
+    struct State {
+        int len;
+        int link;
+        int first_end; // smallest end position (relative to the range) of the strings of this state
+        int edges;     // first outgoing edge, -1 for none (the root uses root_next_)
+    };
+    struct Edge {
+        int symbol;
+        int target;
+        int next;
+    };
+    int next_state(int state, int symbol) const;
+    void set_next_state(int state, int symbol, int target);
+    std::vector<State> states_;
+    std::vector<Edge> edges_;
+    std::vector<int> root_next_;
 };
 
 } // namespace tavindo

@@ -4,6 +4,7 @@
 #include "text/sequence_matcher.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -51,12 +52,55 @@ void expect_matches_golden(SequenceMatcher& matcher, const ordered_json& expecte
 
 } // namespace
 
+// Both searches for the longest block: difflib's table and the suffix automaton.
+const std::int64_t TABLE_LIMITS[] = {0, std::int64_t(1) << 62};
+
 TEST(SequenceMatcher, MatchesDifflibOnTexts) {
     const ordered_json data = golden();
     ASSERT_GT(data["text_cases"].size(), 20u);
-    for (const auto& c : data["text_cases"]) {
-        SequenceMatcher matcher = SequenceMatcher::from_code_points(text_of(c["a"]), text_of(c["b"]));
-        expect_matches_golden(matcher, c, c["name"].get<std::string>());
+    for (std::int64_t limit : TABLE_LIMITS) {
+        for (const auto& c : data["text_cases"]) {
+            SequenceMatcher matcher = SequenceMatcher::from_code_points(text_of(c["a"]), text_of(c["b"]));
+            matcher.set_table_limit(limit);
+            expect_matches_golden(matcher, c, c["name"].get<std::string>() + " limit " + std::to_string(limit));
+        }
+    }
+}
+
+TEST(SequenceMatcher, AutomatonFindsTheSameBlocksAsTheTable) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::uint32_t alphabet = 1 + next() % (round % 3 == 0 ? 3 : 40);
+        std::vector<SequenceMatcher::Element> a(next() % 400);
+        for (auto& x : a)
+            x = next() % alphabet;
+        std::vector<SequenceMatcher::Element> b = a;
+        const int edits = int(next() % 60);
+        for (int e = 0; e < edits && !b.empty(); ++e) {
+            const size_t at = next() % b.size();
+            switch (next() % 3) {
+            case 0: b.erase(b.begin() + long(at)); break;
+            case 1: b.insert(b.begin() + long(at), next() % alphabet); break;
+            default: b[at] = next() % alphabet;
+            }
+        }
+        if (round % 7 == 0)
+            std::reverse(b.begin(), b.end());
+        SequenceMatcher table(a, b);
+        table.set_table_limit(std::int64_t(1) << 62);
+        SequenceMatcher automaton(a, b);
+        automaton.set_table_limit(0);
+        ASSERT_EQ(automaton.matching_blocks(), table.matching_blocks()) << "round " << round;
+        // Every sub-range too, not only the ones the recursion visits.
+        const int la = int(a.size());
+        const int lb = int(b.size());
+        const int alo = la ? int(next() % la) : 0;
+        const int blo = lb ? int(next() % lb) : 0;
+        EXPECT_EQ(automaton.find_longest_match(alo, la, blo, lb), table.find_longest_match(alo, la, blo, lb));
     }
 }
 

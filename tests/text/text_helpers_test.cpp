@@ -116,7 +116,7 @@ TEST(ChangedCount, CancelledCountGivesNothing) {
     int calls = 0;
     QString a;
     QString b;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         a += QChar(u'a' + (i * 7) % 13);
         b += QChar(u'a' + (i * 5) % 13);
     }

@@ -1,0 +1,140 @@
+// Speed of the cleaning pipeline and the counters on realistic Persian text of 60 000 characters and of 1 MB.
+// Bytes processed are UTF-8 bytes of the input.
+#include "text/text_clean.h"
+#include "text/text_stats.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+
+using namespace tavindo;
+
+namespace {
+
+// One paragraph of the kind users paste: Arabic letter forms, Latin and Persian digits, links, an e-mail,
+// a file name, ZWNJ gaps, stray spaces around punctuation, quotes, emoji and blank lines.
+QString paragraph(int n) {
+    return QStringLiteral(
+               "گزارش شماره %1: اين كتاب ها را مي توانيد از سايت https://example.com/books?id=%1 دانلود كنيد ،"
+               " يا به www.ketab.ir سر بزنيد . قيمت هر جلد 250,000 ريال و ۱۲ درصد تخفيف دارد !\n"
+               "براي پرسش ها با ali.rezaei@mail.co.ir مكاتبه كنيد؛فايل report_%1.pdf را هم ببينيد.\n"
+               "نويسنده مي گويد : \"زبان فارسي زيباست\" و ما هم موافقيم 😀 (  نسخه v2.1  ) .\n"
+               "[پيوند](http://a.ir/x) و <a href=\"http://b.ir\">اين صفحه</a> را بخوانيد\u200c\u200c . "
+               "بزرگ ترين  كتابخانه ها در ساعت 9:30 باز مي شوند…\n\n\n")
+        .arg(n);
+}
+
+QString realistic_text(int min_utf8_bytes, int max_chars) {
+    QString text;
+    int bytes = 0;
+    for (int n = 1; (min_utf8_bytes > 0 && bytes < min_utf8_bytes) || (max_chars > 0 && text.size() < max_chars);
+         ++n) {
+        const QString p = paragraph(n);
+        text += p;
+        bytes += p.toUtf8().size();
+    }
+    if (max_chars > 0)
+        text.truncate(max_chars);
+    return text;
+}
+
+const QString& text_60k() {
+    static const QString text = realistic_text(0, 60000);
+    return text;
+}
+
+const QString& text_1mb() {
+    static const QString text = realistic_text(1 << 20, 0);
+    return text;
+}
+
+// The largest text whose changed count still uses the matcher.
+const QString& text_limit() {
+    static const QString text = realistic_text(0, TEXT_DIFF_STAT_LIMIT - 20000);
+    return text;
+}
+
+const QString& input_for(int which) {
+    switch (which) {
+    case 0: return text_60k();
+    case 1: return text_1mb();
+    default: return text_limit();
+    }
+}
+
+void BM_ProcessText(benchmark::State& state) {
+    const QString& input = input_for(int(state.range(0)));
+    const TextCleanOptions options;
+    for (auto _ : state) {
+        QString out = process_text(input, options);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
+    state.counters["chars"] = input.size();
+}
+BENCHMARK(BM_ProcessText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessTextFull(benchmark::State& state) {
+    const QString& input = input_for(int(state.range(0)));
+    TextCleanOptions options;
+    options.remove_hyperlinks = options.remove_html_tags = options.remove_diacritics = options.remove_emoji = true;
+    for (auto _ : state) {
+        QString out = process_text(input, options);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
+}
+BENCHMARK(BM_ProcessTextFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CountText(benchmark::State& state) {
+    const QString output = process_text(input_for(int(state.range(0))));
+    for (auto _ : state) {
+        TextCounts counts = count_text(output);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * output.toUtf8().size());
+}
+BENCHMARK(BM_CountText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The changed-character count of the source and its cleaned output: 60 000 characters, 1 MB (above
+// TEXT_DIFF_STAT_LIMIT, so the length-difference fallback) and 180 000 characters (near the limit).
+void BM_ChangedCount(benchmark::State& state) {
+    const QString& input = input_for(int(state.range(0)));
+    const QString output = process_text(input);
+    ChangedCount count;
+    for (auto _ : state) {
+        count = changed_char_count(input, output);
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
+    state.counters["changed"] = count.count;
+    state.counters["length_only"] = count.length_only ? 1 : 0;
+}
+BENCHMARK(BM_ChangedCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Each pass alone on the 60 000-character text, to see where the time goes.
+template <QString (*Pass)(const QString&)> void BM_Pass(benchmark::State& state) {
+    const QString& input = text_60k();
+    for (auto _ : state) {
+        QString out = Pass(input);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
+}
+BENCHMARK_TEMPLATE(BM_Pass, remove_hyperlinks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, remove_raw_links)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, remove_html_tags)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, arabic_to_persian)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, remove_diacritics)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, remove_emoji)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, unify_quotes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, unify_brackets)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, fix_zwnj)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, persianize_digits)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, collapse_spaces)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, fix_punctuation_spacing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, trim_lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Pass, collapse_blank_lines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
