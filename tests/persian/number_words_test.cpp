@@ -213,11 +213,11 @@ TEST(NumberWords, IntegersReadBack) {
     std::vector<qint64> numbers;
     for (qint64 n = 0; n <= 20000; ++n)
         numbers.push_back(n);
-    for (qint64 p = 10; p <= 1000000000000000000LL; p *= 10) {
-        numbers.push_back(p - 1);
-        if (p < 1000000000000000000LL) {
-            numbers.push_back(p + 1);
-            numbers.push_back(-p);
+    for (int k = 1; k <= 18; ++k) {
+        numbers.push_back(p10(k) - 1);
+        if (k < 18) {
+            numbers.push_back(p10(k) + 1);
+            numbers.push_back(-p10(k));
         }
     }
     for (int i = 0; i < 30000; ++i) {
