@@ -10,6 +10,7 @@
 #include "app/widgets/kit.h"
 #include "app/theme/theme.h"
 #include "common/locations.h"
+#include "security/password_vault.h"
 #include "text/digits.h"
 #include "text/pages/text_page.h"
 
@@ -27,7 +28,8 @@
 
 namespace tavindo {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), settings_(APP_ORG, APP_NAME), vault_(std::make_unique<PasswordVault>()) {
     remember_input_dir(settings_.value(QStringLiteral("last_input_dir")).toString());
     THEME.set_font_percent(read_int_setting(settings_, QStringLiteral("ui_font_percent"), UI_SCALE_DEFAULT));
     qApp->installEventFilter(this);
@@ -155,6 +157,7 @@ void MainWindow::build_pages() {
     pages->addWidget(placeholder_page(QStringLiteral("🤖 بررسی نوشتار AI"), QString(),
                                       QStringLiteral("بررسی نشانه‌های متن ماشینی در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
     toolbox = new ToolboxPage(*this);
+    connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);
     pages->addWidget(toolbox);
     pages->addWidget(placeholder_page(QStringLiteral("⚙️ تنظیمات و درباره"), QString(),
                                       QStringLiteral("تنظیمات برنامه در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
@@ -162,7 +165,7 @@ void MainWindow::build_pages() {
 
 void MainWindow::_on_nav_changed(int index) {
     if (index != NAV_TOOLBOX)
-        emit vault_lock_requested(QStringLiteral("خروج از جعبهابزار"));
+        emit events_.vault_lock_requested(QStringLiteral("خروج از جعبهابزار"));
     pages->setCurrentIndex(index);
     fade_in(pages->currentWidget());
 }
@@ -208,7 +211,7 @@ void MainWindow::restore_geometry() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
     if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel)
-        emit user_activity();
+        emit events_.user_activity();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -220,7 +223,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        emit vault_lock_requested(QStringLiteral("پنجره کوچک شد"));
+        emit events_.vault_lock_requested(QStringLiteral("پنجره کوچک شد"));
     QMainWindow::changeEvent(event);
 }
 
@@ -253,6 +256,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         qApp->removeEventFilter(this);
         filter_installed_ = false;
     }
+    emit events_.closing();
     QThreadPool::globalInstance()->waitForDone(busy.isEmpty() ? close_wait_idle_ms : close_wait_busy_ms);
     QMainWindow::closeEvent(event);
 }

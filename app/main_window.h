@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QSettings>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,8 @@ public:
 
     // AppServices
     QSettings& settings() override { return settings_; }
+    AppEvents& events() override { return events_; }
+    PasswordVault& vault() override { return *vault_; }
     QWidget* window_widget() override { return this; }
     void set_status(const QString& text, int timeout_ms = 6000) override;
     std::pair<ProgressPanel*, JobRunner*> _new_progress() override;
@@ -65,11 +68,6 @@ public:
     int close_wait_busy_ms = 9000;
     int close_wait_idle_ms = 4000;
 
-signals:
-    // The vault (its page) listens: lock with a reason; restart the idle timer on user activity.
-    void vault_lock_requested(const QString& reason);
-    void user_activity();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +82,8 @@ private:
     void restore_geometry();
 
     QSettings settings_;
+    AppEvents events_;
+    std::unique_ptr<PasswordVault> vault_;
     QTimer* _status_clear_timer = nullptr;
     bool filter_installed_ = false;
 };

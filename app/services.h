@@ -1,6 +1,7 @@
 #pragma once
 // What pages may ask of the main window. Pages never reach into each other's members.
 
+#include "app/app_events.h"
 #include "app/jobs/jobs.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class QWidget;
 
 namespace tavindo {
 
+class PasswordVault;
 class PathRow;
 class ProgressPanel;
 
@@ -22,6 +24,9 @@ public:
     virtual ~AppServices() = default;
 
     virtual QSettings& settings() = 0;
+    virtual AppEvents& events() = 0;
+    // The one password vault of the window (locked until its page unlocks it).
+    virtual PasswordVault& vault() = 0;
     virtual QWidget* window_widget() = 0;
     virtual void set_status(const QString& text, int timeout_ms = 6000) = 0;
 

@@ -172,7 +172,7 @@ TEST_F(ShellTest, StatusLineClearsAfterItsTimeout) {
 TEST_F(ShellTest, NavigationAwayFromToolboxLocksTheVault) {
     MainWindow w;
     QStringList reasons;
-    QObject::connect(&w, &MainWindow::vault_lock_requested, [&](const QString& r) { reasons << r; });
+    QObject::connect(&w.events(), &AppEvents::vault_lock_requested, [&](const QString& r) { reasons << r; });
     w.nav->set_current(NAV_TOOLBOX);
     EXPECT_TRUE(reasons.isEmpty());
     w.nav->set_current(NAV_SETTINGS);
