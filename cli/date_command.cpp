@@ -15,24 +15,30 @@ const QString DATE_HELP = QStringLiteral(
     "تبدیل تاریخ بین تقویم‌های شمسی، میلادی و قمری\n\n"
     "استفاده:\n"
     "  tavindo-cli date convert --from CAL DATE... [--json]\n"
-    "      هر تاریخ را در هر سه تقویم با روز هفته‌اش می‌نویسد (هر تاریخ یک سطر).\n"
+    "      هر تاریخ را در هر سه تقویم با روز هفته‌اش می‌نویسد (هر تاریخ یک "
+    "سطر).\n"
     "      DATE برابر «-» یعنی تاریخ‌ها از ورودی استاندارد، هر سطر یکی.\n"
     "      با --json هر سطر یک شیء: {\"jalali\":[y,m,d],\"gregorian\":[y,m,d],\"hijri\":[y,m,d],\"weekday\":\"…\"}؛\n"
-    "      تاریخ نادرست: {\"error\":\"…\"} و کار بقیه ادامه می‌یابد (کد خروج ۱).\n"
+    "      تاریخ نادرست: {\"error\":\"…\"} و کار بقیه ادامه می‌یابد (کد خروج "
+    "۱).\n"
     "  tavindo-cli date span DATE1 DATE2 [--calendar CAL] [--json]\n"
-    "      فاصله دو تاریخ: روزها و سال و ماه و روز (تقویم پیش‌فرض: شمسی).\n"
+    "      فاصله دو تاریخ: روزها و سال و ماه و روز (تقویم پیش‌فرض: "
+    "شمسی).\n"
     "  tavindo-cli date in-text --from CAL --to CAL [--spelled] [FILE]\n"
-    "      همه تاریخ‌های عددی متن (فایل یا ورودی استاندارد) را سر جای خودشان تبدیل می‌کند؛\n"
+    "      همه تاریخ‌های عددی متن (فایل یا ورودی استاندارد) را سر جای خودشان تبدیل "
+    "می‌کند؛\n"
     "      با --spelled نام ماه به حروف نوشته می‌شود.\n\n"
     "CAL: jalali، gregorian، hijri (یا شمسی، میلادی، قمری)\n"
-    "DATE: سال-ماه-روز یا سال/ماه/روز با رقم‌های فارسی، عربی یا انگلیسی (مثل 1404/1/1)\n"
+    "DATE: سال-ماه-روز یا سال/ماه/روز با رقم‌های فارسی، عربی یا انگلیسی (مثل "
+    "1404/1/1)\n"
     "سال باید بین ۱ تا ۹۹۹۹ باشد. تبدیل قمری بر اساس تقویم محاسباتی (جدولی) است.\n");
 
 Calendar calendar_option(const QString& value) {
     const auto calendar = parse_calendar_key(value);
     if (!calendar)
-        throw UsageError(QStringLiteral("تقویم ناشناخته: «%1». یکی از jalali، gregorian یا hijri (یا شمسی، میلادی، قمری).")
-                             .arg(value));
+        throw UsageError(
+            QStringLiteral("تقویم ناشناخته: «%1». یکی از jalali، gregorian یا hijri (یا شمسی، میلادی، قمری).")
+                .arg(value));
     return *calendar;
 }
 
@@ -40,7 +46,8 @@ Calendar calendar_option(const QString& value) {
 Ymd read_date(Calendar calendar, const QString& text) {
     const auto date = parse_ymd(text);
     if (!date)
-        throw UserError(QStringLiteral("تاریخ «%1» درست نوشته نشده است؛ به شکل سال/ماه/روز بنویسید.").arg(text.trimmed()));
+        throw UserError(
+            QStringLiteral("تاریخ «%1» درست نوشته نشده است؛ به شکل سال/ماه/روز بنویسید.").arg(text.trimmed()));
     if (date->year < 1 || date->year > 9999)
         throw UserError(QStringLiteral("سال باید بین ۱ تا ۹۹۹۹ باشد."));
     if (const auto message = validate_date(calendar, date->year, date->month, date->day))
@@ -48,7 +55,9 @@ Ymd read_date(Calendar calendar, const QString& text) {
     return *date;
 }
 
-ordered_json triple(const Ymd& d) { return ordered_json::array({d.year, d.month, d.day}); }
+ordered_json triple(const Ymd& d) {
+    return ordered_json::array({d.year, d.month, d.day});
+}
 
 void reject_unknown_option(const QString& arg) {
     if (arg.startsWith(QLatin1String("--")))
@@ -72,7 +81,8 @@ int run_convert(const QStringList& args) {
     if (from_text.isEmpty())
         throw UsageError(QStringLiteral("تقویم مبدأ را با --from بدهید."));
     if (inputs.isEmpty())
-        throw UsageError(QStringLiteral("دست‌کم یک تاریخ بدهید (یا «-» برای ورودی استاندارد)."));
+        throw UsageError(QStringLiteral(
+            "دست‌کم یک تاریخ بدهید (یا «-» برای ورودی استاندارد)."));
     const Calendar from = calendar_option(from_text);
 
     QStringList dates;

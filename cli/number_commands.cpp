@@ -10,20 +10,22 @@ namespace tavindo::cli {
 
 namespace {
 
-const QString WORDS_HELP = QStringLiteral(
-    "نوشتن عدد با حروف فارسی\n\n"
-    "استفاده: tavindo-cli words [--unit TEXT] NUMBER...\n"
-    "  هر آرگومان یک عدد است (رقم فارسی، عربی یا انگلیسی، جداکننده هزارگان، علامت و اعشار)؛\n"
-    "  حروف هر عدد در یک سطر نوشته می‌شود. «-» یعنی عددها از ورودی استاندارد، هر سطر یکی.\n"
-    "  --unit TEXT  واحدی که پس از حروف می‌آید (مثل تومان)\n"
-    "  عدد نادرست: سطر «خطا: …» و در پایان کد خروج ۱.\n");
+const QString WORDS_HELP =
+    QStringLiteral("نوشتن عدد با حروف فارسی\n\n"
+                   "استفاده: tavindo-cli words [--unit TEXT] NUMBER...\n"
+                   "  هر آرگومان یک عدد است (رقم فارسی، عربی یا انگلیسی، جداکننده هزارگان، علامت و اعشار)؛\n"
+                   "  حروف هر عدد در یک سطر نوشته می‌شود. «-» یعنی عددها از ورودی استاندارد، هر سطر "
+                   "یکی.\n"
+                   "  --unit TEXT  واحدی که پس از حروف می‌آید (مثل تومان)\n"
+                   "  عدد نادرست: سطر «خطا: …» و در پایان کد خروج ۱.\n");
 
-const QString NUMBER_HELP = QStringLiteral(
-    "خواندن عدد از حروف فارسی\n\n"
-    "استفاده: tavindo-cli number WORDS...\n"
-    "  هر آرگومان یک عدد به حروف است (مثل «بیست و پنج میلیون»)؛ مقدار آن با رقم انگلیسی و بدون\n"
-    "  جداکننده در یک سطر نوشته می‌شود (اعشار با «.»). «-» یعنی ورودی استاندارد، هر سطر یکی.\n"
-    "  عبارت نادرست: سطر «خطا: …» و در پایان کد خروج ۱.\n");
+const QString NUMBER_HELP =
+    QStringLiteral("خواندن عدد از حروف فارسی\n\n"
+                   "استفاده: tavindo-cli number WORDS...\n"
+                   "  هر آرگومان یک عدد به حروف است (مثل «بیست و پنج میلیون»)؛ مقدار آن با رقم انگلیسی و بدون\n"
+                   "  جداکننده در یک سطر نوشته می‌شود (اعشار با «.»). «-» یعنی ورودی استاندارد، هر سطر "
+                   "یکی.\n"
+                   "  عبارت نادرست: سطر «خطا: …» و در پایان کد خروج ۱.\n");
 
 // Runs `convert` on every input (an argument, or each line of standard input for "-"), one result per line.
 int run_per_line(const QStringList& inputs, const std::function<QString(const QString&)>& convert) {
@@ -66,7 +68,8 @@ int run_words(const QStringList& args) {
         inputs << args[i];
     }
     if (inputs.isEmpty())
-        throw UsageError(QStringLiteral("دست‌کم یک عدد بدهید (یا «-» برای ورودی استاندارد). راهنما: tavindo-cli words --help"));
+        throw UsageError(QStringLiteral("دست‌کم یک عدد بدهید (یا «-» برای ورودی استاندارد). راهنما: tavindo-cli "
+                                        "words --help"));
     return run_per_line(inputs, [&unit](const QString& text) { return number_to_persian_words(text, unit.trimmed()); });
 }
 
@@ -82,7 +85,8 @@ int run_number(const QStringList& args) {
         inputs << arg;
     }
     if (inputs.isEmpty())
-        throw UsageError(QStringLiteral("دست‌کم یک عدد به حروف بدهید (یا «-» برای ورودی استاندارد). راهنما: tavindo-cli number --help"));
+        throw UsageError(QStringLiteral("دست‌کم یک عدد به حروف بدهید (یا «-» برای ورودی استاندارد). راهنما: "
+                                        "tavindo-cli number --help"));
     return run_per_line(inputs, [](const QString& text) { return persian_words_to_number(text).to_plain_text(); });
 }
 

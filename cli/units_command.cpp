@@ -11,15 +11,17 @@ namespace tavindo::cli {
 
 namespace {
 
-const QString UNITS_HELP = QStringLiteral(
-    "تبدیل واحدها\n\n"
-    "استفاده:\n"
-    "  tavindo-cli units CATEGORY VALUE FROM TO\n"
-    "      مقدار VALUE را از واحد FROM به واحد TO در دسته CATEGORY تبدیل می‌کند و عدد نتیجه را\n"
-    "      با رقم انگلیسی (حدود شش رقم معنادار، یا شکل علمی برای عددهای خیلی بزرگ و خیلی کوچک) می‌نویسد.\n"
-    "      نام دسته‌ها و واحدها فارسی است، مثل: tavindo-cli units طول 1 اینچ \"سانتی\u200cمتر\"\n"
-    "  tavindo-cli units --list\n"
-    "      فهرست دسته‌ها و واحدهای هر دسته.\n");
+const QString UNITS_HELP = QStringLiteral("تبدیل واحدها\n\n"
+                                          "استفاده:\n"
+                                          "  tavindo-cli units CATEGORY VALUE FROM TO\n"
+                                          "      مقدار VALUE را از واحد FROM به واحد TO در دسته CATEGORY تبدیل "
+                                          "می‌کند و عدد نتیجه را\n"
+                                          "      با رقم انگلیسی (حدود شش رقم معنادار، یا شکل علمی برای عددهای خیلی "
+                                          "بزرگ و خیلی کوچک) می‌نویسد.\n"
+                                          "      نام دسته‌ها و واحدها فارسی است، مثل: tavindo-cli units طول 1 اینچ "
+                                          "\"سانتی\u200cمتر\"\n"
+                                          "  tavindo-cli units --list\n"
+                                          "      فهرست دسته‌ها و واحدهای هر دسته.\n");
 
 } // namespace
 
@@ -42,7 +44,8 @@ int run_units(const QStringList& args) {
             throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(arg));
     }
     if (args.size() != 4)
-        throw UsageError(QStringLiteral("استفاده: tavindo-cli units CATEGORY VALUE FROM TO (فهرست: tavindo-cli units --list)"));
+        throw UsageError(
+            QStringLiteral("استفاده: tavindo-cli units CATEGORY VALUE FROM TO (فهرست: tavindo-cli units --list)"));
     const QString category = args[0].trimmed();
     if (!UNIT_CATEGORY_NAMES.contains(category))
         throw UserError(QStringLiteral("دسته «%1» شناخته نیست. فهرست: tavindo-cli units --list").arg(category));

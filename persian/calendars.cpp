@@ -14,8 +14,8 @@ const QStringList JALALI_MONTH_NAMES = {
     QStringLiteral("آذر"),     QStringLiteral("دی"),       QStringLiteral("بهمن"),  QStringLiteral("اسفند"),
 };
 const QStringList GREGORIAN_MONTH_NAMES = {
-    QStringLiteral("ژانویه"), QStringLiteral("فوریه"), QStringLiteral("مارس"),    QStringLiteral("آوریل"),
-    QStringLiteral("مه"),     QStringLiteral("ژوئن"),  QStringLiteral("ژوئیه"),   QStringLiteral("اوت"),
+    QStringLiteral("ژانویه"),  QStringLiteral("فوریه"), QStringLiteral("مارس"),   QStringLiteral("آوریل"),
+    QStringLiteral("مه"),      QStringLiteral("ژوئن"),  QStringLiteral("ژوئیه"),  QStringLiteral("اوت"),
     QStringLiteral("سپتامبر"), QStringLiteral("اکتبر"), QStringLiteral("نوامبر"), QStringLiteral("دسامبر"),
 };
 const QStringList HIJRI_MONTH_NAMES = {
@@ -33,8 +33,8 @@ const QStringList HIJRI_MONTH_NAMES = {
     QStringLiteral("ذی\u200cالحجه"),
 };
 const QStringList WEEKDAY_NAMES_FA = {
-    QStringLiteral("دوشنبه"),          QStringLiteral("سه\u200cشنبه"), QStringLiteral("چهارشنبه"),
-    QStringLiteral("پنج\u200cشنبه"),   QStringLiteral("جمعه"),         QStringLiteral("شنبه"),
+    QStringLiteral("دوشنبه"),        QStringLiteral("سه\u200cشنبه"), QStringLiteral("چهارشنبه"),
+    QStringLiteral("پنج\u200cشنبه"), QStringLiteral("جمعه"),         QStringLiteral("شنبه"),
     QStringLiteral("یک\u200cشنبه"),
 };
 
@@ -60,7 +60,9 @@ Calendar calendar_of(const QString& name) {
     return Calendar::Hijri;
 }
 
-QString calendar_name(Calendar calendar) { return CALENDARS[int(calendar)]; }
+QString calendar_name(Calendar calendar) {
+    return CALENDARS[int(calendar)];
+}
 
 std::optional<Calendar> parse_calendar_key(const QString& key) {
     const QString k = key.trimmed().toLower();
@@ -89,7 +91,9 @@ QString month_name_of(Calendar calendar, int month) {
 
 // ---- records --------------------------------------------------------------------------------------------
 
-ordered_json Ymd::to_dict() const { return ordered_json{{"year", year}, {"month", month}, {"day", day}}; }
+ordered_json Ymd::to_dict() const {
+    return ordered_json{{"year", year}, {"month", month}, {"day", day}};
+}
 
 Ymd Ymd::from_dict(const ordered_json& data) {
     return Ymd{json_get<int>(data, "year", 0), json_get<int>(data, "month", 0), json_get<int>(data, "day", 0)};
@@ -192,13 +196,19 @@ Ymd jdn_to_hijri(qint64 jdn) {
     return Ymd{int(hy), hm, int(hd)};
 }
 
-Ymd gregorian_to_hijri(int gy, int gm, int gd) { return jdn_to_hijri(gregorian_to_jdn(gy, gm, gd)); }
+Ymd gregorian_to_hijri(int gy, int gm, int gd) {
+    return jdn_to_hijri(gregorian_to_jdn(gy, gm, gd));
+}
 
-Ymd hijri_to_gregorian(int hy, int hm, int hd) { return jdn_to_gregorian(hijri_to_jdn(hy, hm, hd)); }
+Ymd hijri_to_gregorian(int hy, int hm, int hd) {
+    return jdn_to_gregorian(hijri_to_jdn(hy, hm, hd));
+}
 
 // ---- lengths and validation ---------------------------------------------------------------------------------
 
-bool is_gregorian_leap(int gy) { return (_imod(gy, 4) == 0 && _imod(gy, 100) != 0) || _imod(gy, 400) == 0; }
+bool is_gregorian_leap(int gy) {
+    return (_imod(gy, 4) == 0 && _imod(gy, 100) != 0) || _imod(gy, 400) == 0;
+}
 
 bool is_jalali_leap(int jy) {
     const Ymd g = jalali_to_gregorian(jy, 12, 30);

@@ -43,8 +43,12 @@ struct Ymd {
 };
 
 // Floor division and the matching modulo (never negative for a positive divisor).
-constexpr qint64 _idiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-constexpr qint64 _imod(qint64 a, qint64 b) { return a - b * _idiv(a, b); }
+constexpr qint64 _idiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+constexpr qint64 _imod(qint64 a, qint64 b) {
+    return a - b * _idiv(a, b);
+}
 
 Ymd jalali_to_gregorian(int jy, int jm, int jd);
 Ymd gregorian_to_jalali(int gy, int gm, int gd);

@@ -16,15 +16,19 @@ const QString SPACE = QStringLiteral("[\\x{9}-\\x{D}\\x{1C}-\\x{20}\\x{85}\\x{A0
                                      "\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}]*");
 
 const QRegularExpression& date_pattern() {
-    static const QRegularExpression re(QStringLiteral("(?<!%1)(%1{2,4})%2([/.\\-])%2(%1{1,2})%2\\2%2(%1{1,4})(?!%1)")
-                                           .arg(DIGIT, SPACE),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression re(
+        QStringLiteral("(?<!%1)(%1{2,4})%2([/.\\-])%2(%1{1,2})%2\\2%2(%1{1,4})(?!%1)").arg(DIGIT, SPACE),
+        QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 
-QString fa_number(qint64 n) { return persianize_digits(QString::number(n)); }
+QString fa_number(qint64 n) {
+    return persianize_digits(QString::number(n));
+}
 
-QString two_digits(int n) { return persianize_digits(QString::number(n).rightJustified(2, QLatin1Char('0'))); }
+QString two_digits(int n) {
+    return persianize_digits(QString::number(n).rightJustified(2, QLatin1Char('0')));
+}
 
 } // namespace
 
@@ -57,8 +61,8 @@ TextDatesResult convert_dates_in_text(const QString& text, Calendar from, Calend
 }
 
 QString format_date_spelled(Calendar calendar, const Ymd& date) {
-    return QStringLiteral("%1 %2 %3").arg(fa_number(date.day), month_name_of(calendar, date.month),
-                                          fa_number(date.year));
+    return QStringLiteral("%1 %2 %3")
+        .arg(fa_number(date.day), month_name_of(calendar, date.month), fa_number(date.year));
 }
 
 QString format_date_numeric(const Ymd& date) {
@@ -100,9 +104,9 @@ Ymd today_in(Calendar calendar) {
 }
 
 std::optional<Ymd> parse_ymd(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^%2(%1{1,9})%2([/\\-])%2(%1{1,2})%2\\2%2(%1{1,2})%2$")
-                                           .arg(DIGIT, SPACE),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression re(
+        QStringLiteral("^%2(%1{1,9})%2([/\\-])%2(%1{1,2})%2\\2%2(%1{1,2})%2$").arg(DIGIT, SPACE),
+        QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -13,8 +13,16 @@
 namespace tavindo {
 
 const QStringList _ONES = {
-    QString(),          QStringLiteral("یک"),  QStringLiteral("دو"),  QStringLiteral("سه"),  QStringLiteral("چهار"),
-    QStringLiteral("پنج"), QStringLiteral("شش"), QStringLiteral("هفت"), QStringLiteral("هشت"), QStringLiteral("نه"),
+    QString(),
+    QStringLiteral("یک"),
+    QStringLiteral("دو"),
+    QStringLiteral("سه"),
+    QStringLiteral("چهار"),
+    QStringLiteral("پنج"),
+    QStringLiteral("شش"),
+    QStringLiteral("هفت"),
+    QStringLiteral("هشت"),
+    QStringLiteral("نه"),
 };
 const QStringList _TEENS = {
     QStringLiteral("ده"),     QStringLiteral("یازده"),  QStringLiteral("دوازده"), QStringLiteral("سیزده"),
@@ -22,14 +30,28 @@ const QStringList _TEENS = {
     QStringLiteral("هجده"),   QStringLiteral("نوزده"),
 };
 const QStringList _TENS = {
-    QString(),              QString(),              QStringLiteral("بیست"),  QStringLiteral("سی"),
-    QStringLiteral("چهل"),  QStringLiteral("پنجاه"), QStringLiteral("شصت"),  QStringLiteral("هفتاد"),
-    QStringLiteral("هشتاد"), QStringLiteral("نود"),
+    QString(),
+    QString(),
+    QStringLiteral("بیست"),
+    QStringLiteral("سی"),
+    QStringLiteral("چهل"),
+    QStringLiteral("پنجاه"),
+    QStringLiteral("شصت"),
+    QStringLiteral("هفتاد"),
+    QStringLiteral("هشتاد"),
+    QStringLiteral("نود"),
 };
 const QStringList _HUNDREDS = {
-    QString(),               QStringLiteral("صد"),   QStringLiteral("دویست"), QStringLiteral("سیصد"),
-    QStringLiteral("چهارصد"), QStringLiteral("پانصد"), QStringLiteral("ششصد"), QStringLiteral("هفتصد"),
-    QStringLiteral("هشتصد"),  QStringLiteral("نهصد"),
+    QString(),
+    QStringLiteral("صد"),
+    QStringLiteral("دویست"),
+    QStringLiteral("سیصد"),
+    QStringLiteral("چهارصد"),
+    QStringLiteral("پانصد"),
+    QStringLiteral("ششصد"),
+    QStringLiteral("هفتصد"),
+    QStringLiteral("هشتصد"),
+    QStringLiteral("نهصد"),
 };
 const QStringList _SCALES = {
     QString(),
@@ -108,8 +130,12 @@ qint64 lookup(const QHash<QString, qint64>& table, const QString& word, bool* fo
     return *found ? it.value() : 0;
 }
 
-qint64 word_value(const QString& word, bool* found) { return lookup(PERSIAN_WORD_VALUES, word, found); }
-qint64 scale_value(const QString& word, bool* found) { return lookup(PERSIAN_SCALE_VALUES, word, found); }
+qint64 word_value(const QString& word, bool* found) {
+    return lookup(PERSIAN_WORD_VALUES, word, found);
+}
+qint64 scale_value(const QString& word, bool* found) {
+    return lookup(PERSIAN_SCALE_VALUES, word, found);
+}
 
 // ---- parsing typed numbers -------------------------------------------------------------------
 
@@ -423,14 +449,14 @@ QString number_to_persian_words(const QString& text, const QString& unit) {
     const auto parsed = parse_number_input(text);
     if (!parsed)
         throw UserError(INVALID_INPUT);
-    QString words = parsed->negative && parsed->whole == QLatin1String("0") ? MINUS_WORD + QLatin1Char(' ') + ZERO_WORD
-                                                                            : integer_digits_to_persian_words(
-                                                                                  parsed->whole, parsed->negative);
+    QString words = parsed->negative && parsed->whole == QLatin1String("0")
+                        ? MINUS_WORD + QLatin1Char(' ') + ZERO_WORD
+                        : integer_digits_to_persian_words(parsed->whole, parsed->negative);
     const QString& decimals = parsed->decimals;
     if (!decimals.isEmpty()) {
         if (decimals.size() <= 6) {
-            words += AND + integer_digits_to_persian_words(decimals) + QLatin1Char(' ') +
-                     _DECIMAL_SCALES[decimals.size()];
+            words +=
+                AND + integer_digits_to_persian_words(decimals) + QLatin1Char(' ') + _DECIMAL_SCALES[decimals.size()];
         } else {
             words += AND + persianize_digits(decimals) + QStringLiteral(" (اعشار)");
         }
@@ -453,7 +479,9 @@ QString group_thousands(const QString& text) {
 
 // ---- reading words -------------------------------------------------------------------------------------
 
-double WordsNumber::to_double() const { return parse_double_c(to_plain_text()); }
+double WordsNumber::to_double() const {
+    return parse_double_c(to_plain_text());
+}
 
 QString WordsNumber::to_plain_text() const {
     QString out = negative ? QStringLiteral("-") : QString();

@@ -26,9 +26,9 @@ inline const QString NO_UNIT = QStringLiteral("بدون واحد");
 
 // A typed number: sign, whole part and decimals, exactly as typed (no fixed width).
 struct ParsedNumber {
-    bool negative = false;       // also for a whole part of 0 (−0.5); never for zero itself
+    bool negative = false;               // also for a whole part of 0 (−0.5); never for zero itself
     QString whole = QStringLiteral("0"); // ASCII digits without leading zeros
-    QString decimals;            // ASCII digits without trailing zeros; empty when there are none
+    QString decimals;                    // ASCII digits without trailing zeros; empty when there are none
 
     // The value as a double (±inf when it is out of range); never depends on the locale.
     double to_double() const;

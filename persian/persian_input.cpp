@@ -39,26 +39,41 @@ QString _unify_arabic_letters(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case 0x064A: case 0x0649: case 0xFEEF: case 0xFEF0: case 0x0626:
+        case 0x064A:
+        case 0x0649:
+        case 0xFEEF:
+        case 0xFEF0:
+        case 0x0626:
             out += QChar(0x06CC);
             break;
-        case 0x0643: case 0xFED9: case 0xFEDA:
+        case 0x0643:
+        case 0xFED9:
+        case 0xFEDA:
             out += QChar(0x06A9);
             break;
-        case 0x0629: case 0x06C0:
+        case 0x0629:
+        case 0x06C0:
             out += QChar(0x0647);
             break;
-        case 0xFEF5: case 0xFEF7: case 0xFEF9: case 0xFEFB:
+        case 0xFEF5:
+        case 0xFEF7:
+        case 0xFEF9:
+        case 0xFEFB:
             out += QChar(0x0644);
             out += QChar(0x0627);
             break;
-        case 0x0623: case 0x0625: case 0x0671: case 0xFE83: case 0xFE87:
+        case 0x0623:
+        case 0x0625:
+        case 0x0671:
+        case 0xFE83:
+        case 0xFE87:
             out += QChar(0x0627);
             break;
         case 0x0624:
             out += QChar(0x0648);
             break;
-        case 0x0653: case 0x0654:
+        case 0x0653:
+        case 0x0654:
             break;
         case 0x066B:
             out += QLatin1Char('.');

@@ -130,8 +130,8 @@ QString format_number(double value, int max_decimals) {
     return persianize_digits(text);
 }
 
-UnitConversionView unit_conversion_view(const QString& category, const QString& value_text,
-                                        const QString& from_unit, const QString& to_unit) {
+UnitConversionView unit_conversion_view(const QString& category, const QString& value_text, const QString& from_unit,
+                                        const QString& to_unit) {
     UnitConversionView view;
     const auto parsed = parse_number_input(value_text);
     if (!parsed) {

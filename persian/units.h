@@ -48,7 +48,7 @@ struct UnitConversionView {
     QString result_text; // "{result} {to}", the text to copy; empty when invalid
     QVector<QPair<QString, QString>> rows; // every unit of the category with the converted value
 };
-UnitConversionView unit_conversion_view(const QString& category, const QString& value_text,
-                                        const QString& from_unit, const QString& to_unit);
+UnitConversionView unit_conversion_view(const QString& category, const QString& value_text, const QString& from_unit,
+                                        const QString& to_unit);
 
 } // namespace tavindo

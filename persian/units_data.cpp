@@ -112,8 +112,8 @@ const QVector<UnitCategory> UNIT_CATEGORIES = {
      }},
 };
 
-const QStringList TEMPERATURE_UNITS = {QStringLiteral("سلسیوس"), QStringLiteral("فارنهایت"),
-                                       QStringLiteral("کلوین"), QStringLiteral("رانکین")};
+const QStringList TEMPERATURE_UNITS = {QStringLiteral("سلسیوس"), QStringLiteral("فارنهایت"), QStringLiteral("کلوین"),
+                                       QStringLiteral("رانکین")};
 
 const QString TEMPERATURE_CATEGORY = QStringLiteral("دما");
 

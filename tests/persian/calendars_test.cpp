@@ -1,8 +1,8 @@
 #include "persian/calendars.h"
 
+#include "tests/persian/qstring_printer.h"
 #include <QFile>
 #include <QTextStream>
-#include "tests/persian/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,16 @@ using namespace tavindo;
 
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace
 
 namespace tavindo {
-std::ostream& operator<<(std::ostream& os, const Ymd& d) { return os << d.year << '-' << d.month << '-' << d.day; }
+std::ostream& operator<<(std::ostream& os, const Ymd& d) {
+    return os << d.year << '-' << d.month << '-' << d.day;
+}
 void PrintTo(const DateSpan& s, std::ostream* os) {
     *os << s.total_days << " days = " << s.years << "y " << s.months << "m " << s.days << "d";
 }
@@ -74,23 +78,28 @@ TEST(Calendars, MonthLengths) {
         Calendar calendar;
         int year, month, days;
     } cases[] = {
-        {Calendar::Jalali, 1404, 1, 31},    {Calendar::Jalali, 1404, 6, 31},     {Calendar::Jalali, 1404, 7, 30},
-        {Calendar::Jalali, 1404, 11, 30},   {Calendar::Jalali, 1404, 12, 29},    {Calendar::Jalali, 1403, 12, 30},
-        {Calendar::Gregorian, 2024, 2, 29}, {Calendar::Gregorian, 2025, 2, 28},  {Calendar::Gregorian, 1900, 2, 28},
-        {Calendar::Gregorian, 2000, 2, 29}, {Calendar::Gregorian, 2025, 4, 30},  {Calendar::Gregorian, 2025, 12, 31},
-        {Calendar::Hijri, 1446, 1, 30},     {Calendar::Hijri, 1446, 2, 29},      {Calendar::Hijri, 1446, 12, 29},
-        {Calendar::Hijri, 1445, 12, 30},    {Calendar::Jalali, 1404, 0, 0},      {Calendar::Gregorian, 2025, 13, 0},
+        {Calendar::Jalali, 1404, 1, 31},    {Calendar::Jalali, 1404, 6, 31},    {Calendar::Jalali, 1404, 7, 30},
+        {Calendar::Jalali, 1404, 11, 30},   {Calendar::Jalali, 1404, 12, 29},   {Calendar::Jalali, 1403, 12, 30},
+        {Calendar::Gregorian, 2024, 2, 29}, {Calendar::Gregorian, 2025, 2, 28}, {Calendar::Gregorian, 1900, 2, 28},
+        {Calendar::Gregorian, 2000, 2, 29}, {Calendar::Gregorian, 2025, 4, 30}, {Calendar::Gregorian, 2025, 12, 31},
+        {Calendar::Hijri, 1446, 1, 30},     {Calendar::Hijri, 1446, 2, 29},     {Calendar::Hijri, 1446, 12, 29},
+        {Calendar::Hijri, 1445, 12, 30},    {Calendar::Jalali, 1404, 0, 0},     {Calendar::Gregorian, 2025, 13, 0},
         {Calendar::Hijri, 1446, -1, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(days_in_month(c.calendar, c.year, c.month), c.days) << int(c.calendar) << ' ' << c.year << '/' << c.month;
+        EXPECT_EQ(days_in_month(c.calendar, c.year, c.month), c.days)
+            << int(c.calendar) << ' ' << c.year << '/' << c.month;
 }
 
 TEST(Calendars, Validation) {
-    EXPECT_EQ(validate_date(Calendar::Jalali, 1404, 12, 30), std::optional<QString>(q("ماه اسفند در سال ۱۴۰۴ فقط ۲۹ روز دارد.")));
-    EXPECT_EQ(validate_date(Calendar::Jalali, 1404, 13, 1), std::optional<QString>(q("شماره ماه باید بین ۱ تا ۱۲ باشد.")));
-    EXPECT_EQ(validate_date(Calendar::Gregorian, 2025, 0, 1), std::optional<QString>(q("شماره ماه باید بین ۱ تا ۱۲ باشد.")));
-    EXPECT_EQ(validate_date(Calendar::Gregorian, 2025, 2, 0), std::optional<QString>(q("ماه فوریه در سال ۲۰۲۵ فقط ۲۸ روز دارد.")));
+    EXPECT_EQ(validate_date(Calendar::Jalali, 1404, 12, 30),
+              std::optional<QString>(q("ماه اسفند در سال ۱۴۰۴ فقط ۲۹ روز دارد.")));
+    EXPECT_EQ(validate_date(Calendar::Jalali, 1404, 13, 1),
+              std::optional<QString>(q("شماره ماه باید بین ۱ تا ۱۲ باشد.")));
+    EXPECT_EQ(validate_date(Calendar::Gregorian, 2025, 0, 1),
+              std::optional<QString>(q("شماره ماه باید بین ۱ تا ۱۲ باشد.")));
+    EXPECT_EQ(validate_date(Calendar::Gregorian, 2025, 2, 0),
+              std::optional<QString>(q("ماه فوریه در سال ۲۰۲۵ فقط ۲۸ روز دارد.")));
     EXPECT_EQ(validate_date(Calendar::Hijri, 1446, 11, 31),
               std::optional<QString>(QStringLiteral("ماه ذی\u200cالقعده در سال ۱۴۴۶ فقط ۳۰ روز دارد.")));
     EXPECT_FALSE(validate_date(Calendar::Jalali, 1403, 12, 30));
@@ -126,16 +135,12 @@ TEST(Calendars, Spans) {
         Ymd from, to;
         DateSpan span;
     } cases[] = {
-        {{2024, 1, 1}, {2025, 1, 1}, {366, 1, 0, 0}},
-        {{2025, 3, 15}, {2025, 4, 10}, {26, 0, 0, 26}},
-        {{2025, 1, 31}, {2025, 3, 1}, {29, 0, 0, 29}},  // borrows February, then January
-        {{2024, 1, 31}, {2024, 3, 1}, {30, 0, 0, 30}},
-        {{2025, 1, 31}, {2025, 3, 31}, {59, 0, 2, 0}},
-        {{2025, 1, 28}, {2025, 3, 1}, {32, 0, 1, 1}},   // one borrow is enough: unchanged
-        {{2025, 1, 30}, {2025, 3, 1}, {30, 0, 0, 30}},
-        {{2024, 12, 31}, {2025, 1, 1}, {1, 0, 0, 1}},
-        {{2023, 5, 31}, {2025, 7, 1}, {762, 2, 1, 0}},
-        {{2025, 3, 21}, {2025, 3, 21}, {0, 0, 0, 0}},
+        {{2024, 1, 1}, {2025, 1, 1}, {366, 1, 0, 0}},  {{2025, 3, 15}, {2025, 4, 10}, {26, 0, 0, 26}},
+        {{2025, 1, 31}, {2025, 3, 1}, {29, 0, 0, 29}}, // borrows February, then January
+        {{2024, 1, 31}, {2024, 3, 1}, {30, 0, 0, 30}}, {{2025, 1, 31}, {2025, 3, 31}, {59, 0, 2, 0}},
+        {{2025, 1, 28}, {2025, 3, 1}, {32, 0, 1, 1}}, // one borrow is enough: unchanged
+        {{2025, 1, 30}, {2025, 3, 1}, {30, 0, 0, 30}}, {{2024, 12, 31}, {2025, 1, 1}, {1, 0, 0, 1}},
+        {{2023, 5, 31}, {2025, 7, 1}, {762, 2, 1, 0}}, {{2025, 3, 21}, {2025, 3, 21}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const qint64 a = gregorian_to_jdn(c.from.year, c.from.month, c.from.day);
@@ -202,8 +207,8 @@ TEST(Calendars, EveryDayRoundTrips) {
             ASSERT_EQ(to_gregorian(calendar, date), g) << int(calendar) << ' ' << date;
             ASSERT_EQ(date_to_jdn(calendar, date), jdn);
             ASSERT_FALSE(validate_date(calendar, date.year, date.month, date.day)) << int(calendar) << ' ' << date;
-            const bool next_day = date.year == previous.year && date.month == previous.month &&
-                                  date.day == previous.day + 1;
+            const bool next_day =
+                date.year == previous.year && date.month == previous.month && date.day == previous.day + 1;
             const bool new_month = date.day == 1 &&
                                    previous.day == days_in_month(calendar, previous.year, previous.month) &&
                                    ((date.year == previous.year && date.month == previous.month + 1) ||

@@ -7,7 +7,9 @@
 using namespace tavindo;
 
 namespace {
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
 TEST(DatesInText, ConvertsValidDatesOnly) {

@@ -3,18 +3,20 @@
 
 #include "tests/persian/qstring_printer.h"
 
-#include <gtest/gtest.h>
 #include <QLocale>
 #include <clocale>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace tavindo;
 
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QString error_of(const std::function<void()>& f) {
     try {
@@ -107,10 +109,18 @@ TEST(NumberWords, ParsesTypedNumbers) {
         const char* whole;
         const char* decimals;
     } cases[] = {
-        {"1,234", false, "1234", ""},         {"۱ ۲۳۴", false, "1234", ""},   {"۱،۲۳۴", false, "1234", ""},
-        {"1_000", false, "1000", ""},         {"٣٫٥", false, "3", "5"},      {" 007 ", false, "7", ""},
-        {"--5", true, "5", ""},               {"+5", false, "5", ""},        {".5", false, "0", "5"},
-        {"-0.50", true, "0", "5"},            {"-0", false, "0", ""},        {"12.500", false, "12", "5"},
+        {"1,234", false, "1234", ""},
+        {"۱ ۲۳۴", false, "1234", ""},
+        {"۱،۲۳۴", false, "1234", ""},
+        {"1_000", false, "1000", ""},
+        {"٣٫٥", false, "3", "5"},
+        {" 007 ", false, "7", ""},
+        {"--5", true, "5", ""},
+        {"+5", false, "5", ""},
+        {".5", false, "0", "5"},
+        {"-0.50", true, "0", "5"},
+        {"-0", false, "0", ""},
+        {"12.500", false, "12", "5"},
         {"\t۱۲\u00a0۳۴۵٫۶۰\n", false, "12345", "6"},
     };
     for (const auto& c : cases) {
@@ -149,12 +159,12 @@ TEST(NumberWords, ReadsWords) {
         {"تریلیون", "1000000000000"},
         {"دو بیلیون", "2000000000000"},
         {"سه میلیون میلیارد", "3000000000000000"},
-        {"يك هزار و سيصد", "1300"},                  // Arabic yeh and kaf
-        {"بیست،  و پنج!", "25"},                     // punctuation separates words
+        {"يك هزار و سيصد", "1300"}, // Arabic yeh and kaf
+        {"بیست،  و پنج!", "25"},    // punctuation separates words
         {"صد تا", "100"},
-        {"یک و پنج ده\u200cهزارم", "1.0005"},         // the scale word with its non-joiner
+        {"یک و پنج ده\u200cهزارم", "1.0005"}, // the scale word with its non-joiner
         {"پنج دهم", "0.5"},
-        {"بیست دهم", "2"},                            // a whole value comes back as an integer
+        {"بیست دهم", "2"}, // a whole value comes back as an integer
         {"منفی صفر و پنج دهم", "-0.5"},
         {"صفر و بیست و پنج صدم", "0.25"},
         {"صد و پنج هزارم", "100.005"},
@@ -178,12 +188,9 @@ TEST(NumberWords, ReadingErrors) {
         const char* words;
         const char* message;
     } cases[] = {
-        {"", "عبارتی برای تبدیل وارد نشده است"},
-        {"!؟ ...", "عبارتی برای تبدیل وارد نشده است"},
-        {"و", "عبارت واردشده عدد فارسی نیست"},
-        {"منفی", "عبارت واردشده عدد فارسی نیست"},
-        {"ریال", "عبارت واردشده عدد فارسی نیست"},
-        {"سی و پنج کیلو", "«کیلو» یک عدد فارسی شناختهشده نیست"},
+        {"", "عبارتی برای تبدیل وارد نشده است"},         {"!؟ ...", "عبارتی برای تبدیل وارد نشده است"},
+        {"و", "عبارت واردشده عدد فارسی نیست"},           {"منفی", "عبارت واردشده عدد فارسی نیست"},
+        {"ریال", "عبارت واردشده عدد فارسی نیست"},        {"سی و پنج کیلو", "«کیلو» یک عدد فارسی شناختهشده نیست"},
         {"25 هزار", "«25» یک عدد فارسی شناختهشده نیست"},
     };
     for (const auto& c : cases)
@@ -240,8 +247,8 @@ TEST(NumberWords, FractionsReadBack) {
             const qint64 whole = i < 12 ? wholes[i] : qint64(random() % 1000000000000000ULL) >> (random() % 50);
             QString fraction = QString::number(qint64(random() % quint64(p10(decimals)))).rightJustified(decimals, '0');
             fraction[decimals - 1] = QLatin1Char(char('1' + int(random() % 9))); // exactly `decimals` digits
-            const QString text = (i % 5 == 0 ? QStringLiteral("-") : QString()) + QString::number(whole) +
-                                 QLatin1Char('.') + fraction;
+            const QString text =
+                (i % 5 == 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + QLatin1Char('.') + fraction;
             const QString words = number_to_persian_words(text);
             const WordsNumber read = persian_words_to_number(words);
             // Always a number that is written with the same words.

@@ -1,15 +1,17 @@
 // End-to-end runs of tavindo-cli's date, words, number and units commands.
+#include "tests/persian/qstring_printer.h"
 #include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "tests/persian/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 struct CliRun {
     int exit_code = -1;
@@ -25,7 +27,7 @@ CliRun run_cli(const QStringList& args, const QByteArray& input = QByteArray()) 
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(300000));
     return CliRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-               QString::fromUtf8(process.readAllStandardError())};
+                  QString::fromUtf8(process.readAllStandardError())};
 }
 
 QStringList lines(const QString& out) {
@@ -52,8 +54,8 @@ TEST(DateCommand, AcceptsPersianCalendarNames) {
 }
 
 TEST(DateCommand, BadDatesInABatchGiveErrorLines) {
-    const CliRun r = run_cli({"date", "convert", "--from", "jalali", "-", "--json"},
-                          "1404/1/1\n1404/12/30\nabc\r\n1403/12/30\n");
+    const CliRun r =
+        run_cli({"date", "convert", "--from", "jalali", "-", "--json"}, "1404/1/1\n1404/12/30\nabc\r\n1403/12/30\n");
     EXPECT_EQ(r.exit_code, 1);
     const QStringList out = lines(r.out);
     ASSERT_EQ(out.size(), 4);
@@ -72,14 +74,16 @@ TEST(DateCommand, ConvertsACenturyInOneRun) {
     EXPECT_EQ(r.exit_code, 0);
     const QStringList out = lines(r.out);
     ASSERT_EQ(out.size(), count);
-    EXPECT_EQ(out.first(), q("{\"jalali\":[1278,10,11],\"gregorian\":[1900,1,1],\"hijri\":[1317,8,28],\"weekday\":\"دوشنبه\"}"));
+    EXPECT_EQ(out.first(),
+              q("{\"jalali\":[1278,10,11],\"gregorian\":[1900,1,1],\"hijri\":[1317,8,28],\"weekday\":\"دوشنبه\"}"));
     EXPECT_TRUE(out.last().startsWith(q("{\"jalali\":[1378,10,10],\"gregorian\":[1999,12,31]")));
 }
 
 TEST(DateCommand, TextOutputShowsAllCalendars) {
     const CliRun r = run_cli({"date", "convert", "--from", "gregorian", "2025/3/21"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, q("شمسی: ۱ فروردین ۱۴۰۴   •   میلادی: ۲۱ مارس ۲۰۲۵   •   قمری: ۲۱ رمضان ۱۴۴۶   •   روز هفته: جمعه\n"));
+    EXPECT_EQ(r.out,
+              q("شمسی: ۱ فروردین ۱۴۰۴   •   میلادی: ۲۱ مارس ۲۰۲۵   •   قمری: ۲۱ رمضان ۱۴۴۶   •   روز هفته: جمعه\n"));
     const CliRun bad = run_cli({"date", "convert", "--from", "gregorian", "2025/2/30"});
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_TRUE(bad.out.isEmpty());
@@ -101,7 +105,7 @@ TEST(DateCommand, Span) {
 
 TEST(DateCommand, DatesInText) {
     CliRun r = run_cli({"date", "in-text", "--from", "jalali", "--to", "gregorian"},
-                    q("جلسه 1404/6/12 و نسخه 12.5.3").toUtf8());
+                       q("جلسه 1404/6/12 و نسخه 12.5.3").toUtf8());
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, q("جلسه ۲۰۲۵/۰۹/۰۳ و نسخه 12.5.3"));
 
@@ -130,7 +134,8 @@ TEST(DateCommand, UsageErrors) {
 TEST(WordsCommand, WritesWordsOnePerLine) {
     CliRun r = run_cli({"words", "1250000", "-42", "abc", "۱۲٫۵"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, q("یک میلیون و دویست و پنجاه هزار\nمنفی چهل و دو\nخطا: ورودی یک عدد معتبر نیست\nدوازده و پنج دهم\n"));
+    EXPECT_EQ(r.out,
+              q("یک میلیون و دویست و پنجاه هزار\nمنفی چهل و دو\nخطا: ورودی یک عدد معتبر نیست\nدوازده و پنج دهم\n"));
     r = run_cli({"words", "--unit", q("تومان"), "5000"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, q("پنج هزار تومان\n"));

@@ -3,14 +3,16 @@
 
 #include "tests/persian/qstring_printer.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace tavindo;
 
 namespace {
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 const QString NOT_A_NUMBER = QString::fromUtf8("عدد واردشده معتبر نیست");
 } // namespace
 
