@@ -34,26 +34,31 @@ QString Protector::protect(const QString& text, const QRegularExpression& rx, bo
 }
 
 QString Protector::restore(const QString& text) const {
-    if (items_.isEmpty() || !text.contains(QChar(0)))
+    if (items_.isEmpty())
+        return text;
+    int nul = text.indexOf(QChar(0));
+    if (nul < 0)
         return text;
     const QChar* src = text.constData();
     const int n = text.size();
     TextBuilder out(n + 64);
-    for (int i = 0; i < n; ++i) {
-        if (src[i].unicode() != 0) {
-            out.put(src[i]);
-            continue;
-        }
-        int j = i + 1;
+    int copied = 0;
+    while (nul >= 0) {
+        out.put(src + copied, nul - copied);
+        int j = nul + 1;
         int number = 0;
         while (j < n && src[j].unicode() >= '0' && src[j].unicode() <= '9' && number <= items_.size())
             number = number * 10 + (src[j++].unicode() - '0');
-        if (j < n && j > i + 1 && src[j].unicode() == 0 && number < items_.size()) {
+        if (j < n && j > nul + 1 && src[j].unicode() == 0 && number < items_.size()) {
             out.put(items_[number]);
-            i = j;
+            copied = j + 1;
+        } else {
+            // Anything else holding U+0000 was not made here: the U+0000 is dropped.
+            copied = nul + 1;
         }
-        // Anything else holding U+0000 was not made here: the U+0000 is dropped.
+        nul = text.indexOf(QChar(0), copied);
     }
+    out.put(src + copied, n - copied);
     return out.finish();
 }
 
@@ -103,9 +108,13 @@ QString remove_raw_links(const QString& input) {
         text = hyperlinks.protect(text, anchor_rx());
         text.remove(autolink);
     }
-    text.remove(scheme);
-    text.remove(www);
-    text.remove(mailto);
+    // Cheap tests first: most texts hold none of these, and every regular-expression call scans the whole text.
+    if (text.contains(QLatin1String("://")))
+        text.remove(scheme);
+    if (text.contains(QLatin1String("www."), Qt::CaseInsensitive))
+        text.remove(www);
+    if (text.contains(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        text.remove(mailto);
     return hyperlinks.restore(text);
 }
 

@@ -12,15 +12,17 @@ using detail::unicode_regex;
 
 namespace {
 
-bool starts_with_at(const QChar* src, int n, int i, const char16_t* word) {
-    for (int k = 0; word[k]; ++k) {
-        if (i + k >= n || src[i + k].unicode() != word[k])
+bool starts_with_at(const QChar* src, int n, int i, const char16_t* word, int length) {
+    if (i + length > n)
+        return false;
+    for (int k = 0; k < length; ++k) {
+        if (src[i + k].unicode() != word[k])
             return false;
     }
     return true;
 }
 
-int length_of(const char16_t* word) {
+constexpr int length_of(const char16_t* word) {
     int k = 0;
     while (word[k])
         ++k;
@@ -32,17 +34,21 @@ bool is_persian_at(const QChar* src, int n, int i) { return i >= 0 && i < n && i
 // Length of the prefix and spaces that get joined at `i` ("می", "نمی" or "بی" not preceded by a Persian letter,
 // then ASCII spaces, then two Persian letters), or 0. `prefix_length` receives the prefix's length.
 int prefix_match(const QChar* src, int n, int i, int& prefix_length) {
+    const char16_t first = src[i].unicode();
+    if (first != u'م' && first != u'ن' && first != u'ب')
+        return 0;
     if (is_persian_at(src, n, i - 1))
         return 0;
     for (const char16_t* prefix : _ZWNJ_PREFIXES) {
-        if (!starts_with_at(src, n, i, prefix))
+        const int length = length_of(prefix);
+        if (!starts_with_at(src, n, i, prefix, length))
             continue;
-        const int end = i + length_of(prefix);
+        const int end = i + length;
         int next = end;
         while (next < n && src[next].unicode() == u' ')
             ++next;
         if (next > end && is_persian_at(src, n, next) && is_persian_at(src, n, next + 1)) {
-            prefix_length = end - i;
+            prefix_length = length;
             return next - i;
         }
     }
@@ -55,20 +61,38 @@ QString attach_prefixes(const QString& text) {
     const int n = text.size();
     TextBuilder out(n);
     bool changed = false;
-    for (int i = 0; i < n;) {
+    int copied = 0; // text before this index is already in `out`
+    for (int i = 0; i < n; ++i) {
+        const char16_t first = src[i].unicode();
+        if (first != u'م' && first != u'ن' && first != u'ب')
+            continue;
         int prefix_length = 0;
         const int matched = prefix_match(src, n, i, prefix_length);
-        if (matched) {
-            out.put(src + i, prefix_length);
-            out.put(ZWNJ);
-            i += matched;
-            changed = true;
-        } else {
-            out.put(src[i]);
-            ++i;
-        }
+        if (!matched)
+            continue;
+        out.put(src + copied, i + prefix_length - copied);
+        out.put(ZWNJ);
+        copied = i + matched;
+        i = copied - 1;
+        changed = true;
     }
-    return changed ? out.finish() : text;
+    if (!changed)
+        return text;
+    out.put(src + copied, n - copied);
+    return out.finish();
+}
+
+// Whether src[begin, end) is one of the suffixes.
+bool is_suffix(const QChar* src, int begin, int end) {
+    const int length = end - begin;
+    if (length < 2 || length > 6)
+        return false;
+    for (const char16_t* suffix : _ZWNJ_SUFFIXES) {
+        if (suffix[0] == src[begin].unicode() && length_of(suffix) == length &&
+            starts_with_at(src, end, begin, suffix, length))
+            return true;
+    }
+    return false;
 }
 
 // ZWNJ step 2: a Persian letter, ASCII spaces, then a suffix that is a whole run of Persian letters.
@@ -77,39 +101,28 @@ QString attach_suffixes(const QString& text) {
     const int n = text.size();
     TextBuilder out(n);
     bool changed = false;
-    for (int i = 0; i < n;) {
-        if (src[i].unicode() != u' ') {
-            out.put(src[i]);
-            ++i;
+    int copied = 0;
+    for (int i = 1; i < n; ++i) {
+        if (src[i].unicode() != u' ' || !is_persian_letter(src[i - 1].unicode()))
             continue;
-        }
         int end = i;
         while (end < n && src[end].unicode() == u' ')
             ++end;
-        bool attach = false;
-        if (is_persian_at(src, n, i - 1)) {
-            int word_end = end;
-            while (word_end < n && is_persian_letter(src[word_end].unicode()))
-                ++word_end;
-            const int word_length = word_end - end;
-            if (word_length >= 2 && word_length <= 6) {
-                for (const char16_t* suffix : _ZWNJ_SUFFIXES) {
-                    if (length_of(suffix) == word_length && starts_with_at(src, n, end, suffix)) {
-                        attach = true;
-                        break;
-                    }
-                }
-            }
-        }
-        if (attach) {
+        int word_end = end;
+        while (word_end < n && word_end - end <= 6 && is_persian_letter(src[word_end].unicode()))
+            ++word_end;
+        if (is_suffix(src, end, word_end)) {
+            out.put(src + copied, i - copied);
             out.put(ZWNJ);
+            copied = end;
             changed = true;
-        } else {
-            out.put(src + i, end - i);
         }
-        i = end;
+        i = end - 1;
     }
-    return changed ? out.finish() : text;
+    if (!changed)
+        return text;
+    out.put(src + copied, n - copied);
+    return out.finish();
 }
 
 // ZWNJ steps 3 and 4: runs of ZWNJ become one; ASCII spaces next to a ZWNJ go.
@@ -117,25 +130,31 @@ QString tidy_zwnj(const QString& text) {
     const QChar* src = text.constData();
     const int n = text.size();
     TextBuilder out(n);
-    for (int i = 0; i < n;) {
+    int copied = 0;
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
         const char16_t c = src[i].unicode();
+        if (c != ZWNJ && c != u' ')
+            continue;
+        int end = i;
+        while (end < n && src[end].unicode() == c)
+            ++end;
         if (c == ZWNJ) {
-            out.put(ZWNJ);
-            while (i < n && src[i].unicode() == ZWNJ)
-                ++i;
-        } else if (c == u' ') {
-            int end = i;
-            while (end < n && src[end].unicode() == u' ')
-                ++end;
-            const bool by_zwnj = (i > 0 && src[i - 1].unicode() == ZWNJ) || (end < n && src[end].unicode() == ZWNJ);
-            if (!by_zwnj)
-                out.put(src + i, end - i);
-            i = end;
-        } else {
-            out.put(src[i]);
-            ++i;
+            if (end - i > 1) {
+                out.put(src + copied, i + 1 - copied);
+                copied = end;
+                changed = true;
+            }
+        } else if ((i > 0 && src[i - 1].unicode() == ZWNJ) || (end < n && src[end].unicode() == ZWNJ)) {
+            out.put(src + copied, i - copied);
+            copied = end;
+            changed = true;
         }
+        i = end - 1;
     }
+    if (!changed)
+        return text;
+    out.put(src + copied, n - copied);
     return out.finish();
 }
 
@@ -274,25 +293,53 @@ bool is_closer(char16_t c) { return c == u'.' || c == u')' || c == 0x00BB || c =
 
 bool is_space_or_tab(char16_t c) { return c == u' ' || c == u'\t'; }
 
+// Copies a text with a few edits: the parts between edits are copied in one piece when the next edit comes.
+class LazyCopy {
+public:
+    explicit LazyCopy(const QString& text) : text_(text), out_(text.size() + text.size() / 16 + 8) {}
+    // Keeps text_[copied, upto) and then skips to `resume`.
+    void skip(int upto, int resume) {
+        out_.put(text_.constData() + copied_, upto - copied_);
+        copied_ = resume;
+        changed_ = true;
+    }
+    // Keeps text_[copied, upto) and adds `c`.
+    void insert(int upto, char16_t c) {
+        out_.put(text_.constData() + copied_, upto - copied_);
+        out_.put(c);
+        copied_ = upto;
+        changed_ = true;
+    }
+    QString finish() {
+        if (!changed_)
+            return text_;
+        out_.put(text_.constData() + copied_, text_.size() - copied_);
+        return out_.finish();
+    }
+
+private:
+    const QString& text_;
+    TextBuilder out_;
+    int copied_ = 0;
+    bool changed_ = false;
+};
+
 // Steps 2 and 3: spaces and tabs go before the tight marks and before a "." not followed by a digit.
 QString tighten_before_marks(const QString& text) {
     const QChar* src = text.constData();
     const int n = text.size();
-    TextBuilder out(n);
-    for (int i = 0; i < n;) {
-        if (!is_space_or_tab(src[i].unicode())) {
-            out.put(src[i]);
-            ++i;
+    LazyCopy out(text);
+    for (int i = 0; i < n; ++i) {
+        if (!is_space_or_tab(src[i].unicode()))
             continue;
-        }
         int end = i;
         while (end < n && is_space_or_tab(src[end].unicode()))
             ++end;
         const bool drop = end < n && (is_tight_before(src[end].unicode()) ||
                                       (src[end].unicode() == u'.' && !digit_at(text, end + 1)));
-        if (!drop)
-            out.put(src + i, end - i);
-        i = end;
+        if (drop)
+            out.skip(i, end);
+        i = end - 1;
     }
     return out.finish();
 }
@@ -301,12 +348,11 @@ QString tighten_before_marks(const QString& text) {
 QString space_after_marks(const QString& text) {
     const QChar* src = text.constData();
     const int n = text.size();
-    TextBuilder out(n + n / 16 + 8);
-    for (int i = 0; i < n; ++i) {
+    LazyCopy out(text);
+    for (int i = 0; i + 1 < n; ++i) {
         const char16_t c = src[i].unicode();
-        out.put(src[i]);
-        if (i + 1 >= n)
-            continue;
+        if (c < u'!' || (c > u';' && c != u'?' && (c < 0x060C || c > 0x061F)))
+            continue; // fast path: none of the marks
         const char16_t next = src[i + 1].unicode();
         bool space = false;
         if (is_spaced_after(c)) {
@@ -320,7 +366,7 @@ QString space_after_marks(const QString& text) {
             space = !digit_before(text, i) && !is_whitespace(next) && !digit_at(text, i + 1) && !is_closer(next);
         }
         if (space)
-            out.put(u' ');
+            out.insert(i + 1, u' ');
     }
     return out.finish();
 }
@@ -329,14 +375,12 @@ QString space_after_marks(const QString& text) {
 QString tidy_brackets_and_quotes(const QString& text) {
     const QChar* src = text.constData();
     const int n = text.size();
-    TextBuilder out(n + 8);
-    for (int i = 0; i < n;) {
+    LazyCopy out(text);
+    for (int i = 0; i < n; ++i) {
         const char16_t c = src[i].unicode();
         if (!is_space_or_tab(c)) {
-            out.put(src[i]);
             if (c == 0x00BB && i + 1 < n && src[i + 1].unicode() == 0x00AB)
-                out.put(u' ');
-            ++i;
+                out.insert(i + 1, u' ');
             continue;
         }
         int end = i;
@@ -345,15 +389,16 @@ QString tidy_brackets_and_quotes(const QString& text) {
         const char16_t before = i > 0 ? src[i - 1].unicode() : 0;
         const char16_t after = end < n ? src[end].unicode() : 0;
         if (before == u'(' || after == u')') {
-            // dropped
+            out.skip(i, end);
         } else if (before == 0x00BB && after == 0x00AB) {
-            out.put(u' ');
+            if (end - i != 1 || c != u' ') {
+                out.skip(i, end);
+                out.insert(end, u' ');
+            }
         } else if (before == 0x00AB || after == 0x00BB) {
-            // dropped
-        } else {
-            out.put(src + i, end - i);
+            out.skip(i, end);
         }
-        i = end;
+        i = end - 1;
     }
     return out.finish();
 }
@@ -377,16 +422,20 @@ QString fix_punctuation_spacing(const QString& input) {
     static const QRegularExpression email = unicode_regex(
         "(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
     // Dotted Latin tokens: file names, domains, version numbers ("report.pdf", "site.ir", "v1.2.3").
-    static const QRegularExpression dotted = unicode_regex("[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
+    // (Starting only where a token starts finds the same matches, faster.)
+    static const QRegularExpression dotted =
+        unicode_regex("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
 
     QString text = input;
     if (text.contains(QChar(0)))
         text.remove(QChar(0));
     Protector protected_words;
-    text = protected_words.protect(text, web);
+    if (text.contains(QLatin1String("://")) || text.contains(QLatin1String("www."), Qt::CaseInsensitive))
+        text = protected_words.protect(text, web);
     if (text.contains(QLatin1Char('@')))
         text = protected_words.protect(text, email);
-    text = protected_words.protect(text, dotted, has_ascii_letter);
+    if (text.contains(QLatin1Char('.')))
+        text = protected_words.protect(text, dotted, has_ascii_letter);
     text = tighten_before_marks(text);
     text = space_after_marks(text);
     text = tidy_brackets_and_quotes(text);
