@@ -3,6 +3,7 @@
 #include "common/user_error.h"
 #include "persian/persian_input.h"
 #include "text/digits.h"
+#include "text/text_clean.h"
 
 #include <QHash>
 #include <QSet>
@@ -517,7 +518,7 @@ WordsNumber WordsNumber::from_dict(const ordered_json& data) {
 
 WordsNumber persian_words_to_number(const QString& text) {
     // 1. One spelling: Persian letters, no zero-width non-joiner.
-    QString unified = _unify_arabic_letters(text);
+    QString unified = fix_yeh_kaf(arabic_to_persian(text));
     unified.remove(QChar(0x200C));
     // 2. Anything that is neither a word character nor white space separates words.
     QString spaced;

@@ -17,8 +17,4 @@ bool _is_white_space(QChar c);
 // `text` without leading and trailing white space (the set above).
 QString _strip_white(const QString& text);
 
-// Replaces every Arabic letter form with its Persian letter (yeh, kaf, teh marbuta, alef forms, lam-alef
-// ligatures, waw and yeh with hamza, the Allah ligature; maddah and hamza above removed).
-QString _unify_arabic_letters(const QString& text);
-
 } // namespace tavindo
