@@ -11,6 +11,7 @@
 #include <KArchiveFile>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextCodec>
 #include <cstdint>
 #include <cstring>
@@ -317,6 +318,15 @@ QString load_text_document(const QString& path) {
     if (path.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
         return docx_plain_text(path);
     return read_text_file(path);
+}
+
+void save_text_file(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw UserError(QStringLiteral("فایل برای نوشتن باز نشد (%1).").arg(file.errorString()));
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw UserError(QStringLiteral("نوشتن فایل کامل نشد (%1).").arg(file.errorString()));
 }
 
 } // namespace tavindo

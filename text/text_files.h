@@ -32,4 +32,8 @@ QString docx_plain_text(const QString& path, qint64 xml_limit = DOCX_XML_LIMIT);
 // docx_plain_text for names ending in ".docx" (any case), read_text_file otherwise.
 QString load_text_document(const QString& path);
 
+// Writes a plain-text export: UTF-8 with a byte-order mark, through a temporary file that replaces `path`
+// only when everything was written. A file-system failure is a UserError.
+void save_text_file(const QString& path, const QString& text);
+
 } // namespace tavindo

@@ -162,3 +162,14 @@ TEST_F(TextFiles, WordDocumentErrors) {
     EXPECT_FALSE(error_of([&] { docx_plain_text(big, 1024); }).isEmpty());
     EXPECT_TRUE(error_of([&] { docx_plain_text(big, 4096); }).isEmpty());
 }
+
+TEST_F(TextFiles, SavesUtf8WithMarkAndReadsItBack) {
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    save_text_file(path, u8("سلام\nدنیا"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + u8("سلام\nدنیا").toUtf8());
+    EXPECT_EQ(read_text_file(path), u8("سلام\nدنیا"));
+    EXPECT_FALSE(error_of([&] { save_text_file(dir.filePath(QStringLiteral("no/such/dir/x.txt")), u8("x")); })
+                     .isEmpty());
+}
