@@ -26,8 +26,7 @@ QString paragraph(int n) {
 QString realistic_text(int min_utf8_bytes, int max_chars) {
     QString text;
     int bytes = 0;
-    for (int n = 1; (min_utf8_bytes > 0 && bytes < min_utf8_bytes) || (max_chars > 0 && text.size() < max_chars);
-         ++n) {
+    for (int n = 1; (min_utf8_bytes > 0 && bytes < min_utf8_bytes) || (max_chars > 0 && text.size() < max_chars); ++n) {
         const QString p = paragraph(n);
         text += p;
         bytes += p.toUtf8().size();
@@ -55,9 +54,12 @@ const QString& text_limit() {
 
 const QString& input_for(int which) {
     switch (which) {
-    case 0: return text_60k();
-    case 1: return text_1mb();
-    default: return text_limit();
+    case 0:
+        return text_60k();
+    case 1:
+        return text_1mb();
+    default:
+        return text_limit();
     }
 }
 

@@ -11,11 +11,14 @@ namespace {
 
 QString clean_help() {
     QString text = QStringLiteral(
-        "پاک‌سازی و یکدست‌سازی متن فارسی با همان گزینه‌های صفحه متن\n\n"
+        "پاک‌سازی و یکدست‌سازی متن فارسی با همان گزینه‌های صفحه "
+        "متن\n\n"
         "استفاده: tavindo-cli clean [--preset KEY] [--set OPTION=0|1]... [FILE]\n\n"
-        "متن FILE (یا ورودی استاندارد، UTF-8) پاک‌سازی می‌شود و نتیجه بدون خط جدید اضافه در خروجی استاندارد "
+        "متن FILE (یا ورودی استاندارد، UTF-8) پاک‌سازی می‌شود و نتیجه بدون خط جدید اضافه در خروجی "
+        "استاندارد "
         "نوشته می‌شود.\n"
-        "کار از گزینه‌های پیش‌فرض شروع می‌شود و --preset و --set به همان ترتیبی که آمده‌اند اعمال می‌شوند.\n"
+        "کار از گزینه‌های پیش‌فرض شروع می‌شود و --preset و --set به همان ترتیبی که آمده‌اند اعمال "
+        "می‌شوند.\n"
         "روشن کردن یکی از دو گزینه ناسازگار (fix_zwnj/remove_zwnj و convert_digits/latinize_digits) "
         "دیگری را خاموش می‌کند، مثل تیک زدن در صفحه متن.\n\n"
         "گزینه‌ها:\n"
@@ -42,7 +45,8 @@ void apply_preset(TextCleanOptions& options, const QString& key) {
         QStringList keys;
         for (const TextCleanPreset& p : TEXT_CLEAN_PRESETS)
             keys << QString::fromLatin1(p.key);
-        throw UsageError(QStringLiteral("حالت آماده ناشناخته: «%1». حالت‌ها: %2").arg(key, keys.join(QStringLiteral(", "))));
+        throw UsageError(QStringLiteral("حالت آماده ناشناخته: «%1». حالت‌ها: %2")
+                             .arg(key, keys.join(QStringLiteral(", "))));
     }
     options = preset->options;
 }
@@ -52,7 +56,8 @@ void apply_setting(TextCleanOptions& options, const QString& setting) {
     const QString key = equals < 0 ? setting : setting.left(equals);
     const QString value = equals < 0 ? QString() : setting.mid(equals + 1);
     if (!find_text_clean_field(key))
-        throw UsageError(QStringLiteral("گزینه پاک‌سازی ناشناخته: «%1». فهرست گزینه‌ها: tavindo-cli clean --help")
+        throw UsageError(QStringLiteral("گزینه پاک‌سازی ناشناخته: «%1». فهرست گزینه‌ها: tavindo-cli clean "
+                                        "--help")
                              .arg(key));
     if (value != QLatin1String("0") && value != QLatin1String("1"))
         throw UsageError(QStringLiteral("مقدار گزینه «%1» باید 0 یا 1 باشد.").arg(key));

@@ -9,10 +9,14 @@ namespace tavindo {
 
 const char* op_tag_name(OpTag tag) {
     switch (tag) {
-    case OpTag::Equal: return "equal";
-    case OpTag::Replace: return "replace";
-    case OpTag::Delete: return "delete";
-    case OpTag::Insert: return "insert";
+    case OpTag::Equal:
+        return "equal";
+    case OpTag::Replace:
+        return "replace";
+    case OpTag::Delete:
+        return "delete";
+    case OpTag::Insert:
+        return "insert";
     }
     return "equal";
 }
@@ -42,8 +46,7 @@ SequenceMatcher::SequenceMatcher(std::vector<Element> a, std::vector<Element> b)
         // Characters and interned tokens: a flat table.
         std::vector<int> id_of(size_t(largest) + 1, -1);
         densify(
-            a, b, a_, b_, distinct,
-            [&](Element x) { return x <= largest ? id_of[x] : -1; },
+            a, b, a_, b_, distinct, [&](Element x) { return x <= largest ? id_of[x] : -1; },
             [&](Element x, int& next) {
                 if (id_of[x] < 0)
                     id_of[x] = next++;
@@ -132,8 +135,8 @@ void SequenceMatcher::check_cancel(std::int64_t work) {
 
 MatchingBlock SequenceMatcher::find_longest_match(int alo, int ahi, int blo, int bhi) {
     const std::int64_t cells = std::int64_t(ahi - alo) * std::int64_t(bhi - blo);
-    MatchingBlock m = cells <= table_limit_ ? longest_by_table(alo, ahi, blo, bhi)
-                                            : longest_by_automaton(alo, ahi, blo, bhi);
+    MatchingBlock m =
+        cells <= table_limit_ ? longest_by_table(alo, ahi, blo, bhi) : longest_by_automaton(alo, ahi, blo, bhi);
     // difflib widens the block over junk elements next to it; without junk these loops never move, and they
     // stay so the result is identical by construction.
     while (m.a > alo && m.b > blo && a_[size_t(m.a - 1)] == b_[size_t(m.b - 1)]) {

@@ -47,7 +47,9 @@ inline bool is_digit(char32_t c) {
 }
 
 // Word characters: letters and digits of any script, and the underscore.
-inline bool is_word_char(char32_t c) { return c == '_' || QChar::isLetterOrNumber(uint(c)); }
+inline bool is_word_char(char32_t c) {
+    return c == '_' || QChar::isLetterOrNumber(uint(c));
+}
 
 // The code point that starts at unit `i` of `text` (a lone surrogate is returned as it is).
 inline char32_t code_point_at(const QString& text, int i) {

@@ -192,9 +192,8 @@ QString fix_yeh_kaf(const QString& text) {
 }
 
 QString remove_diacritics(const QString& text) {
-    return drop_code_points(text, [](char32_t c) {
-        return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED);
-    });
+    return drop_code_points(
+        text, [](char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED); });
 }
 
 QString remove_emoji(const QString& text) {
@@ -240,18 +239,29 @@ QString unify_quotes(const QString& text) {
 QString unify_brackets(const QString& text) {
     return map_chars(text, [](char16_t c) -> const char16_t* {
         switch (c) {
-        case 0xFF08: return u"(";
-        case 0xFF09: return u")";
-        case 0xFF3B: return u"[";
-        case 0xFF3D: return u"]";
-        case 0xFF5B: return u"{";
-        case 0xFF5D: return u"}";
+        case 0xFF08:
+            return u"(";
+        case 0xFF09:
+            return u")";
+        case 0xFF3B:
+            return u"[";
+        case 0xFF3D:
+            return u"]";
+        case 0xFF5B:
+            return u"{";
+        case 0xFF5D:
+            return u"}";
         // Ornate parentheses: in right-to-left text U+FD3F opens and U+FD3E closes.
-        case 0xFD3F: return u"(";
-        case 0xFD3E: return u")";
-        case 0x3014: return u"[";
-        case 0x3015: return u"]";
-        default: return nullptr;
+        case 0xFD3F:
+            return u"(";
+        case 0xFD3E:
+            return u")";
+        case 0x3014:
+            return u"[";
+        case 0x3015:
+            return u"]";
+        default:
+            return nullptr;
         }
     });
 }

@@ -68,9 +68,9 @@ namespace {
 
 // An HTML anchor: "<a" with any attributes, up to the nearest "</a>", across lines; group 1 is its text.
 const QRegularExpression& anchor_rx() {
-    static const QRegularExpression rx = unicode_regex(
-        "<a(?:[" TAVINDO_RX_WHITESPACE "][^>]*)?>(.*?)</a>",
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression rx =
+        unicode_regex("<a(?:[" TAVINDO_RX_WHITESPACE "][^>]*)?>(.*?)</a>",
+                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return rx;
 }
 
@@ -95,8 +95,7 @@ QString remove_raw_links(const QString& input) {
     static const QRegularExpression scheme =
         unicode_regex(TAVINDO_RX_WORD_START "(?i:https?|ftp)://" TAVINDO_RX_URL_BODY);
     static const QRegularExpression www = unicode_regex(TAVINDO_RX_WORD_START "(?i:www\\.)" TAVINDO_RX_URL_BODY);
-    static const QRegularExpression mailto =
-        unicode_regex(TAVINDO_RX_WORD_START "(?i:mailto:)" TAVINDO_RX_URL_BODY);
+    static const QRegularExpression mailto = unicode_regex(TAVINDO_RX_WORD_START "(?i:mailto:)" TAVINDO_RX_URL_BODY);
 
     QString text = input;
     if (text.contains(QChar(0)))

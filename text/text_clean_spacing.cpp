@@ -29,7 +29,9 @@ constexpr int length_of(const char16_t* word) {
     return k;
 }
 
-bool is_persian_at(const QChar* src, int n, int i) { return i >= 0 && i < n && is_persian_letter(src[i].unicode()); }
+bool is_persian_at(const QChar* src, int n, int i) {
+    return i >= 0 && i < n && is_persian_letter(src[i].unicode());
+}
 
 // Length of the prefix and spaces that get joined at `i` ("می", "نمی" or "بی" not preceded by a Persian letter,
 // then ASCII spaces, then two Persian letters), or 0. `prefix_length` receives the prefix's length.
@@ -176,8 +178,7 @@ QString collapse_spaces(const QString& text) {
     int first = 0;
     for (; first < n; ++first) {
         const char16_t c = src[first].unicode();
-        if (is_space_run_char(c) &&
-            (c != u' ' || (first + 1 < n && is_space_run_char(src[first + 1].unicode()))))
+        if (is_space_run_char(c) && (c != u' ' || (first + 1 < n && is_space_run_char(src[first + 1].unicode()))))
             break;
     }
     if (first == n)
@@ -265,13 +266,25 @@ QString collapse_blank_lines(const QString& text) {
 
 namespace {
 
-bool digit_before(const QString& text, int i) { return i > 0 && is_digit(code_point_before(text, i)); }
-bool digit_at(const QString& text, int i) { return i < text.size() && is_digit(code_point_at(text, i)); }
+bool digit_before(const QString& text, int i) {
+    return i > 0 && is_digit(code_point_before(text, i));
+}
+bool digit_at(const QString& text, int i) {
+    return i < text.size() && is_digit(code_point_at(text, i));
+}
 
 // Marks that lose the spaces before them.
 bool is_tight_before(char16_t c) {
     switch (c) {
-    case 0x060C: case 0x061B: case u',': case u';': case u':': case u'!': case 0x061F: case u'?': case u'%':
+    case 0x060C:
+    case 0x061B:
+    case u',':
+    case u';':
+    case u':':
+    case u'!':
+    case 0x061F:
+    case u'?':
+    case u'%':
     case 0x2026:
         return true;
     default:
@@ -282,16 +295,26 @@ bool is_tight_before(char16_t c) {
 // Marks followed by one space.
 bool is_spaced_after(char16_t c) {
     switch (c) {
-    case 0x060C: case 0x061B: case u',': case u';': case u'!': case 0x061F: case u'?':
+    case 0x060C:
+    case 0x061B:
+    case u',':
+    case u';':
+    case u'!':
+    case 0x061F:
+    case u'?':
         return true;
     default:
         return false;
     }
 }
 
-bool is_closer(char16_t c) { return c == u'.' || c == u')' || c == 0x00BB || c == u']' || c == u'}'; }
+bool is_closer(char16_t c) {
+    return c == u'.' || c == u')' || c == 0x00BB || c == u']' || c == u'}';
+}
 
-bool is_space_or_tab(char16_t c) { return c == u' ' || c == u'\t'; }
+bool is_space_or_tab(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Copies a text with a few edits: the parts between edits are copied in one piece when the next edit comes.
 class LazyCopy {
@@ -419,12 +442,11 @@ QString fix_punctuation_spacing(const QString& input) {
     static const QRegularExpression web =
         unicode_regex(TAVINDO_RX_WORD_START "(?i:(?:https?|ftp)://|www\\.)" TAVINDO_RX_URL_BODY);
     // E-mail addresses, with an optional "mailto:".
-    static const QRegularExpression email = unicode_regex(
-        "(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
+    static const QRegularExpression email =
+        unicode_regex("(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
     // Dotted Latin tokens: file names, domains, version numbers ("report.pdf", "site.ir", "v1.2.3").
     // (Starting only where a token starts finds the same matches, faster.)
-    static const QRegularExpression dotted =
-        unicode_regex("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
+    static const QRegularExpression dotted = unicode_regex("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
 
     QString text = input;
     if (text.contains(QChar(0)))

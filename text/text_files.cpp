@@ -6,9 +6,9 @@
 #include "text/text_clean.h"
 #include "text/text_internal.h"
 
-#include <KZip> // first: it declares what the other KArchive headers need
 #include <KArchiveDirectory>
 #include <KArchiveFile>
+#include <KZip> // first: it declares what the other KArchive headers need
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -25,7 +25,9 @@ const char* const TEXT_FILE_FILTER_UTF8 =
     "فایلهای متنی و ورد (*.txt *.md *.log *.csv *.docx);;متن ساده (*.txt *.md *.log *.csv);;سند ورد (*.docx);;"
     "همه فایلها (*)";
 
-QString text_file_filter() { return QString::fromUtf8(TEXT_FILE_FILTER_UTF8); }
+QString text_file_filter() {
+    return QString::fromUtf8(TEXT_FILE_FILTER_UTF8);
+}
 
 namespace {
 

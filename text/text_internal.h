@@ -64,8 +64,8 @@ private:
 // Regular-expression class bodies built from the explicit character sets.
 // Whitespace: U+0009..U+000D, U+001C..U+0020, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F,
 // U+205F, U+3000.
-#define TAVINDO_RX_WHITESPACE                                                                                       \
-    "\\x{9}-\\x{D}\\x{1C}-\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"   \
+#define TAVINDO_RX_WHITESPACE                                                                                          \
+    "\\x{9}-\\x{D}\\x{1C}-\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"       \
     "\\x{3000}"
 // One or more characters of a web address: everything outside the URL stop set. U+0000 also ends it, so an
 // address never swallows a placeholder.
@@ -75,8 +75,8 @@ private:
 #define TAVINDO_RX_WORD_START "(?<![\\p{L}\\p{N}_])"
 
 // A pattern compiled with Unicode properties (so \p classes, case folding and \d cover every script).
-inline QRegularExpression unicode_regex(const char* pattern,
-                                        QRegularExpression::PatternOptions extra = QRegularExpression::NoPatternOption) {
+inline QRegularExpression
+unicode_regex(const char* pattern, QRegularExpression::PatternOptions extra = QRegularExpression::NoPatternOption) {
     return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::UseUnicodePropertiesOption | extra);
 }
 
@@ -87,8 +87,7 @@ class Protector {
 public:
     // Replaces every match of `rx` by a new placeholder. Placeholders inside a match are expanded in the stored
     // item, so nested protections restore in one step. With `accept`, only matches it accepts are protected.
-    QString protect(const QString& text, const QRegularExpression& rx,
-                    bool (*accept)(const QString& match) = nullptr);
+    QString protect(const QString& text, const QRegularExpression& rx, bool (*accept)(const QString& match) = nullptr);
     // Puts the stored items back.
     QString restore(const QString& text) const;
     bool empty() const { return items_.isEmpty(); }

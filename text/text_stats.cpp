@@ -39,9 +39,15 @@ TextCounts count_text(const QString& text) {
     return counts;
 }
 
-int count_words(const QString& text) { return count_text(text).words; }
-int count_chars(const QString& text) { return code_point_count(text); }
-int count_lines(const QString& text) { return count_text(text).lines; }
+int count_words(const QString& text) {
+    return count_text(text).words;
+}
+int count_chars(const QString& text) {
+    return code_point_count(text);
+}
+int count_lines(const QString& text) {
+    return count_text(text).lines;
+}
 
 std::optional<ChangedCount> changed_char_count(const QString& source, const QString& output,
                                                const std::function<bool()>& cancelled) {

@@ -20,7 +20,9 @@ constexpr int TEXT_DEBOUNCE_BIG_MS = 600;
 
 // Whether a document of this many characters (QTextDocument::characterCount, which includes the final
 // paragraph separator) is big: longer debounce and the big-text banner.
-constexpr bool is_big_text(int document_characters) { return document_characters > TEXT_LIVE_PREVIEW_LIMIT; }
+constexpr bool is_big_text(int document_characters) {
+    return document_characters > TEXT_LIVE_PREVIEW_LIMIT;
+}
 constexpr int text_debounce_ms(int document_characters) {
     return is_big_text(document_characters) ? TEXT_DEBOUNCE_BIG_MS : TEXT_DEBOUNCE_MS;
 }

@@ -31,9 +31,8 @@ CliRun run_clean(const QStringList& args, const QByteArray& input = QByteArray()
     return run;
 }
 
-const char* const SAMPLE =
-    "اين كتاب ها را از https://example.com/page دانلود كنيد ،قيمت آن 250 هزار تومان است.\n\n\n\n"
-    "م\u0650ي خواهم  بيشتر بدانم 😀";
+const char* const SAMPLE = "اين كتاب ها را از https://example.com/page دانلود كنيد ،قيمت آن 250 هزار تومان است.\n\n\n\n"
+                           "م\u0650ي خواهم  بيشتر بدانم 😀";
 
 } // namespace
 
@@ -44,9 +43,11 @@ TEST(CleanCommand, CleansStandardInputAndFiles) {
     };
     const CCase cases[] = {
         {{}, "این کتاب\u200cها را از دانلود کنید، قیمت آن ۲۵۰ هزار تومان است.\n\nم\u0650ی خواهم بیشتر بدانم 😀"},
-        {{"--preset", "full"}, "این کتاب\u200cها را از دانلود کنید، قیمت آن ۲۵۰ هزار تومان است.\n\nمی\u200cخواهم بیشتر بدانم"},
+        {{"--preset", "full"},
+         "این کتاب\u200cها را از دانلود کنید، قیمت آن ۲۵۰ هزار تومان است.\n\nمی\u200cخواهم بیشتر بدانم"},
         {{"--preset=none"}, SAMPLE},
-        {{"--set", "latinize_digits=1"}, "این کتاب\u200cها را از دانلود کنید، قیمت آن 250 هزار تومان است.\n\nم\u0650ی خواهم بیشتر بدانم 😀"},
+        {{"--set", "latinize_digits=1"},
+         "این کتاب\u200cها را از دانلود کنید، قیمت آن 250 هزار تومان است.\n\nم\u0650ی خواهم بیشتر بدانم 😀"},
         {{"--preset", "none", "--set", "remove_links=1", "--set=fix_yeh_kaf=1"},
          "این کتاب ها را از  دانلود کنید ،قیمت آن 250 هزار تومان است.\n\n\n\nم\u0650ی خواهم  بیشتر بدانم 😀"},
         {{"--set", "remove_links=0", "--preset", "persian_digits"},
@@ -76,21 +77,17 @@ TEST(CleanCommand, BadUsageAndBadInput) {
         int exit_code;
     };
     const UCase cases[] = {
-        {{"--set", "no_such=1"}, 2},
-        {{"--set", "fix_zwnj=2"}, 2},
-        {{"--set", "fix_zwnj"}, 2},
-        {{"--preset", "everything"}, 2},
-        {{"--preset"}, 2},
-        {{"--colour"}, 2},
-        {{"a.txt", "b.txt"}, 2},
-        {{"/no/such/file.txt"}, 1},
+        {{"--set", "no_such=1"}, 2}, {{"--set", "fix_zwnj=2"}, 2},
+        {{"--set", "fix_zwnj"}, 2},  {{"--preset", "everything"}, 2},
+        {{"--preset"}, 2},           {{"--colour"}, 2},
+        {{"a.txt", "b.txt"}, 2},     {{"/no/such/file.txt"}, 1},
     };
     for (const UCase& c : cases) {
         const CliRun run = run_clean(c.args, QByteArray("x"));
         EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         // One Persian line on standard error.
-        EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
+        EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"), QRegularExpression::UseUnicodePropertiesOption)))
             << run.err.toStdString();
     }
     EXPECT_EQ(run_clean({}, QByteArray("\xC3\x28")).exit_code, 1);
@@ -100,7 +97,7 @@ TEST(CleanCommand, HelpListsOptionsAndPresets) {
     const CliRun run = run_clean({QStringLiteral("--help")});
     EXPECT_EQ(run.exit_code, 0);
     const QString help = QString::fromUtf8(run.out);
-    for (const char* word : {"remove_links", "collapse_blank_lines", "standard", "full", "hyperlinks",
-                             "persian_digits", "none", "--preset", "--set"})
+    for (const char* word : {"remove_links", "collapse_blank_lines", "standard", "full", "hyperlinks", "persian_digits",
+                             "none", "--preset", "--set"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
 }

@@ -17,7 +17,9 @@ ordered_json golden() {
     return ordered_json::parse(file.readAll().toStdString());
 }
 
-QString text_of(const ordered_json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString text_of(const ordered_json& value) {
+    return QString::fromStdString(value.get<std::string>());
+}
 
 QStringList tokens_of(const ordered_json& value) {
     QStringList out;
@@ -42,9 +44,9 @@ void expect_matches_golden(SequenceMatcher& matcher, const ordered_json& expecte
     ASSERT_EQ(got.size(), ops.size()) << name;
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(op_tag_name(got[k].tag), ops[k][0].get<std::string>()) << name << " #" << k;
-        EXPECT_EQ((std::vector<int>{got[k].a1, got[k].a2, got[k].b1, got[k].b2}),
-                  (std::vector<int>{ops[k][1].get<int>(), ops[k][2].get<int>(), ops[k][3].get<int>(),
-                                    ops[k][4].get<int>()}))
+        EXPECT_EQ(
+            (std::vector<int>{got[k].a1, got[k].a2, got[k].b1, got[k].b2}),
+            (std::vector<int>{ops[k][1].get<int>(), ops[k][2].get<int>(), ops[k][3].get<int>(), ops[k][4].get<int>()}))
             << name << " #" << k;
     }
     EXPECT_EQ(changed, expected["changed"].get<int>()) << name;
@@ -83,9 +85,14 @@ TEST(SequenceMatcher, AutomatonFindsTheSameBlocksAsTheTable) {
         for (int e = 0; e < edits && !b.empty(); ++e) {
             const size_t at = next() % b.size();
             switch (next() % 3) {
-            case 0: b.erase(b.begin() + long(at)); break;
-            case 1: b.insert(b.begin() + long(at), next() % alphabet); break;
-            default: b[at] = next() % alphabet;
+            case 0:
+                b.erase(b.begin() + long(at));
+                break;
+            case 1:
+                b.insert(b.begin() + long(at), next() % alphabet);
+                break;
+            default:
+                b[at] = next() % alphabet;
             }
         }
         if (round % 7 == 0)

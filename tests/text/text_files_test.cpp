@@ -95,19 +95,17 @@ TEST_F(TextFiles, DecodesByMarkThenUtf8ThenWindows1256) {
 
 TEST_F(TextFiles, RejectsBrokenAndBinaryContent) {
     const QByteArray binaries[] = {
-        QByteArray("PK\x03\x04\x00\x00", 6),
-        QByteArray("abc\x00", 4),
-        QByteArray("\x01\x02\x03\x04a"),
+        QByteArray("PK\x03\x04\x00\x00", 6), QByteArray("abc\x00", 4), QByteArray("\x01\x02\x03\x04a"),
         utf16(u8("abc"), true, false), // UTF-16 without a mark holds U+0000 bytes
     };
     for (const QByteArray& bytes : binaries)
         EXPECT_EQ(error_of([&] { decode_text_bytes(bytes); }), u8("این فایل متنی نیست.")) << bytes.toHex().data();
 
     const QByteArray broken[] = {
-        QByteArray("\xFF\xFE\x41\x00\x42", 5),             // incomplete last unit
-        QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6),         // lone high surrogate
-        QByteArray("\xFE\xFF\xDC\x00", 4),                 // lone low surrogate
-        QByteArray("\xEF\xBB\xBF\xC3\x28"),                // marked UTF-8 that is not UTF-8
+        QByteArray("\xFF\xFE\x41\x00\x42", 5),     // incomplete last unit
+        QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6), // lone high surrogate
+        QByteArray("\xFE\xFF\xDC\x00", 4),         // lone low surrogate
+        QByteArray("\xEF\xBB\xBF\xC3\x28"),        // marked UTF-8 that is not UTF-8
     };
     for (const QByteArray& bytes : broken)
         EXPECT_FALSE(error_of([&] { decode_text_bytes(bytes); }).isEmpty()) << bytes.toHex().data();
@@ -170,6 +168,6 @@ TEST_F(TextFiles, SavesUtf8WithMarkAndReadsItBack) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + u8("سلام\nدنیا").toUtf8());
     EXPECT_EQ(read_text_file(path), u8("سلام\nدنیا"));
-    EXPECT_FALSE(error_of([&] { save_text_file(dir.filePath(QStringLiteral("no/such/dir/x.txt")), u8("x")); })
-                     .isEmpty());
+    EXPECT_FALSE(
+        error_of([&] { save_text_file(dir.filePath(QStringLiteral("no/such/dir/x.txt")), u8("x")); }).isEmpty());
 }

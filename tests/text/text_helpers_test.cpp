@@ -88,13 +88,9 @@ TEST(ChangedCount, CountsReplacedCharacters) {
         int changed;
     };
     const DCase cases[] = {
-        {"123", "۱۲۳", 3},                 // same length, three changes
-        {"سلام", "سلام", 0},
-        {"يك كتاب", "یک کتاب", 3},
-        {"کتاب  ها", "کتاب\u200cها", 2},
-        {"abc", "", 3},
-        {"", "abc", 3},
-        {"a😀b", "ab", 1},                   // characters, not UTF-16 units
+        {"123", "۱۲۳", 3}, // same length, three changes
+        {"سلام", "سلام", 0}, {"يك كتاب", "یک کتاب", 3}, {"کتاب  ها", "کتاب\u200cها", 2}, {"abc", "", 3},
+        {"", "abc", 3},      {"a😀b", "ab", 1}, // characters, not UTF-16 units
     };
     for (const DCase& c : cases) {
         const ChangedCount got = changed_char_count(u8(c.source), u8(c.output));

@@ -4,8 +4,8 @@
 #include "text_test_util.h"
 
 #include <QSet>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace tavindo;
 using namespace tavindo::testing_util;
@@ -57,8 +57,7 @@ TEST(ProcessText, DefaultOptions) {
         {"diacritics stay by default", d, "مُحَمَّد", "مُحَمَّد"},
         {"emoji stay by default", d, "سلام 😀", "سلام 😀"},
         {"whole text trimmed", d, "\u00a0 سلام \u3000", "سلام"},
-        {"realistic",
-         d,
+        {"realistic", d,
          "اين كتاب ها را از https://example.com/page دانلود كنيد ،قيمت آن 250 هزار تومان است.\n\n\n\n"
          "مي خواهم  بيشتر بدانم",
          "این کتاب\u200cها را از دانلود کنید، قیمت آن ۲۵۰ هزار تومان است.\n\nمی\u200cخواهم بیشتر بدانم"},
@@ -79,23 +78,24 @@ TEST(ProcessText, ExclusivePairsAndOrder) {
          "[سایت](http://x.ir) http://y.ir", "سایت "},
         {"raw links alone keep hyperlinks", only({&TextCleanOptions::remove_links}),
          "<a href=\"http://x.ir\">t</a> http://y.ir", "<a href=\"http://x.ir\">t</a> "},
-        {"links go before tags",
-         only({&TextCleanOptions::remove_links, &TextCleanOptions::remove_html_tags}),
+        {"links go before tags", only({&TextCleanOptions::remove_links, &TextCleanOptions::remove_html_tags}),
          "<https://x.ir> <b>متن</b>", " متن"},
-        {"letters repaired before the ZWNJ rules", only({&TextCleanOptions::arabic_to_persian, &TextCleanOptions::fix_zwnj}),
-         "می \uFEFB", "می\u200cلا"},
+        {"letters repaired before the ZWNJ rules",
+         only({&TextCleanOptions::arabic_to_persian, &TextCleanOptions::fix_zwnj}), "می \uFEFB", "می\u200cلا"},
         {"ZWNJ rules before spaces collapse", only({&TextCleanOptions::fix_zwnj, &TextCleanOptions::collapse_spaces}),
          "کتاب\u00a0ها کتاب  ها", "کتاب ها کتاب\u200cها"},
-        {"digits converted before punctuation", only({&TextCleanOptions::convert_digits, &TextCleanOptions::fix_punctuation_spacing}),
-         "3.5 و 1,000", "۳.۵ و ۱,۰۰۰"},
-        {"emoji removal collapses spaces on its own", only({&TextCleanOptions::remove_emoji}),
-         "  الف 😀  ب  ", " الف ب "},
+        {"digits converted before punctuation",
+         only({&TextCleanOptions::convert_digits, &TextCleanOptions::fix_punctuation_spacing}), "3.5 و 1,000",
+         "۳.۵ و ۱,۰۰۰"},
+        {"emoji removal collapses spaces on its own", only({&TextCleanOptions::remove_emoji}), "  الف 😀  ب  ",
+         " الف ب "},
         {"collapse_spaces trims the whole text", only({&TextCleanOptions::collapse_spaces}), "\n a  b \n", "a b"},
         {"trim_lines alone", only({&TextCleanOptions::trim_lines}), "\n a \n", "\na\n"},
         {"quotes before brackets and punctuation",
-         only({&TextCleanOptions::unify_quotes, &TextCleanOptions::fix_punctuation_spacing}),
-         "“ متن ”\"x\"", "«متن» «x»"},
-        {"nothing enabled", TextCleanOptions::from_dict(find_text_clean_preset(QStringLiteral("none"))->options.to_dict()),
+         only({&TextCleanOptions::unify_quotes, &TextCleanOptions::fix_punctuation_spacing}), "“ متن ”\"x\"",
+         "«متن» «x»"},
+        {"nothing enabled",
+         TextCleanOptions::from_dict(find_text_clean_preset(QStringLiteral("none"))->options.to_dict()),
          "  يك 123  \n\n\n", "  يك 123  \n\n\n"},
     });
 }
@@ -159,11 +159,9 @@ TEST(TextCleanFields, SettingAnOptionSwitchesItsPartnerOff) {
     };
     TextCleanOptions o;
     const Step steps[] = {
-        {"remove_zwnj", true, false, true, true, false},
-        {"fix_zwnj", true, true, false, true, false},
+        {"remove_zwnj", true, false, true, true, false},      {"fix_zwnj", true, true, false, true, false},
         {"fix_zwnj", false, false, false, true, false}, // switching off touches nothing else
-        {"latinize_digits", true, false, false, false, true},
-        {"convert_digits", true, false, false, true, false},
+        {"latinize_digits", true, false, false, false, true}, {"convert_digits", true, false, false, true, false},
         {"remove_emoji", true, false, false, true, false},
     };
     for (const Step& s : steps) {

@@ -32,7 +32,9 @@ struct Case {
     const char* expected; // UTF-8
 };
 
-inline QString u8(const char* text) { return QString::fromUtf8(text); }
+inline QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // Runs every case of a table through `pass`.
 template <typename Pass> void expect_table(const char* pass_name, Pass&& pass, std::initializer_list<Case> cases) {
