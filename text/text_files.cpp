@@ -6,9 +6,10 @@
 #include "text/text_clean.h"
 #include "text/text_internal.h"
 
+#include <KArchive> // declares what the other KArchive headers need
 #include <KArchiveDirectory>
 #include <KArchiveFile>
-#include <KZip> // first: it declares what the other KArchive headers need
+#include <KZip>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
