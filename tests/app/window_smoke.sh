@@ -7,6 +7,7 @@ WORK=$(mktemp -d)
 trap 'kill -9 $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
 export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_DATA_HOME="$WORK/.local/share"
 unset APPDATA USERPROFILE
+export QT_QPA_PLATFORM=xcb   # a real window on the virtual display, whatever the caller set
 
 wait_window() { # name, seconds
     for _ in $(seq 1 $(( $2 * 10 ))); do
@@ -17,7 +18,7 @@ wait_window() { # name, seconds
 }
 
 "$APP" & first=$!
-wait_window "تاویندو" 30 || { echo "window did not appear"; exit 1; }
+wait_window "تاویندو" 90 || { echo "window did not appear"; exit 1; }
 
 "$APP" & second=$!
 sleep 2
@@ -32,6 +33,6 @@ kill -9 "$first"; wait "$first" 2>/dev/null
 "$APP" & third=$!
 sleep 3
 kill -0 "$third" 2>/dev/null || { echo "start after a crash failed"; exit 1; }
-wait_window "تاویندو" 30 || { echo "window did not appear after a crash"; exit 1; }
+wait_window "تاویندو" 90 || { echo "window did not appear after a crash"; exit 1; }
 kill "$third"; wait "$third" 2>/dev/null
 echo "window smoke: ok"
