@@ -39,15 +39,6 @@ QString write_crash_log(const QString& report) {
     return file.error() == QFileDevice::NoError ? path : QString();
 }
 
-int read_int_setting(QSettings& settings, const QString& key, int fallback) {
-    const QVariant value = settings.value(key);
-    if (!value.isValid())
-        return fallback;
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok);
-    return ok ? number : fallback;
-}
-
 QString fallback_font_family() {
     const QStringList families = QFontDatabase().families(QFontDatabase::Arabic);
     for (const QString& preferred : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")}) {

@@ -2,6 +2,8 @@
 // Start-up pieces: the crash log and top-level error handler, settings reading, the application
 // font and the single-instance lock.
 
+#include "app/preferences.h"
+
 #include <QApplication>
 #include <QLockFile>
 #include <QString>
@@ -14,8 +16,6 @@ namespace tavindo {
 
 // Appends one entry to crash.log; returns the log path, or empty when it could not be written.
 QString write_crash_log(const QString& report);
-// The stored integer, or `fallback` when missing, empty or not a number.
-int read_int_setting(QSettings& settings, const QString& key, int fallback = 0);
 // Registers the shipped Vazirmatn faces and returns (and stores in APP_FONT_FAMILY) the family to use.
 QString load_app_font();
 // Family used when the shipped font is missing: one fontconfig resolves for Arabic script.
