@@ -10,6 +10,8 @@
 #include "common/json.h"
 #include "common/locations.h"
 #include "text/pages/text_file_loading.h"
+#include "common/user_error.h"
+#include "text/text_files.h"
 #include "text/text_presets.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGridLayout>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -314,10 +315,10 @@ void TextPage::save_output_to_file() {
                                             QStringLiteral("فایل متنی (*.txt)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + output_edit->toPlainText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        warn(window(), QStringLiteral("ذخیره نشد:\n%1").arg(file.errorString()));
+    try {
+        save_text_file(path, output_edit->toPlainText());
+    } catch (const UserError& e) {
+        warn(window(), QStringLiteral("ذخیره نشد:\n%1").arg(e.message()));
         return;
     }
     Toast::show_message(this, QStringLiteral("فایل ذخیره شد"));
