@@ -25,10 +25,8 @@ bool _load_text_file_into(QTextEdit* target, const QString& path) {
     QString text;
     try {
         text = load_text_document(path);
-    } catch (const std::exception& e) {
-        const QString message = dynamic_cast<const UserError*>(&e) ? static_cast<const UserError&>(e).message()
-                                                                   : QString::fromUtf8(e.what());
-        warn(target->window(), QStringLiteral("فایل «%1» خوانده نشد:\n%2").arg(name, message));
+    } catch (const UserError& e) {
+        warn(target->window(), QStringLiteral("فایل «%1» خوانده نشد:\n%2").arg(name, e.message()));
         return false;
     }
     remember_input_dir(path);
