@@ -15,9 +15,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavindo {
 
@@ -30,7 +31,9 @@ QComboBox* calendar_combo(const QStringList& names = CALENDARS) {
     return combo;
 }
 
-QLabel* muted(const QString& text) { return make_label(text, QStringLiteral("Muted")); }
+QLabel* muted(const QString& text) {
+    return make_label(text, QStringLiteral("Muted"));
+}
 
 QLabel* result_label(const QString& text, const QString& role) {
     QLabel* label = make_label(text, role, Qt::AlignCenter, true);
@@ -38,8 +41,9 @@ QLabel* result_label(const QString& text, const QString& role) {
     return label;
 }
 
-QPlainTextEdit* text_box(bool read_only) {
-    auto* edit = new QPlainTextEdit;
+QTextEdit* text_box(bool read_only) {
+    auto* edit = new QTextEdit;
+    edit->setAcceptRichText(false);
     edit->setLayoutDirection(Qt::RightToLeft);
     edit->setReadOnly(read_only);
     edit->setMinimumHeight(120);
@@ -55,9 +59,10 @@ DateToolPage::DateToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
 
-    layout->addWidget(new Banner(QStringLiteral("تبدیل تاریخ قمری بر اساس تقویم محاسباتی (جدولی) است و ممکن است با تقویم "
-                                                "رسمی رویتهلال کشورها ۱ تا ۲ روز تفاوت داشته باشد."),
-                                 QStringLiteral("warn")));
+    layout->addWidget(
+        new Banner(QStringLiteral("تبدیل تاریخ قمری بر اساس تقویم محاسباتی (جدولی) است و ممکن است با تقویم "
+                                  "رسمی رویتهلال کشورها ۱ تا ۲ روز تفاوت داشته باشد."),
+                   QStringLiteral("warn")));
 
     // One date between the calendars.
     auto* convert_card = new Card(QStringLiteral("تبدیل تاریخ بین تقویمها"));
@@ -74,12 +79,12 @@ DateToolPage::DateToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
     date_copy_btn = make_button(QStringLiteral("📋 کپی نتیجه"), QStringLiteral("outlined"));
     date_result = result_label(NO_RESULT_YET, QStringLiteral("Result"));
     date_all_label = result_label(QString(), QStringLiteral("Muted"));
-    convert_card->add({field_row(QStringLiteral("از تقویم:"), {date_from_cal, nullptr}),
-                       field_row(QStringLiteral("تاریخ:"), {muted(QStringLiteral("سال")), date_year, 8,
-                                                            muted(QStringLiteral("ماه")), date_month, 8,
-                                                            muted(QStringLiteral("روز")), date_day, nullptr}),
-                       field_row(QStringLiteral("به تقویم:"), {date_to_cal, nullptr}),
-                       row({date_convert_btn, date_today_btn, date_copy_btn, nullptr}), date_result, date_all_label});
+    convert_card->add(
+        {field_row(QStringLiteral("از تقویم:"), {date_from_cal, nullptr}),
+         field_row(QStringLiteral("تاریخ:"), {muted(QStringLiteral("سال")), date_year, 8, muted(QStringLiteral("ماه")),
+                                              date_month, 8, muted(QStringLiteral("روز")), date_day, nullptr}),
+         field_row(QStringLiteral("به تقویم:"), {date_to_cal, nullptr}),
+         row({date_convert_btn, date_today_btn, date_copy_btn, nullptr}), date_result, date_all_label});
     layout->addWidget(convert_card);
 
     // Difference between two dates.
@@ -96,10 +101,10 @@ DateToolPage::DateToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
         return field_row(title, {cal, 12, muted(QStringLiteral("سال")), year, 8, muted(QStringLiteral("ماه")), month, 8,
                                  muted(QStringLiteral("روز")), day, nullptr});
     };
-    QHBoxLayout* first = date_row(QStringLiteral("تاریخ اول:"), date_diff_cal1, date_diff_year1, date_diff_month1,
-                                  date_diff_day1);
-    QHBoxLayout* second = date_row(QStringLiteral("تاریخ دوم:"), date_diff_cal2, date_diff_year2, date_diff_month2,
-                                   date_diff_day2);
+    QHBoxLayout* first =
+        date_row(QStringLiteral("تاریخ اول:"), date_diff_cal1, date_diff_year1, date_diff_month1, date_diff_day1);
+    QHBoxLayout* second =
+        date_row(QStringLiteral("تاریخ دوم:"), date_diff_cal2, date_diff_year2, date_diff_month2, date_diff_day2);
     date_diff_btn = make_button(QStringLiteral("📏 محاسبه فاصله"), QStringLiteral("filled"));
     date_diff_result = result_label(NO_RESULT_YET, QStringLiteral("ResultSmall"));
     diff_card->add({first, second, row({date_diff_btn, nullptr}), date_diff_result});
@@ -117,15 +122,32 @@ DateToolPage::DateToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
     date_text_convert_btn = make_button(QStringLiteral("📅 تبدیل تاریخهای متن"), QStringLiteral("filled"));
     date_text_copy_btn = make_button(QStringLiteral("📋 کپی نتیجه"), QStringLiteral("success"));
     date_text_result = result_label(QString(), QStringLiteral("ResultSmall"));
-    date_text_card->add({make_label(QStringLiteral("همه تاریخهای عددی متن (مثل ۱۴۰۴/۰۶/۱۲) سر جای خودشان تبدیل میشوند."),
-                                    QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true),
-                         field_row(QStringLiteral("از تقویم:"),
-                                   {date_text_from, 12, make_label(QStringLiteral("به تقویم:"), QStringLiteral("FieldLabel")),
-                                    date_text_to, nullptr}),
-                         date_text_spelled, date_text_input, date_text_output,
-                         row({date_text_convert_btn, date_text_copy_btn, nullptr}), date_text_result});
+    date_text_result->hide(); // shown after the first conversion
+    date_text_card->add(
+        {make_label(QStringLiteral("همه تاریخهای عددی متن (مثل ۱۴۰۴/۰۶/۱۲) سر جای خودشان تبدیل میشوند."),
+                    QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, true),
+         field_row(QStringLiteral("از تقویم:"),
+                   {date_text_from, 12, make_label(QStringLiteral("به تقویم:"), QStringLiteral("FieldLabel")),
+                    date_text_to, nullptr}),
+         date_text_spelled, date_text_input, date_text_output,
+         row({date_text_convert_btn, date_text_copy_btn, nullptr}), date_text_result});
     layout->addWidget(date_text_card);
     layout->addStretch(1);
+
+    // Names for automation and screenshots (object names of inputs carry no style).
+    const std::pair<QWidget*, const char*> names[] = {
+        {date_from_cal, "date_from_cal"},     {date_year, "date_year"},
+        {date_month, "date_month"},           {date_day, "date_day"},
+        {date_to_cal, "date_to_cal"},         {date_diff_cal1, "date_diff_cal1"},
+        {date_diff_year1, "date_diff_year1"}, {date_diff_month1, "date_diff_month1"},
+        {date_diff_day1, "date_diff_day1"},   {date_diff_cal2, "date_diff_cal2"},
+        {date_diff_year2, "date_diff_year2"}, {date_diff_month2, "date_diff_month2"},
+        {date_diff_day2, "date_diff_day2"},   {date_text_from, "date_text_from"},
+        {date_text_to, "date_text_to"},       {date_text_spelled, "date_text_spelled"},
+        {date_text_input, "date_text_input"}, {date_text_output, "date_text_output"},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QString::fromLatin1(name));
 
     connect(date_from_cal, qOverload<int>(&QComboBox::currentIndexChanged), this, &DateToolPage::_sync_date_day_range);
     connect(date_year, qOverload<int>(&QSpinBox::valueChanged), this, &DateToolPage::_sync_date_day_range);
@@ -140,7 +162,9 @@ DateToolPage::DateToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
     _sync_date_day_range();
 }
 
-Calendar DateToolPage::date_source_calendar() const { return calendar_of(date_from_cal->currentText()); }
+Calendar DateToolPage::date_source_calendar() const {
+    return calendar_of(date_from_cal->currentText());
+}
 
 Ymd DateToolPage::date_entered() const {
     return Ymd{date_year->value(), date_month->currentIndex() + 1, date_day->value()};
@@ -217,17 +241,20 @@ void DateToolPage::run_convert_dates_in_text() {
         Toast::show_message(app_.window_widget(), QStringLiteral("ابتدا متنی وارد کنید"), QStringLiteral("warn"));
         return;
     }
-    const TextDatesResult result = convert_dates_in_text(text, calendar_of(date_text_from->currentText()),
-                                                         calendar_of(date_text_to->currentText()),
-                                                         date_text_spelled->isChecked());
+    const TextDatesResult result =
+        convert_dates_in_text(text, calendar_of(date_text_from->currentText()),
+                              calendar_of(date_text_to->currentText()), date_text_spelled->isChecked());
     date_text_output->setPlainText(result.text);
     date_text_result->setText(dates_in_text_summary(result.converted));
+    date_text_result->show();
 }
 
 void DateToolPage::copy_dates_in_text_result() {
     _copy_text(app_, date_text_output->toPlainText(), QStringLiteral("متن کپی شد"));
 }
 
-QWidget* create_date_converter_tool(AppServices& app) { return new DateToolPage(app); }
+QWidget* create_date_converter_tool(AppServices& app) {
+    return new DateToolPage(app);
+}
 
 } // namespace tavindo

@@ -9,7 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace tavindo {
@@ -66,8 +66,8 @@ public:
     QComboBox* date_text_from = nullptr;
     QComboBox* date_text_to = nullptr;
     QCheckBox* date_text_spelled = nullptr;
-    QPlainTextEdit* date_text_input = nullptr;
-    QPlainTextEdit* date_text_output = nullptr;
+    QTextEdit* date_text_input = nullptr;
+    QTextEdit* date_text_output = nullptr;
     QPushButton* date_text_convert_btn = nullptr;
     QPushButton* date_text_copy_btn = nullptr;
     QLabel* date_text_result = nullptr;

@@ -15,9 +15,13 @@ DigitSpinBox::DigitSpinBox(int minimum, int maximum, int value, QWidget* parent)
     setup_spinbox(this);
 }
 
-QString DigitSpinBox::textFromValue(int value) const { return persianize_digits(QString::number(value)); }
+QString DigitSpinBox::textFromValue(int value) const {
+    return persianize_digits(QString::number(value));
+}
 
-int DigitSpinBox::valueFromText(const QString& text) const { return QSpinBox::valueFromText(_ascii_digits(text)); }
+int DigitSpinBox::valueFromText(const QString& text) const {
+    return QSpinBox::valueFromText(_ascii_digits(text));
+}
 
 QValidator::State DigitSpinBox::validate(QString& input, int& pos) const {
     QString ascii = _ascii_digits(input);

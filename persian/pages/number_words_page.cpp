@@ -21,6 +21,14 @@ QLabel* result_label(const QString& text, const QString& role) {
     return label;
 }
 
+// Numbers are typed and read from the right edge, whatever script they are typed in.
+QLineEdit* number_edit() {
+    auto* edit = new QLineEdit;
+    edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    edit->setClearButtonEnabled(true);
+    return edit;
+}
+
 } // namespace
 
 NumberWordsToolPage::NumberWordsToolPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -30,19 +38,21 @@ NumberWordsToolPage::NumberWordsToolPage(AppServices& app, QWidget* parent) : QW
 
     // Number to words.
     auto* input_card = new Card(QStringLiteral("عدد"));
-    nw_input = new QLineEdit;
+    nw_input = number_edit();
+    nw_input->setObjectName(QStringLiteral("nw_input"));
     nw_input->setPlaceholderText(QStringLiteral("مثال: 1250000 یا ۱۲۵۰۰۰۰ یا 12.5"));
-    nw_input->setClearButtonEnabled(true);
     nw_unit = new QComboBox;
+    nw_unit->setObjectName(QStringLiteral("nw_unit"));
     nw_unit->addItems(NUMBER_WORD_UNITS);
     nw_unit->setMinimumWidth(180);
-    input_card->add({field_row(QStringLiteral("عدد:"), {nw_input}),
-                     field_row(QStringLiteral("واحد:"), {nw_unit, nullptr})});
+    input_card->add(
+        {field_row(QStringLiteral("عدد:"), {nw_input}), field_row(QStringLiteral("واحد:"), {nw_unit, nullptr})});
     layout->addWidget(input_card);
 
     auto* result_card = new Card(QStringLiteral("نتیجه"));
     nw_words_label = result_label(QStringLiteral("—"), QStringLiteral("Result"));
     nw_grouped_label = result_label(QString(), QStringLiteral("ResultSmall"));
+    nw_grouped_label->hide(); // shown with a number only
     nw_copy_words_btn = make_button(QStringLiteral("📋 کپی حروف"), QStringLiteral("filled"));
     nw_copy_grouped_btn = make_button(QStringLiteral("📋 کپی عدد سهرقمیشده"), QStringLiteral("outlined"));
     result_card->add({nw_words_label, nw_grouped_label, row({nw_copy_words_btn, nw_copy_grouped_btn, nullptr})});
@@ -54,14 +64,16 @@ NumberWordsToolPage::NumberWordsToolPage(AppServices& app, QWidget* parent) : QW
         QStringLiteral("info")));
 
     // Words to number.
-    auto* words_card = new Card(QStringLiteral("حروف به عدد"), QStringLiteral("عکس همان کار: «بیست و پنج میلیون» ← ۲۵۰۰۰۰۰۰"));
+    auto* words_card =
+        new Card(QStringLiteral("حروف به عدد"), QStringLiteral("عکس همان کار: «بیست و پنج میلیون» ← ۲۵۰۰۰۰۰۰"));
     nw_words_input = new QLineEdit;
+    nw_words_input->setObjectName(QStringLiteral("nw_words_input"));
     nw_words_input->setPlaceholderText(QStringLiteral("مثال: بیست و پنج میلیون ریال"));
     nw_words_input->setClearButtonEnabled(true);
     nw_number_label = result_label(QStringLiteral("—"), QStringLiteral("Result"));
     nw_copy_number_btn = make_button(QStringLiteral("📋 کپی عدد"), QStringLiteral("filled"));
-    words_card->add({field_row(QStringLiteral("حروف:"), {nw_words_input}), nw_number_label,
-                     row({nw_copy_number_btn, nullptr})});
+    words_card->add(
+        {field_row(QStringLiteral("حروف:"), {nw_words_input}), nw_number_label, row({nw_copy_number_btn, nullptr})});
     layout->addWidget(words_card);
     layout->addStretch(1);
 
@@ -77,16 +89,27 @@ void NumberWordsToolPage::run_number_to_words() {
     const NumberWordsView view = number_words_view(nw_input->text(), nw_unit->currentText());
     nw_words_label->setText(view.words);
     nw_grouped_label->setText(view.grouped);
+    nw_grouped_label->setVisible(!view.grouped.isEmpty());
 }
 
-void NumberWordsToolPage::run_words_to_number() { nw_number_label->setText(words_number_view(nw_words_input->text())); }
+void NumberWordsToolPage::run_words_to_number() {
+    nw_number_label->setText(words_number_view(nw_words_input->text()));
+}
 
-void NumberWordsToolPage::copy_words() { _copy_text(app_, nw_words_label->text(), QStringLiteral("حروف کپی شد")); }
+void NumberWordsToolPage::copy_words() {
+    _copy_text(app_, nw_words_label->text(), QStringLiteral("حروف کپی شد"));
+}
 
-void NumberWordsToolPage::copy_grouped() { _copy_text(app_, nw_grouped_label->text(), QStringLiteral("عدد کپی شد")); }
+void NumberWordsToolPage::copy_grouped() {
+    _copy_text(app_, nw_grouped_label->text(), QStringLiteral("عدد کپی شد"));
+}
 
-void NumberWordsToolPage::copy_number() { _copy_text(app_, nw_number_label->text(), QStringLiteral("عدد کپی شد")); }
+void NumberWordsToolPage::copy_number() {
+    _copy_text(app_, nw_number_label->text(), QStringLiteral("عدد کپی شد"));
+}
 
-QWidget* create_number_words_tool(AppServices& app) { return new NumberWordsToolPage(app); }
+QWidget* create_number_words_tool(AppServices& app) {
+    return new NumberWordsToolPage(app);
+}
 
 } // namespace tavindo

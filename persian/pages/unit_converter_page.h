@@ -39,6 +39,8 @@ public:
     QTableWidget* unit_table = nullptr;
 
 private:
+    void _fit_table_height();
+
     AppServices& app_;
     QString _unit_result_text;
 };

@@ -9,9 +9,9 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -88,10 +88,8 @@ TEST_F(DateToolPageTest, ConvertsBetweenTheCalendarsBothWays) {
         const char* result;
     };
     const Case cases[] = {
-        {"شمسی", 1404, 1, 1, "میلادی", "۲۱ مارس ۲۰۲۵"},
-        {"شمسی", 1403, 12, 30, "میلادی", "۲۰ مارس ۲۰۲۵"},
-        {"میلادی", 2024, 3, 20, "شمسی", "۱ فروردین ۱۴۰۳"},
-        {"میلادی", 2025, 3, 1, "قمری", "۱ رمضان ۱۴۴۶"},
+        {"شمسی", 1404, 1, 1, "میلادی", "۲۱ مارس ۲۰۲۵"},    {"شمسی", 1403, 12, 30, "میلادی", "۲۰ مارس ۲۰۲۵"},
+        {"میلادی", 2024, 3, 20, "شمسی", "۱ فروردین ۱۴۰۳"}, {"میلادی", 2025, 3, 1, "قمری", "۱ رمضان ۱۴۴۶"},
         {"قمری", 1446, 9, 21, "شمسی", "۱ فروردین ۱۴۰۴"},
     };
     for (const Case& c : cases) {

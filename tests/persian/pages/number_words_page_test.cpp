@@ -57,6 +57,7 @@ TEST_F(NumberWordsPageTest, TypedNumbersShowWordsAndTheGroupedNumber) {
         test::type_text(page->nw_input, QString::fromUtf8(c.input));
         EXPECT_EQ(page->nw_words_label->text(), QString::fromUtf8(c.words));
         EXPECT_EQ(page->nw_grouped_label->text(), QString::fromUtf8(c.grouped));
+        EXPECT_EQ(page->nw_grouped_label->isHidden(), page->nw_grouped_label->text().isEmpty());
     }
 }
 
@@ -87,7 +88,8 @@ TEST_F(NumberWordsPageTest, WordsAreReadBackAsTyped) {
         EXPECT_EQ(page->nw_number_label->text(), QString::fromUtf8(shown));
     }
     page->nw_words_input->setText(QStringLiteral("سی و پنج کیلو"));
-    EXPECT_TRUE(page->nw_number_label->text().contains(QStringLiteral("«کیلو»"))) << page->nw_number_label->text().toStdString();
+    EXPECT_TRUE(page->nw_number_label->text().contains(QStringLiteral("«کیلو»")))
+        << page->nw_number_label->text().toStdString();
 }
 
 TEST_F(NumberWordsPageTest, CopyButtonsCopyTheLabelsWithAToast) {

@@ -25,7 +25,9 @@ inline std::pair<QString, QString> last_toast() {
     return {active.last()->text(), active.last()->kind()};
 }
 
-inline QString clipboard_text() { return QApplication::clipboard()->text(); }
+inline QString clipboard_text() {
+    return QApplication::clipboard()->text();
+}
 
 // Types `text` into a widget one character at a time, any script (QTest::keyClicks takes only ASCII).
 inline void type_text(QWidget* widget, const QString& text) {
@@ -37,8 +39,7 @@ inline void type_text(QWidget* widget, const QString& text) {
     }
 }
 
-template <typename Page>
-class PageTest : public ::testing::Test {
+template <typename Page> class PageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Toast::dismiss_all();

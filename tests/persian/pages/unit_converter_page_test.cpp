@@ -43,11 +43,10 @@ const QString ENERGY = QStringLiteral("انرژی");
 TEST_F(UnitConverterPageTest, OpensOnOneMillimetreInCentimetres) {
     EXPECT_EQ(page->unit_category->count(), UNIT_CATEGORY_NAMES.size());
     EXPECT_EQ(page->unit_category->currentText(), LENGTH);
-    EXPECT_EQ(page->unit_value->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->unit_value->text(), QStringLiteral("۱"));
     EXPECT_EQ(page->unit_from->currentIndex(), 0);
     EXPECT_EQ(page->unit_to->currentIndex(), 1);
-    EXPECT_EQ(page->unit_result->text(),
-              QStringLiteral("۱ %1  =  ۰.۱ %2").arg(unit(LENGTH, 0), unit(LENGTH, 1)));
+    EXPECT_EQ(page->unit_result->text(), QStringLiteral("۱ %1  =  ۰.۱ %2").arg(unit(LENGTH, 0), unit(LENGTH, 1)));
     EXPECT_EQ(page->unit_table->rowCount(), 10);
     EXPECT_EQ(page->unit_table->columnCount(), 2);
     EXPECT_EQ(page->unit_table->horizontalHeaderItem(0)->text(), QStringLiteral("واحد"));
@@ -65,10 +64,10 @@ TEST_F(UnitConverterPageTest, ConvertsAsTheValueOrAUnitChanges) {
         const char* result; // without the unit
     };
     const Case cases[] = {
-        {LENGTH, 4, 1, "1", "۲.۵۴"},               // inch → centimetre
-        {LENGTH, 3, 0, "1", "۱۰۰۰۰۰۰"},            // kilometre → millimetre, zeros kept
-        {LENGTH, 1, 7, "1", "۰.۰۰۰۰۰۶"},           // centimetre → mile
-        {LENGTH, 3, 0, "2000000", "۲.۰۰۰۰e+۱۲"},    // scientific from 10^12
+        {LENGTH, 4, 1, "1", "۲.۵۴"},             // inch → centimetre
+        {LENGTH, 3, 0, "1", "۱۰۰۰۰۰۰"},          // kilometre → millimetre, zeros kept
+        {LENGTH, 1, 7, "1", "۰.۰۰۰۰۰۶"},         // centimetre → mile
+        {LENGTH, 3, 0, "2000000", "۲.۰۰۰۰e+۱۲"}, // scientific from 10^12
         {LENGTH, 2, 2, "999999", "۹۹۹۹۹۹"},
         {LENGTH, 2, 1, "۱۲٫۵", "۱۲۵۰"},
         {LENGTH, 3, 2, "1,500", "۱۵۰۰۰۰۰"},
@@ -76,8 +75,8 @@ TEST_F(UnitConverterPageTest, ConvertsAsTheValueOrAUnitChanges) {
         {TEMPERATURE, 0, 1, "100", "۲۱۲"},
         {TEMPERATURE, 0, 1, "-40", "-۴۰"},
         {TEMPERATURE, 1, 2, "212", "۳۷۳.۱۵"},
-        {DATA, 3, 2, "1", "۱۰۲۴"},                 // MiB → KiB
-        {DATA, 8, 7, "1", "۱۰۰۰"},                 // MB (1000) → kB (1000)
+        {DATA, 3, 2, "1", "۱۰۲۴"}, // MiB → KiB
+        {DATA, 8, 7, "1", "۱۰۰۰"}, // MB (1000) → kB (1000)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -104,7 +103,8 @@ TEST_F(UnitConverterPageTest, TemperatureTableHasEveryScale) {
 TEST_F(UnitConverterPageTest, ElectronVoltsShowInScientificForm) {
     choose(ENERGY, 0, 1);
     page->unit_value->setText(QStringLiteral("1"));
-    EXPECT_TRUE(table_value(unit(ENERGY, 6)).contains(QStringLiteral("e+"))) << table_value(unit(ENERGY, 6)).toStdString();
+    EXPECT_TRUE(table_value(unit(ENERGY, 6)).contains(QStringLiteral("e+")))
+        << table_value(unit(ENERGY, 6)).toStdString();
 }
 
 TEST_F(UnitConverterPageTest, InvalidAndNonFiniteValuesEmptyTheTable) {
@@ -112,8 +112,8 @@ TEST_F(UnitConverterPageTest, InvalidAndNonFiniteValuesEmptyTheTable) {
         QStringLiteral("abc"),
         QStringLiteral("1.2.3"),
         QStringLiteral(""),
-        QStringLiteral("1") + QString(400, QLatin1Char('0')),       // beyond double
-        QStringLiteral("17") + QString(307, QLatin1Char('0')),      // finite, but not in millimetres
+        QStringLiteral("1") + QString(400, QLatin1Char('0')),  // beyond double
+        QStringLiteral("17") + QString(307, QLatin1Char('0')), // finite, but not in millimetres
     };
     for (const QString& value : cases) {
         SCOPED_TRACE(value.left(20).toStdString());
