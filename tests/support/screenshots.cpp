@@ -3,6 +3,10 @@
 #include "app/toolbox_page.h"
 #include "app/widgets/cards.h"
 #include "app/widgets/controls.h"
+#include "security/pages/password_generator_tool_page.h"
+#include "security/pages/password_vault_tool_page.h"
+#include "security/pages/vault_dialogs.h"
+#include "security/pages/vault_session.h"
 #include "text/pages/text_page.h"
 #include "tests/support/gui_support.h"
 
@@ -10,6 +14,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <cstdio>
 #include <functional>
 
@@ -85,9 +91,158 @@ const std::vector<Scene>& scenes() {
          }},
         {"tool-date", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("تبدیل تاریخ"))); }},
         {"tool-units", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("مبدل واحدها"))); }},
+        {"tool-units-temperature",
+         [](MainWindow& w) {
+             w.open_tool(tool_index(QStringLiteral("مبدل واحدها")));
+             w.findChild<QObject*>("unit_category")->setProperty("currentText", QStringLiteral("دما"));
+             w.findChild<QObject*>("unit_value")->setProperty("text", QStringLiteral("-۴۰"));
+         }},
+        {"tool-units-energy",
+         [](MainWindow& w) {
+             w.open_tool(tool_index(QStringLiteral("مبدل واحدها")));
+             w.findChild<QObject*>("unit_category")->setProperty("currentText", QStringLiteral("انرژی"));
+             w.findChild<QObject*>("unit_value")->setProperty("text", QStringLiteral("۲۵۰۰"));
+             w.findChild<QObject*>("unit_to")->setProperty("currentIndex", 3);
+             test::settle(100);
+             QWidget* table = w.findChild<QWidget*>("unit_table");
+             for (QWidget* p = table; p; p = p->parentWidget()) {
+                 if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                     area->ensureWidgetVisible(table, 0, 0);
+                     break;
+                 }
+             }
+         }},
         {"tool-number-words", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("عدد به حروف فارسی"))); }},
+        {"tool-number-words-filled",
+         [](MainWindow& w) {
+             w.open_tool(tool_index(QStringLiteral("عدد به حروف فارسی")));
+             w.findChild<QObject*>("nw_unit")->setProperty("currentIndex", 1);
+             w.findChild<QObject*>("nw_input")->setProperty("text", QStringLiteral("۹۸۷۶۵۴۳۲۱۹۸۷۶۵۴۳۲۱٫۲۵"));
+             w.findChild<QObject*>("nw_words_input")->setProperty("text", QStringLiteral("منفی سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال"));
+         }},
+        {"tool-number-words-reading",
+         [](MainWindow& w) {
+             w.open_tool(tool_index(QStringLiteral("عدد به حروف فارسی")));
+             w.findChild<QObject*>("nw_input")->setProperty("text", QStringLiteral("abc"));
+             QWidget* words = w.findChild<QWidget*>("nw_words_input");
+             words->setProperty("text", QStringLiteral("سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال"));
+             test::settle(100);
+             for (QWidget* p = words; p; p = p->parentWidget()) {
+                 if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                     area->ensureWidgetVisible(words, 0, 300);
+                     break;
+                 }
+             }
+         }},
+        {"tool-date-filled",
+         [](MainWindow& w) {
+             w.open_tool(tool_index(QStringLiteral("تبدیل تاریخ")));
+             const auto set = [&w](const char* name, const char* property, const QVariant& value) {
+                 w.findChild<QObject*>(name)->setProperty(property, value);
+             };
+             set("date_year", "value", 1403);
+             set("date_month", "currentIndex", 11);
+             set("date_day", "value", 30);
+             set("date_to_cal", "currentIndex", 2);
+             set("date_diff_year1", "value", 1403);
+             set("date_diff_cal2", "currentIndex", 1);
+             set("date_diff_year2", "value", 2025);
+             set("date_diff_month2", "value", 10);
+             set("date_diff_day2", "value", 3);
+             for (QWidget* page : w.findChildren<QWidget*>()) {
+                 if (page->inherits("tavindo::DateToolPage")) {
+                     QMetaObject::invokeMethod(page, "run_date_convert");
+                     QMetaObject::invokeMethod(page, "run_date_diff");
+                 }
+             }
+         }},
+        {"tool-date-text",
+         [](MainWindow& w) {
+             w.open_tool(tool_index(QStringLiteral("تبدیل تاریخ")));
+             for (QWidget* page : w.findChildren<QWidget*>()) {
+                 if (!page->inherits("tavindo::DateToolPage"))
+                     continue;
+                 QMetaObject::invokeMethod(page->findChild<QPushButton*>("CardHeader"), "click");
+                 page->findChild<QObject*>("date_text_spelled")->setProperty("checked", true);
+                 page->findChild<QObject*>("date_text_input")
+                     ->setProperty("plainText", QStringLiteral("جلسه بعدی 1404/6/12 برگزار میشود؛ قرارداد در ۱۴۰۳/۱۲/۳۰ "
+                                                               "امضا شد و نسخه 12.5.3 تغییری نمیکند."));
+                 QMetaObject::invokeMethod(page, "run_convert_dates_in_text");
+                 test::settle(300);
+                 for (QWidget* p = page; p; p = p->parentWidget()) {
+                     if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                         area->ensureWidgetVisible(page->findChildren<QLabel*>("ResultSmall").last(), 0, 20);
+                         break;
+                     }
+                 }
+             }
+         }},
         {"tool-password", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("تولید رمز عبور"))); }},
         {"tool-vault", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("گاوصندوق رمزها"))); }},
+        {"tool-vault-unlocked",
+         [](MainWindow& w) {
+             PasswordVault& vault = w.vault();
+             QDir().remove(vault.path());
+             vault.create(QStringLiteral("screenshot-master"));
+             const char* rows[][4] = {
+                 {"ایمیل کاری", "s.ahmadi@example.ir", "Xk9#mP2$vL7qW4!z", "حساب اصلی سازمان"},
+                 {"بانک ملت", "0012345678", "Rt5&uY8*", "رمز دوم کارت: در کشو"},
+                 {"اینستاگرام", "tavindo.app", "h7Jk2Lm9Qp", ""},
+                 {"وای فای خانه", "", "Mo0dem-Tabaghe-2", "مودم طبقه دوم"},
+                 {"سامانه مالیاتی", "۱۲۳۴۵۶۷۸۹۰", "N8v@c3Xz!9", "کد اقتصادی"},
+             };
+             for (const auto& r : rows) {
+                 VaultEntry e;
+                 e.title = QString::fromUtf8(r[0]);
+                 e.username = QString::fromUtf8(r[1]);
+                 e.password = QString::fromUtf8(r[2]);
+                 e.note = QString::fromUtf8(r[3]);
+                 vault.entries.append(e);
+             }
+             vault.save();
+             w.open_tool(VAULT_TOOL_INDEX);
+             auto* page = w.findChild<PasswordVaultToolPage*>();
+             page->_refresh_vault_table();
+             page->vault_table->selectRow(1);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->vault_table, 0, 80);
+         }},
+        {"tool-vault-entry-dialog",
+         [](MainWindow& w) {
+             w.open_tool(VAULT_TOOL_INDEX);
+             VaultEntry entry;
+             entry.title = QStringLiteral("ایمیل کاری");
+             entry.username = QStringLiteral("s.ahmadi@example.ir");
+             entry.password = QStringLiteral("Xk9#mP2$vL7qW4!z");
+             entry.note = QStringLiteral("حساب اصلی سازمان؛ رمز دومرحلهای روی گوشی");
+             auto* dialog = new VaultEntryDialog(entry, &w);
+             dialog->setWindowFlags(Qt::Widget); // drawn inside the window for the picture
+             dialog->adjustSize();
+             dialog->move((w.width() - dialog->width()) / 2, (w.height() - dialog->height()) / 2);
+             elevate(dialog, 40, 8, 90);
+             dialog->show();
+         }},
+        {"tool-vault-new-master",
+         [](MainWindow& w) {
+             w.open_tool(VAULT_TOOL_INDEX);
+             auto* dialog = new NewMasterDialog(
+                 QStringLiteral("ساخت گاوصندوق"),
+                 QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل ۸ نویسه). همه رمزهای ذخیرهشده فقط با همین رمز باز میشوند."),
+                 &w);
+             dialog->password_edit->setText(QStringLiteral("kooh-darya"));
+             dialog->setWindowFlags(Qt::Widget); // drawn inside the window for the picture
+             dialog->adjustSize();
+             dialog->move((w.width() - dialog->width()) / 2, (w.height() - dialog->height()) / 2);
+             elevate(dialog, 40, 8, 90);
+             dialog->show();
+         }},
+        {"tool-password-generated",
+         [](MainWindow& w) {
+             w.open_tool(PASSWORD_GENERATOR_TOOL_INDEX);
+             auto* page = w.findChild<PasswordGeneratorToolPage*>();
+             page->pw_count_spin->setValue(5);
+             page->pw_generate_btn->click();
+         }},
     };
     return list;
 }
