@@ -56,6 +56,9 @@ public:
             {"{R_FULL}", QString::number(R_FULL)},
             {"{paper_bg}", LETTER_PAPER_BG},
             {"{paper_fg}", LETTER_PAPER_FG},
+            // Button text alignment is mirrored by Qt in right-to-left widgets: "left" puts the text at the
+            // start of the line, which is the right edge on screen.
+            {"{start}", QStringLiteral("left")},
         };
         for (const auto& [key, value] : values)
             text.replace(QLatin1String(key), value);
@@ -214,7 +217,7 @@ QFrame#Hairline { background: {outline_variant}; border: none; max-height: 1px; 
 QFrame#VHairline { background: {outline_variant}; border: none; max-width: 1px; }
 QFrame#AppBar { background: {surface_container}; border: none; border-bottom: 1px solid {outline_variant}; }
 QFrame#NavRail { background: {surface_container}; border: none; border-left: 1px solid {outline_variant}; }
-QPushButton#NavItem { background: transparent; color: {on_surface_variant}; border: none; border-radius: {R_LG}px; padding: 12px 14px; font-size: 13px; font-weight: 600; text-align: right; min-height: 26px; }
+QPushButton#NavItem { background: transparent; color: {on_surface_variant}; border: none; border-radius: {R_LG}px; padding: 12px 14px; font-size: 13px; font-weight: 600; text-align: {start}; min-height: 26px; }
 QPushButton#NavItem:hover { background: {surface_high}; color: {on_surface}; }
 QPushButton#NavItem:checked { background: {primary_container}; color: {on_primary_container}; font-weight: 700; }
 QPushButton#Chip { background: transparent; color: {on_surface_variant}; border: 1px solid {outline}; border-radius: {R_SM}px; padding: 7px 15px; font-size: 12px; font-weight: 600; min-height: 0; }
@@ -252,7 +255,7 @@ QTabBar::tab:!selected:hover { background: {surface_high}; }
 
 QString extra_block(const Rules& r) {
     return r.fill(QStringLiteral(R"(
-QPushButton#CardHeader { background: transparent; color: {on_surface}; border: none; border-radius: {R_MD}px; padding: 10px 12px; text-align: right; font-size: 15px; font-weight: 700; }
+QPushButton#CardHeader { background: transparent; color: {on_surface}; border: none; border-radius: {R_MD}px; padding: 10px 12px; text-align: {start}; font-size: 15px; font-weight: 700; }
 QPushButton#CardHeader:hover { background: {surface_high}; }
 QPushButton#CardHeader::menu-indicator { image: none; width: 0; }
 QLabel#Badge { background: {primary}; color: {on_primary}; border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 700; }

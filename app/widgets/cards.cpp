@@ -133,7 +133,7 @@ Banner::Banner(const QString& text, const QString& kind, QWidget* parent) : QFra
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(10);
-    layout->addWidget(make_label(QString::fromUtf8(style.second)), 0, Qt::AlignTop | Qt::AlignRight);
+    layout->addWidget(make_label(QString::fromUtf8(style.second)), 0, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute);
     text_ = make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
     layout->addWidget(text_, 1);
 }

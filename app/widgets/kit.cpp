@@ -40,6 +40,9 @@ QLabel* make_label(const QString& text, const QString& role, Qt::Alignment align
     label->setTextFormat(Qt::PlainText);
     if (!role.isEmpty())
         label->setObjectName(role);
+    // Left and right mean the sides of the screen: without AlignAbsolute Qt mirrors them in right-to-left layouts.
+    if (alignment & (Qt::AlignLeft | Qt::AlignRight))
+        alignment |= Qt::AlignAbsolute;
     label->setAlignment(alignment);
     label->setWordWrap(wrap);
     return label;
