@@ -164,7 +164,8 @@ void PasswordVaultToolPage::_on_toolbox_page_changed(int tool_index) {
 
 void PasswordVaultToolPage::_sync_vault_status() {
     PasswordVault& vault = session_.vault();
-    const QString path = QDir::toNativeSeparators(vault.path());
+    // Isolated left to right, so that a leading "/" or a Persian folder name keeps its place.
+    const QString path = QChar(0x2066) + QDir::toNativeSeparators(vault.path()) + QChar(0x2069);
     if (!vault.exists())
         vault_status_label->setText(
             QStringLiteral("گاوصندوقی ساخته نشده است. با اولین «باز کردن»، یک رمز اصلی انتخاب میکنید."));

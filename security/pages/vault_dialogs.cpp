@@ -39,6 +39,7 @@ QLineEdit* password_field() {
     auto* edit = new QLineEdit;
     edit->setEchoMode(QLineEdit::Password);
     edit->setLayoutDirection(Qt::LeftToRight);
+    edit->setMinimumWidth(230);
     return edit;
 }
 

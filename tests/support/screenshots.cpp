@@ -203,9 +203,18 @@ const std::vector<Scene>& scenes() {
              w.open_tool(VAULT_TOOL_INDEX);
              auto* page = w.findChild<PasswordVaultToolPage*>();
              page->_refresh_vault_table();
-             page->vault_table->selectRow(1);
+             page->vault_table->setCurrentCell(1, 0);
+         }},
+        {"tool-vault-unlocked-list",
+         [](MainWindow& w) {
+             for (const Scene& scene : scenes()) {
+                 if (qstrcmp(scene.name, "tool-vault-unlocked") == 0)
+                     scene.prepare(w);
+             }
+             auto* page = w.findChild<PasswordVaultToolPage*>();
+             test::settle(100);
              if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
-                 area->ensureWidgetVisible(page->vault_table, 0, 80);
+                 area->ensureWidgetVisible(page->vault_delete_btn, 0, 20);
          }},
         {"tool-vault-entry-dialog",
          [](MainWindow& w) {

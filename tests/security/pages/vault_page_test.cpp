@@ -62,8 +62,8 @@ protected:
     }
     void select_row(int r) { page->vault_table->setCurrentCell(r, 0); }
     QString locked_status() {
-        return QStringLiteral("🔒 قفل است. برای دیدن رمزها، رمز اصلی را وارد کنید.\nمحل فایل: ") +
-               QDir::toNativeSeparators(app.vault().path());
+        return QStringLiteral("🔒 قفل است. برای دیدن رمزها، رمز اصلی را وارد کنید.\nمحل فایل: ") + QChar(0x2066) +
+               QDir::toNativeSeparators(app.vault().path()) + QChar(0x2069);
     }
 
     FakeVaultApp app;
@@ -104,8 +104,8 @@ TEST_F(VaultPageTest, FirstOpenCreatesTheVaultAfterTheMasterPasswordChecks) {
     EXPECT_TRUE(app.vault().is_unlocked());
     EXPECT_EQ(last_toast().first, QStringLiteral("گاوصندوق باز شد"));
     EXPECT_EQ(page->vault_status_label->text(),
-              persianize_digits(QStringLiteral("🔓 باز است — 0 رمز ذخیرهشده\nمحل فایل: ") +
-                                QDir::toNativeSeparators(app.vault().path())));
+              persianize_digits(QStringLiteral("🔓 باز است — 0 رمز ذخیرهشده\nمحل فایل: ") + QChar(0x2066) +
+                                QDir::toNativeSeparators(app.vault().path()) + QChar(0x2069)));
     EXPECT_TRUE(page->session().idle_timer->isActive());
 
     PasswordVault reread(app.vault().path());
