@@ -548,6 +548,10 @@ WordsNumber persian_words_to_number(const QString& text) {
         words.removeFirst();
     }
 
+    // Unit words after the number ("... و بیست و پنج صدم ریال") are skipped, so a fraction is found before them.
+    while (words.size() > 1 && PERSIAN_NUMBER_UNITS.contains(words.last()))
+        words.removeLast();
+
     WordsNumber result;
     const int decimals = words.size() >= 2 ? _DECIMAL_WORD_SCALES.value(words.last(), 0) : 0;
     if (decimals == 0) {

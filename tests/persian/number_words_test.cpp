@@ -162,6 +162,7 @@ TEST(NumberWords, ReadsWords) {
         {"يك هزار و سيصد", "1300"}, // Arabic yeh and kaf
         {"بیست،  و پنج!", "25"},    // punctuation separates words
         {"صد تا", "100"},
+        {"سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال", "320500.25"}, // a unit after the fraction
         {"یک و پنج ده\u200cهزارم", "1.0005"}, // the scale word with its non-joiner
         {"پنج دهم", "0.5"},
         {"بیست دهم", "2"}, // a whole value comes back as an integer
