@@ -186,6 +186,7 @@ void PasswordVaultToolPage::_refresh_vault_table() {
     }
     const QString query = _search_key(vault_search->text());
     const bool show = vault_show_check->isChecked();
+    const int selected = _selected_vault_index(); // stays selected when still listed
     vault_table->setRowCount(0);
     for (int i = 0; i < vault.entries.size(); ++i) {
         const VaultEntry& entry = vault.entries.at(i);
@@ -199,8 +200,13 @@ void PasswordVaultToolPage::_refresh_vault_table() {
         title->setData(Qt::UserRole, i);
         vault_table->setItem(r, 0, title);
         vault_table->setItem(r, 1, table_item(entry.username));
-        vault_table->setItem(r, 2, table_item(show ? entry.password : vault_masked_password(entry.password)));
+        // A shown password is isolated left to right so that symbols at its ends stay where they are typed.
+        vault_table->setItem(
+            r, 2,
+            table_item(show ? QChar(0x2066) + entry.password + QChar(0x2069) : vault_masked_password(entry.password)));
         vault_table->setItem(r, 3, table_item(entry.note));
+        if (i == selected)
+            vault_table->setCurrentCell(r, 0);
     }
     _sync_vault_status();
 }
@@ -369,6 +375,7 @@ void PasswordVaultToolPage::_delete_vault_entry() {
         return;
     if (!vault.is_unlocked() || *index >= vault.entries.size()) // locked while the question was open
         return;
+    vault_table->setCurrentItem(nullptr); // the indexes after this one move up
     QList<VaultEntry> removed{vault.entries.takeAt(*index)};
     wipe_entries(removed);
     const bool saved = session_.save_vault();
@@ -443,6 +450,7 @@ void PasswordVaultToolPage::_restore_vault_file() {
         return;
     }
     wipe_string(master);
+    vault_table->setCurrentItem(nullptr);
     session_.notify_state_changed();
     _refresh_vault_table();
     Toast::show_message(this, persianize_digits(QStringLiteral("%1 رمز بازگردانده شد").arg(count)));
@@ -457,7 +465,9 @@ void PasswordVaultToolPage::_export_vault_csv() {
         return;
     }
     const QString question = persianize_digits(
-        QStringLiteral("⚠️ این فایل هر %1 رمز را «بدون هیچ رمزگذاری» و بهصورت متن ساده ذخیره میکند. هر کسی که فایل "
+        QStringLiteral("⚠️ این فایل هر %1 رمز را «بدون هیچ رمزگذاری» و بهصورت متن ساده ذخیره میکند. هر کسی "
+                       "که "
+                       "فایل "
                        "را "
                        "باز کند همه رمزها را میبیند.\n\nفقط برای انتقال به یک رمزدان دیگر بسازید و بعد از انتقال، فایل "
                        "را پاک کنید.\n\nادامه میدهید؟")

@@ -11,6 +11,7 @@
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,6 +216,14 @@ const std::vector<Scene>& scenes() {
              test::settle(100);
              if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
                  area->ensureWidgetVisible(page->vault_delete_btn, 0, 20);
+         }},
+        {"tool-vault-shown",
+         [](MainWindow& w) {
+             for (const Scene& scene : scenes()) {
+                 if (qstrcmp(scene.name, "tool-vault-unlocked-list") == 0)
+                     scene.prepare(w);
+             }
+             w.findChild<PasswordVaultToolPage*>()->vault_show_check->setChecked(true);
          }},
         {"tool-vault-entry-dialog",
          [](MainWindow& w) {

@@ -155,15 +155,19 @@ TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
     EXPECT_EQ(column(2), QStringList({QString(12, QChar(0x25CF)), QString(5, QChar(0x25CF))}));
     EXPECT_EQ(column(3), QStringList({QStringLiteral("یادداشت"), QString()}));
 
-    // Shown as text, then hidden again by the show timer.
+    // Shown as text, then hidden again by the show timer; the selected entry stays selected.
     page->_vault_show_timer->setInterval(20);
+    select_row(1);
     page->vault_show_check->setChecked(true);
-    EXPECT_EQ(column(2), QStringList({long_password, QStringLiteral("12345")}));
+    EXPECT_EQ(page->_selected_vault_index(), 1);
+    const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+    EXPECT_EQ(column(2), QStringList({isolated(long_password), isolated(QStringLiteral("12345"))}));
     ASSERT_TRUE(wait_until([&] { return !page->vault_show_check->isChecked(); }));
     EXPECT_EQ(column(2)[1], QString(5, QChar(0x25CF)));
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("نمایش رمزها برای امنیت خاموش شد"), QStringLiteral("info")));
 
     // Edit needs a selected row; the dialog starts from the entry and keeps its creation time.
+    page->vault_table->setCurrentItem(nullptr);
     page->vault_edit_btn->click();
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("ابتدا یک ردیف را انتخاب کنید"), QStringLiteral("warn")));
     const double created = app.vault().entries[1].created_at;
@@ -200,6 +204,7 @@ TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
     page->vault_delete_btn->click();
     EXPECT_EQ(last_toast().first, QStringLiteral("حذف شد"));
     EXPECT_EQ(column(0), QStringList({QStringLiteral("بانک")}));
+    EXPECT_EQ(page->_selected_vault_index(), -1); // nothing else gets selected in its place
     PasswordVault reread(app.vault().path());
     reread.unlock(MASTER);
     EXPECT_EQ(reread.entries.size(), 1);
