@@ -260,7 +260,7 @@ QPushButton#CardHeader:hover { background: {surface_high}; }
 QPushButton#CardHeader::menu-indicator { image: none; width: 0; }
 QLabel#Badge { background: {primary}; color: {on_primary}; border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 700; }
 QLabel#PreviewBox { background: {surface_high}; border: 1px solid {outline_variant}; border-radius: {R_MD}px; color: {on_surface_variant}; }
-QLabel#Code { background: {surface_high}; border: 1px solid {outline_variant}; border-radius: {R_SM}px; padding: 10px 14px; font-size: 15px; font-weight: 700; color: {on_surface}; }
+QLabel#Code, QLineEdit#Code { background: {surface_high}; border: 1px solid {outline_variant}; border-radius: {R_SM}px; padding: 10px 14px; font-size: 15px; font-weight: 700; color: {on_surface}; }
 QLabel#Result { background: {primary_container}; color: {on_primary_container}; border-radius: {R_MD}px; padding: 16px; font-size: 18px; font-weight: 700; }
 QLabel#ResultSmall { background: {secondary_container}; color: {on_secondary_container}; border-radius: {R_MD}px; padding: 12px; font-size: 14px; font-weight: 600; }
 QLabel#ToolIcon { font-size: 26px; }

@@ -7,7 +7,7 @@
 #include "app/widgets/kit.h"
 #include "persian/date_text.h"
 #include "persian/pages/copy_text.h"
-#include "persian/pages/digit_spin_box.h"
+#include "app/widgets/digit_spin_box.h"
 #include "persian/pages/persian_tools.h"
 #include "persian/persian_input.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/services.h"
 #include "app/widgets/cards.h"
+#include "app/widgets/digit_spin_box.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/feedback.h"
 #include "app/widgets/kit.h"
@@ -18,6 +19,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "app/widgets/digit_spin_box.h"
+
 namespace tavindo {
 
 namespace {
@@ -25,19 +28,6 @@ constexpr int PASSWORD_DEFAULT_LENGTH = 16;
 constexpr int PASSWORD_MAX_COUNT = 50;
 const QString GENERATE_FIRST = QStringLiteral("ابتدا یک رمز عبور تولید کنید");
 
-// Shows its value in Persian digits and reads Persian or ASCII digits.
-class DigitSpinBox : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    QString textFromValue(int value) const override { return persianize_digits(QString::number(value)); }
-    int valueFromText(const QString& text) const override { return latinize_digits(text).trimmed().toInt(); }
-    QValidator::State validate(QString& input, int& pos) const override {
-        QString latin = latinize_digits(input);
-        return QSpinBox::validate(latin, pos);
-    }
-};
 } // namespace
 
 PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* parent)
@@ -50,10 +40,7 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     pw_length_slider = new QSlider(Qt::Horizontal);
     pw_length_slider->setRange(PASSWORD_MIN_LENGTH, PASSWORD_MAX_LENGTH);
     pw_length_slider->setValue(PASSWORD_DEFAULT_LENGTH);
-    pw_length_spin = new DigitSpinBox;
-    pw_length_spin->setRange(PASSWORD_MIN_LENGTH, PASSWORD_MAX_LENGTH);
-    pw_length_spin->setValue(PASSWORD_DEFAULT_LENGTH);
-    setup_spinbox(pw_length_spin);
+    pw_length_spin = new DigitSpinBox(PASSWORD_MIN_LENGTH, PASSWORD_MAX_LENGTH, PASSWORD_DEFAULT_LENGTH);
     options->add(field_row(QStringLiteral("طول رمز:"), {pw_length_slider, pw_length_spin}));
     pw_upper_check = new QCheckBox(QStringLiteral("حروف بزرگ (A-Z)"));
     pw_lower_check = new QCheckBox(QStringLiteral("حروف کوچک (a-z)"));
@@ -64,10 +51,7 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     options->add(row({pw_upper_check, pw_lower_check, pw_digits_check, pw_symbols_check, nullptr}, 18));
     pw_ambiguous_check = new QCheckBox(QStringLiteral("حذف نویسههای گیجکننده (I l 1 O 0 ...)"));
     options->add(pw_ambiguous_check);
-    pw_count_spin = new DigitSpinBox;
-    pw_count_spin->setRange(1, PASSWORD_MAX_COUNT);
-    pw_count_spin->setValue(1);
-    setup_spinbox(pw_count_spin);
+    pw_count_spin = new DigitSpinBox(1, PASSWORD_MAX_COUNT, 1);
     options->add(field_row(QStringLiteral("تعداد رمز:"), {pw_count_spin, nullptr}));
     pw_generate_btn = make_button(QStringLiteral("🔐 تولید رمز عبور"), QStringLiteral("filled"));
     options->add(row({pw_generate_btn, nullptr}));

@@ -1,7 +1,7 @@
 #include "app/widgets/cards.h"
 #include "persian/date_text.h"
 #include "persian/pages/date_tool_page.h"
-#include "persian/pages/digit_spin_box.h"
+#include "app/widgets/digit_spin_box.h"
 #include "tests/persian/pages/page_fixture.h"
 
 #include <QCheckBox>
