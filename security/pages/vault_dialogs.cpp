@@ -13,7 +13,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <deque>
@@ -186,7 +186,9 @@ VaultEntryDialog::VaultEntryDialog(const VaultEntry& entry, QWidget* parent)
     layout->addLayout(field_row(QStringLiteral("رمز:"), {password_edit, generate_btn}));
     show_check = new QCheckBox(QStringLiteral("نمایش رمز"));
     layout->addWidget(show_check);
-    note_edit = new QPlainTextEdit(entry.note);
+    note_edit = new QTextEdit;
+    note_edit->setAcceptRichText(false);
+    note_edit->setPlainText(entry.note);
     note_edit->setMaximumHeight(90);
     note_edit->setPlaceholderText(QStringLiteral("یادداشت (اختیاری)"));
     layout->addLayout(field_row(QStringLiteral("یادداشت:"), {note_edit}));

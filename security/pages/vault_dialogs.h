@@ -10,7 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -58,7 +58,7 @@ public:
     QLineEdit* password_edit = nullptr;
     QPushButton* generate_btn = nullptr;
     QCheckBox* show_check = nullptr;
-    QPlainTextEdit* note_edit = nullptr;
+    QTextEdit* note_edit = nullptr;
     QPushButton* cancel_btn = nullptr;
     QPushButton* save_btn = nullptr;
 
