@@ -55,4 +55,13 @@ const std::vector<ToolDef>& _tool_definitions() {
     return tools;
 }
 
+int tool_index(const QString& title) {
+    const auto& defs = _tool_definitions();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].title == title)
+            return int(i);
+    }
+    return -1;
+}
+
 } // namespace tavindo

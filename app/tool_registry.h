@@ -32,5 +32,7 @@ extern const QStringList TOOL_CATEGORIES;
 constexpr int RECENT_TOOLS_LIMIT = 4;
 
 const std::vector<ToolDef>& _tool_definitions();
+// Registry index of the tool with this title, or -1.
+int tool_index(const QString& title);
 
 } // namespace tavindo

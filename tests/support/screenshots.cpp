@@ -29,15 +29,6 @@ struct Scene {
     std::function<void(MainWindow&)> prepare;
 };
 
-int tool_index(const QString& title) {
-    const auto& defs = _tool_definitions();
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].title == title)
-            return int(i);
-    }
-    return -1;
-}
-
 QString sample_text() {
     return QStringLiteral(
         "سلام   دوستان ، امروز  كتاب ها  را از سايت https://example.com/books?id=12 خريدم .\n"

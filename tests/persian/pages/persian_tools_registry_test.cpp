@@ -15,17 +15,6 @@
 
 using namespace tavindo;
 
-namespace {
-
-int tool_index(const QString& title) {
-    const auto& defs = _tool_definitions();
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].title == title)
-            return int(i);
-    }
-    return -1;
-}
-
 TEST(PersianToolsRegistry, ToolboxBuildsThePages) {
     MainWindow window;
     window.show();
@@ -49,5 +38,3 @@ TEST(PersianToolsRegistry, ToolboxBuildsThePages) {
     page->nw_input->setText(QStringLiteral("115"));
     EXPECT_EQ(page->nw_words_label->text(), QStringLiteral("صد و پانزده"));
 }
-
-} // namespace
