@@ -5,6 +5,7 @@
 #include "common/user_error.h"
 #include "persian/number_words.h"
 #include "persian/units.h"
+#include "text/text_clean.h"
 #include "text/digits.h"
 
 namespace tavindo::cli {
@@ -24,6 +25,22 @@ const QString UNITS_HELP = QStringLiteral("تبدیل واحدها\n\n"
                                           "      فهرست دسته‌ها و واحدهای هر دسته.\n");
 
 } // namespace
+
+// The listed name typed with or without its zero-width non-joiners and with Arabic yeh/kaf; else as typed.
+static QString canonical_name(const QString& typed, const QStringList& names) {
+    auto loose = [](const QString& name) {
+        QString key = fix_yeh_kaf(name.trimmed());
+        key.remove(QChar(0x200C));
+        key.remove(QLatin1Char(' '));
+        return key;
+    };
+    const QString key = loose(typed);
+    for (const QString& name : names) {
+        if (loose(name) == key)
+            return name;
+    }
+    return typed.trimmed();
+}
 
 int run_units(const QStringList& args) {
     if (args.isEmpty() || wants_help(args)) {
@@ -46,13 +63,15 @@ int run_units(const QStringList& args) {
     if (args.size() != 4)
         throw UsageError(
             QStringLiteral("استفاده: tavindo-cli units CATEGORY VALUE FROM TO (فهرست: tavindo-cli units --list)"));
-    const QString category = args[0].trimmed();
+    const QString category = canonical_name(args[0], UNIT_CATEGORY_NAMES);
     if (!UNIT_CATEGORY_NAMES.contains(category))
         throw UserError(QStringLiteral("دسته «%1» شناخته نیست. فهرست: tavindo-cli units --list").arg(category));
     const auto value = parse_number_input(args[1]);
     if (!value)
         throw UserError(QStringLiteral("عدد واردشده معتبر نیست"));
-    const double result = convert_unit(category, value->to_double(), args[2].trimmed(), args[3].trimmed());
+    const QStringList units = units_of(category);
+    const double result =
+        convert_unit(category, value->to_double(), canonical_name(args[2], units), canonical_name(args[3], units));
     write_out(latinize_digits(format_number(result)));
     return 0;
 }

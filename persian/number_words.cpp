@@ -576,6 +576,11 @@ WordsNumber persian_words_to_number(const QString& text) {
         const QStringList numerator_words = before.mid(split + 1);
         const QStringList whole_words = split < 0 ? QStringList() : before.mid(0, split);
         const qint64 numerator = _persian_words_integer(numerator_words);
+        // A numerator that is not a regular number ("پنج ده هزارم", typed for "پنج ده‌هزارم") would be summed
+        // into a wrong amount: refuse it.
+        qint64 numerator_check = 0;
+        if (!well_formed_number(numerator_words, &numerator_check))
+            throw UserError(QStringLiteral("بخش اعشاری «%1» یک عدد درست نیست").arg(numerator_words.join(QLatin1Char(' '))));
         const qint64 whole = has_number_word(whole_words) ? _persian_words_integer(whole_words) : 0;
         result.whole = checked_add(whole, numerator / scale);
         const qint64 rest = numerator % scale;

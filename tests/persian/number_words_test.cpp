@@ -1,5 +1,6 @@
 #include "common/user_error.h"
 #include "persian/number_words.h"
+#include "persian/units.h"
 
 #include "tests/persian/qstring_printer.h"
 
@@ -193,6 +194,8 @@ TEST(NumberWords, ReadingErrors) {
         {"و", "عبارت واردشده عدد فارسی نیست"},           {"منفی", "عبارت واردشده عدد فارسی نیست"},
         {"ریال", "عبارت واردشده عدد فارسی نیست"},        {"سی و پنج کیلو", "«کیلو» یک عدد فارسی شناختهشده نیست"},
         {"25 هزار", "«25» یک عدد فارسی شناختهشده نیست"},
+        // "ده هزارم" typed with a space: "پنج ده" is no number, not 15 ten-thousandths.
+        {"یک و پنج ده هزارم", "بخش اعشاری «پنج ده» یک عدد درست نیست"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(error_of([&] { persian_words_to_number(q(c.words)); }), q(c.message)) << c.words;
@@ -291,11 +294,14 @@ TEST(NumberWords, PageViews) {
 
 TEST(NumberWords, IndependentOfTheLocale) {
     const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!german)
+        GTEST_SKIP() << "no comma-decimal locale installed";
     QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(format_number(12.5), q("۱۲.۵"));
+    EXPECT_EQ(group_thousands(q("1250000.50")), q("۱،۲۵۰،۰۰۰.۵"));
     EXPECT_DOUBLE_EQ(parse_number_input(q("12.5"))->to_double(), 12.5);
     EXPECT_DOUBLE_EQ(persian_words_to_number(q("دوازده و پنج دهم")).to_double(), 12.5);
     EXPECT_EQ(persian_words_to_number(q("یک میلیون")).to_plain_text(), q("1000000"));
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");
-    (void)german;
 }
