@@ -64,17 +64,6 @@ void apply_setting(TextCleanOptions& options, const QString& setting) {
     set_text_clean_option(options, key, value == QLatin1String("1"));
 }
 
-QString decode_input(const QByteArray& bytes) {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    const QString text = QString::fromUtf8(body);
-    // Invalid UTF-8 comes back as U+FFFD: refuse it instead of writing damaged text.
-    if (text.contains(QChar(QChar::ReplacementCharacter)) && text.toUtf8() != body)
-        throw UserError(QStringLiteral("ورودی UTF-8 معتبر نیست."));
-    return text;
-}
-
 } // namespace
 
 int run_clean(const QStringList& args) {
@@ -100,7 +89,7 @@ int run_clean(const QStringList& args) {
             have_path = true;
         }
     }
-    const QString text = decode_input(read_all_input(path));
+    const QString text = read_text_input((path));
     write_out(process_text(text, options));
     return 0;
 }

@@ -34,8 +34,20 @@ QByteArray read_all_input(const QString& path_or_empty) {
     return file.readAll();
 }
 
+QString read_text_input(const QString& path_or_empty) {
+    QByteArray bytes = read_all_input(path_or_empty);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes.constData(), bytes.size()); // not the overload that stops at NUL
+    // Invalid UTF-8 comes back as U+FFFD: refuse it instead of writing damaged text.
+    if (text.contains(QChar(QChar::ReplacementCharacter)) && text.toUtf8() != bytes)
+        throw UserError(QStringLiteral("ورودی UTF-8 معتبر نیست."));
+    return text;
+}
+
 QStringList read_stdin_lines() {
-    QString all = QString::fromUtf8(read_all_input(QString()));
+    const QByteArray bytes = read_all_input(QString());
+    QString all = QString::fromUtf8(bytes.constData(), bytes.size());
     QStringList lines = all.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

@@ -26,6 +26,8 @@ void write_err_line(const QString& text);
 
 // Whole standard input, or the whole file (UTF-8 bytes); a file that cannot be read is a UserError.
 QByteArray read_all_input(const QString& path_or_empty);
+// Whole standard input or file as text: strict UTF-8 (invalid bytes are a UserError), a leading BOM dropped.
+QString read_text_input(const QString& path_or_empty);
 // Standard input as lines (trailing "\r" dropped, the final empty line after a last "\n" skipped).
 QStringList read_stdin_lines();
 

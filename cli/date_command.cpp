@@ -180,7 +180,7 @@ int run_in_text(const QStringList& args) {
         throw UsageError(QStringLiteral("فقط یک فایل ورودی پذیرفته می‌شود."));
     const Calendar from = calendar_option(from_text);
     const Calendar to = calendar_option(to_text);
-    const QString text = QString::fromUtf8(read_all_input(inputs.isEmpty() ? QString() : inputs.first()));
+    const QString text = read_text_input(inputs.isEmpty() ? QString() : inputs.first());
     write_out(convert_dates_in_text(text, from, to, spelled).text);
     return 0;
 }

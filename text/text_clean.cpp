@@ -280,6 +280,14 @@ QString process_text(const QString& input, const TextCleanOptions& o) {
     QString text = input;
     if (text.contains(QChar(0)))
         text.remove(QChar(0));
+    // The regular expressions refuse to match on broken UTF-16, which would switch off link protection.
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
     if (o.remove_hyperlinks)
         text = remove_hyperlinks(text);
     if (o.remove_links)

@@ -80,7 +80,7 @@ QString remove_hyperlinks(const QString& text) {
     // A Markdown link: "[" shortest text on one line "]", then "(" and anything up to the first ")".
     static const QRegularExpression markdown = unicode_regex("\\[([^\\n]*?)\\]\\([^)]*\\)");
     QString out = text;
-    if (out.contains(QLatin1Char('<')))
+    if (out.contains(QLatin1String("</a"), Qt::CaseInsensitive)) // no closing tag: nothing to match, skip the scan
         out.replace(anchor_rx(), QStringLiteral("\\1"));
     if (out.contains(QLatin1Char('[')))
         out.replace(markdown, QStringLiteral("\\1"));
@@ -104,7 +104,8 @@ QString remove_raw_links(const QString& input) {
     if (text.contains(QLatin1Char('[')))
         text = hyperlinks.protect(text, markdown);
     if (text.contains(QLatin1Char('<'))) {
-        text = hyperlinks.protect(text, anchor_rx());
+        if (text.contains(QLatin1String("</a"), Qt::CaseInsensitive))
+            text = hyperlinks.protect(text, anchor_rx());
         text.remove(autolink);
     }
     // Cheap tests first: most texts hold none of these, and every regular-expression call scans the whole text.

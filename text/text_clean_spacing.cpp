@@ -443,7 +443,7 @@ QString fix_punctuation_spacing(const QString& input) {
         unicode_regex(TAVINDO_RX_WORD_START "(?i:(?:https?|ftp)://|www\\.)" TAVINDO_RX_URL_BODY);
     // E-mail addresses, with an optional "mailto:".
     static const QRegularExpression email =
-        unicode_regex("(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
+        unicode_regex("(?<![A-Za-z0-9._%+-])(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
     // Dotted Latin tokens: file names, domains, version numbers ("report.pdf", "site.ir", "v1.2.3").
     // (Starting only where a token starts finds the same matches, faster.)
     static const QRegularExpression dotted = unicode_regex("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");

@@ -139,11 +139,12 @@ QString decode_text_bytes(const QByteArray& bytes) {
         return decode_utf16_strict(bytes, true);
     if (bytes.startsWith("\xFE\xFF"))
         return decode_utf16_strict(bytes, false);
+    // Bytes with a NUL or mostly control characters are no text, even where they happen to be valid UTF-8.
     if (looks_binary(bytes))
         throw UserError(QStringLiteral("این فایل متنی نیست."));
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     if (is_valid_utf8(data, bytes.size()))
-        return QString::fromUtf8(bytes);
+        return QString::fromUtf8(bytes.constData(), bytes.size());
     QTextCodec* codec = QTextCodec::codecForName("windows-1256");
     if (!codec)
         throw UserError(QStringLiteral("کدگذاری ویندوز-۱۲۵۶ در این سیستم پشتیبانی نمی\u200cشود."));
@@ -314,7 +315,7 @@ QString docx_plain_text(const QString& path, qint64 xml_limit) {
     }
     if (xml.size() < file->size())
         throw UserError(QStringLiteral("فایل ورد خراب است و بدنه آن خوانده نشد."));
-    return docx_xml_plain_text(QString::fromUtf8(xml));
+    return docx_xml_plain_text(QString::fromUtf8(xml.constData(), xml.size()));
 }
 
 QString load_text_document(const QString& path) {

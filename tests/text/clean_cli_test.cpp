@@ -69,6 +69,11 @@ TEST(CleanCommand, CleansStandardInputAndFiles) {
     const CliRun run = run_clean({path});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(QString::fromUtf8(run.out), u8("یک ۱۲")); // no added newline, no byte-order mark
+
+    // A NUL in the input is dropped; the text after it is kept.
+    const CliRun nul = run_clean({}, QByteArray("a\0b [x](http://y)", 17));
+    EXPECT_EQ(nul.exit_code, 0);
+    EXPECT_EQ(QString::fromUtf8(nul.out), QStringLiteral("ab [x](http://y)"));
 }
 
 TEST(CleanCommand, BadUsageAndBadInput) {

@@ -128,6 +128,10 @@ TEST_F(TextFiles, WordDocumentText) {
     const QString expected = u8("سلام\tدنیا \n\nخط\nدوم\n&lt; <b> \"x\" 'y' &#1604; A&B\nچند خطی");
     EXPECT_EQ(visible(docx_plain_text(write_docx(QStringLiteral("a.docx"), xml))), visible(expected));
     EXPECT_EQ(visible(load_text_document(write_docx(QStringLiteral("B.DOCX"), xml))), visible(expected));
+    // A NUL inside the document's text does not cut the rest of the document off.
+    const QByteArray with_nul("<w:document><w:body><w:p><w:r><w:t>a\0b</w:t></w:r></w:p><w:p><w:r><w:t>c</w:t>"
+                              "</w:r></w:p></w:body></w:document>", 112);
+    EXPECT_TRUE(docx_plain_text(write_docx(QStringLiteral("nul.docx"), with_nul)).endsWith(QStringLiteral("b\nc")));
     // A ".txt" name is read as plain text even when it holds a Word document.
     EXPECT_EQ(error_of([&] { load_text_document(write_docx(QStringLiteral("c.txt"), xml)); }),
               u8("این فایل متنی نیست."));

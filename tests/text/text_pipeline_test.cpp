@@ -108,6 +108,18 @@ TEST(ProcessText, DropsNulBeforeEverything) {
     EXPECT_EQ(process_text(text, find_text_clean_preset(QStringLiteral("none"))->options), QStringLiteral("ab"));
 }
 
+TEST(ProcessText, BrokenSurrogatesDoNotSwitchOffLinkProtection) {
+    QString text = QStringLiteral("a ");
+    text += QChar(0xD83D); // a high surrogate without its pair
+    text += QStringLiteral(" http://x.ir b www.y.ir ،c report.pdf");
+    QString expected = QStringLiteral("a ");
+    expected += QChar(QChar::ReplacementCharacter);
+    expected += QStringLiteral(" b، c report.pdf");
+    EXPECT_EQ(process_text(text), expected);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(process_text(emoji + QStringLiteral(" x")), emoji + QStringLiteral(" x")); // real pairs untouched
+}
+
 TEST(TextCleanOptions, DictRoundTripInDeclaredOrder) {
     TextCleanOptions o;
     o.remove_emoji = true;
