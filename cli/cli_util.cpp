@@ -46,9 +46,12 @@ QString read_text_input(const QString& path_or_empty) {
 }
 
 QStringList read_stdin_lines() {
-    const QByteArray bytes = read_all_input(QString());
+    QByteArray bytes = read_all_input(QString());
     QString all = QString::fromUtf8(bytes.constData(), bytes.size());
+    // Standard input may carry passwords: wipe the raw copies once they are split.
+    bytes.fill('\0');
     QStringList lines = all.split(QLatin1Char('\n'));
+    all.fill(QChar(0));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     for (QString& line : lines) {

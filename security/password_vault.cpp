@@ -196,9 +196,22 @@ void PasswordVault::change_master(const QString& new_password) {
     master_ = std::move(fresh);
 }
 
+// A backup or export written over the vault itself would destroy it (an export would leave the passwords
+// there in plain text).
+static bool same_file(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
+    const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
+    return ca == cb;
+}
+
+static const char* const MSG_TARGET_IS_VAULT = "مقصد نمی‌تواند خود فایل گاوصندوق باشد؛ مسیر دیگری انتخاب کنید.";
+
 void PasswordVault::backup_to(const QString& target_path) const {
     if (!exists())
         throw VaultError(tr_utf8(MSG_NO_VAULT));
+    if (same_file(target_path, path_))
+        throw VaultError(tr_utf8(MSG_BACKUP_FAILED) + tr_utf8(MSG_TARGET_IS_VAULT));
     const QByteArray bytes = read_file(path_, tr_utf8(MSG_BACKUP_FAILED));
     QString error;
     if (!write_private_file(target_path, bytes.constData(), std::size_t(bytes.size()), &error, path_))
@@ -233,6 +246,8 @@ int PasswordVault::restore_from(const QString& backup_path, const QString& maste
 void PasswordVault::export_csv(const QString& target_path) const {
     if (!unlocked_)
         throw VaultError(tr_utf8(MSG_NOT_OPEN));
+    if (same_file(target_path, path_))
+        throw VaultError(tr_utf8(MSG_EXPORT_FAILED) + tr_utf8(MSG_TARGET_IS_VAULT));
     QByteArray csv = vault_csv_bytes(entries);
     QString error;
     const bool ok = write_private_file(target_path, csv.constData(), std::size_t(csv.size()), &error);

@@ -23,8 +23,12 @@ static QString errno_text(int code) {
     return qt_error_string(code);
 }
 
-bool write_private_file(const QString& path, const char* data, std::size_t size, QString* error,
+bool write_private_file(const QString& requested_path, const char* data, std::size_t size, QString* error,
                         const QString& times_from) {
+    // Replace the file a link points to, not the link: a vault linked into another folder stays linked.
+    QString path = requested_path;
+    for (int hops = 0; hops < 16 && QFileInfo(path).isSymLink(); ++hops)
+        path = QFileInfo(path).symLinkTarget();
     const QFileInfo info(path);
     const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
     QByteArray temp_name = QFile::encodeName(info.dir().filePath(base + QStringLiteral(".tmp.XXXXXX")));

@@ -52,9 +52,11 @@ void SecretClipboard::copy(const QString& secret) {
         connect(timer_, &QTimer::timeout, this, &SecretClipboard::clear_pending);
     }
     timer_->stop();
-    digest_ = digest_of(secret);
     QGuiApplication::clipboard()->setMimeData(make_mime_data(secret));
-    timer_->start(clear_after_ms);
+    // An empty text would match any clipboard content without text (an image, files): nothing to guard.
+    digest_ = secret.isEmpty() ? QByteArray() : digest_of(secret);
+    if (!digest_.isEmpty())
+        timer_->start(clear_after_ms);
 }
 
 void SecretClipboard::clear_pending() {
@@ -64,6 +66,10 @@ void SecretClipboard::clear_pending() {
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     QString current = clipboard->text();
+    if (current.isEmpty()) {
+        digest_.clear();
+        return;
+    }
     const QByteArray now = digest_of(current);
     wipe_string(current);
     if (sodium_memcmp(now.constData(), digest_.constData(), std::size_t(digest_.size())) == 0)

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace tavindo {
 
@@ -80,7 +82,7 @@ void VaultSession::_touch_vault_activity() {
     if (minutes <= 0 || !vault().is_unlocked())
         idle_timer->stop();
     else
-        idle_timer->start(minutes * idle_ms_per_minute);
+        idle_timer->start(int(std::min<qint64>(qint64(minutes) * idle_ms_per_minute, std::numeric_limits<int>::max())));
 }
 
 void VaultSession::notify_state_changed() {

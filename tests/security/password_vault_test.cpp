@@ -431,6 +431,40 @@ TEST_F(VaultTest, CsvExportNeedsAnOpenVault) {
     EXPECT_TRUE(message.startsWith(QStringLiteral("خروجی گرفته نشد:\n"))) << message.toStdString();
 }
 
+TEST_F(VaultTest, BackupAndExportNeverOverwriteTheVault) {
+    PasswordVault vault(path());
+    vault.create(MASTER);
+    vault.entries.append(VaultEntry{QStringLiteral("bank"), QStringLiteral("me"), QStringLiteral("hunter2")});
+    vault.save();
+    QFile::link(path(), dir.filePath("alias.vault"));
+    for (const QString& target : {path(), dir.filePath("./passwords.vault"), dir.filePath("alias.vault")}) {
+        EXPECT_FALSE(message_of([&] { vault.export_csv(target); }).isEmpty()) << target.toStdString();
+        EXPECT_FALSE(message_of([&] { vault.backup_to(target); }).isEmpty()) << target.toStdString();
+    }
+    PasswordVault again(path());
+    again.unlock(MASTER);
+    ASSERT_EQ(again.entries.size(), 1);
+    EXPECT_EQ(again.entries[0].password, QStringLiteral("hunter2"));
+}
+
+TEST_F(VaultTest, SavingThroughALinkKeepsTheLink) {
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath("synced.vault");
+    {
+        PasswordVault vault(real);
+        vault.create(MASTER);
+    }
+    ASSERT_TRUE(QFile::link(real, path()));
+    PasswordVault vault(path());
+    vault.unlock(MASTER);
+    vault.entries.append(VaultEntry{QStringLiteral("mail")});
+    vault.save();
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    PasswordVault target(real);
+    target.unlock(MASTER);
+    EXPECT_EQ(target.entries.size(), 1);
+}
+
 TEST(VaultFixture, OpensTheFileWrittenByTheIndependentScript) {
     // Written by tests/security/vault_interop.py make-fixture.
     const QString data = QStringLiteral(TAVINDO_TEST_DATA "/security/");

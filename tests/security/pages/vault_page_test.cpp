@@ -486,6 +486,15 @@ TEST_F(VaultPageTest, ClipboardGuardHintsAndClearsOnlyItsOwnSecret) {
     ASSERT_TRUE(wait_until([&] { return !session.clipboard->pending(); }));
     EXPECT_EQ(clipboard_text(), QStringLiteral("the user's own text"));
 
+    // An empty secret arms nothing: a picture copied afterwards stays.
+    session._copy_secret_to_clipboard(QString(), QStringLiteral("رمز کپی شد"));
+    EXPECT_FALSE(session.clipboard->pending());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QApplication::clipboard()->setImage(picture);
+    session.clipboard->clear_pending();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+
     session.clipboard->clear_after_ms = 60000;
     session._copy_secret_to_clipboard(QStringLiteral("third"), QStringLiteral("رمز کپی شد"));
     emit app.events().closing();
