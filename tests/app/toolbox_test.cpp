@@ -3,6 +3,7 @@
 #include "app/widgets/controls.h"
 #include <QLabel>
 #include "app/widgets/dialogs.h"
+#include "security/pages/vault_session.h"
 #include "common/locations.h"
 #include "tests/support/gui_support.h"
 
@@ -113,6 +114,12 @@ TEST_F(ToolboxTest, ReopeningShowsTheSamePageInstance) {
     tb->open_tool(10);
     EXPECT_EQ(tb->currentWidget(), first);
     EXPECT_EQ(tb->count(), 2);
+}
+
+TEST_F(ToolboxTest, SecurityPagesKnowTheirRegistryIndexes) {
+    // The vault locks when the toolbox leaves its page, recognised by this index.
+    EXPECT_EQ(tool_index(QStringLiteral("گاوصندوق رمزها")), VAULT_TOOL_INDEX);
+    EXPECT_EQ(tool_index(QStringLiteral("تولید رمز عبور")), PASSWORD_GENERATOR_TOOL_INDEX);
 }
 
 TEST_F(ToolboxTest, OutOfRangeIndexDoesNothing) {
