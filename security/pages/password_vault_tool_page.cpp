@@ -125,6 +125,7 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     connect(vault_edit_btn, &QPushButton::clicked, this, &PasswordVaultToolPage::_edit_vault_entry);
     connect(vault_copy_btn, &QPushButton::clicked, this, &PasswordVaultToolPage::_copy_vault_password);
     connect(vault_delete_btn, &QPushButton::clicked, this, &PasswordVaultToolPage::_delete_vault_entry);
+    connect(&session_, &VaultSession::locking, this, [this] { vault_table->setRowCount(0); });
     connect(&session_, &VaultSession::state_changed, this, &PasswordVaultToolPage::_on_vault_state_changed);
     connect(&session_, &VaultSession::entries_changed, this, &PasswordVaultToolPage::_refresh_vault_table);
     connect(&app.events(), &AppEvents::tool_page_changed, this, &PasswordVaultToolPage::_on_toolbox_page_changed);

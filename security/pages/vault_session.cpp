@@ -181,6 +181,7 @@ void VaultSession::_copy_secret_to_clipboard(const QString& secret, const QStrin
 void VaultSession::lock_silently() {
     if (open_dialog_)
         open_dialog_->reject();
+    emit locking();
     vault().lock();
     idle_timer->stop();
     emit state_changed();

@@ -82,6 +82,8 @@ public:
     SecretClipboard* clipboard = nullptr;
 
 signals:
+    // The vault is about to lock: views drop their copies of entry texts first, so the lock can wipe them.
+    void locking();
     // Opened, locked, created or replaced: the page shows the new state.
     void state_changed();
     // An entry was added outside the vault page and saved.
