@@ -131,19 +131,9 @@ QWidget* MainWindow::build_footer() {
     return footer;
 }
 
-std::pair<QWidget*, QVBoxLayout*> MainWindow::_page_shell(const QString& title, const QString& subtitle) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(26, 22, 26, 22);
-    layout->setSpacing(16);
-    layout->addWidget(make_label(title, QStringLiteral("PageTitle")));
-    if (!subtitle.isEmpty())
-        layout->addWidget(make_label(subtitle, QStringLiteral("PageSubtitle"), Qt::AlignRight | Qt::AlignVCenter, true));
-    return {page, layout};
-}
-
 static QWidget* placeholder_page(const QString& title, const QString& subtitle, const QString& note) {
-    auto [page, layout] = MainWindow::_page_shell(title, subtitle);
+    auto* page = new QWidget;
+    QVBoxLayout* layout = _page_shell(page, title, subtitle);
     layout->addWidget(new Banner(note, QStringLiteral("info")));
     layout->addStretch(1);
     return wrap_scrollable(page);

@@ -51,7 +51,6 @@ public:
     void send_to_text_page(const QString& text, const QString& toast = QString()) override;
     void open_tool(int index) override;
 
-    static std::pair<QWidget*, QVBoxLayout*> _page_shell(const QString& title, const QString& subtitle);
     void center_window();
     void _choose_dir_into(QLineEdit* edit);
     void _save_all_preferences();

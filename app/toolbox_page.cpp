@@ -20,12 +20,9 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     _recent_tool_titles = parse_recent_tools(app.settings().value(QStringLiteral("recent_tools")));
 
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(26, 22, 26, 22);
-    layout->setSpacing(16);
-    layout->addWidget(make_label(QStringLiteral("🧰 جعبهابزار"), QStringLiteral("PageTitle")));
-    layout->addWidget(make_label(QStringLiteral("ابزارها بر اساس کاربرد دستهبندی شدهاند؛ میتوانید جستوجو هم بکنید."),
-                                 QStringLiteral("PageSubtitle"), Qt::AlignRight | Qt::AlignVCenter, true));
+    QVBoxLayout* layout =
+        _page_shell(page, QStringLiteral("🧰 جعبهابزار"),
+                    QStringLiteral("ابزارها بر اساس کاربرد دستهبندی شدهاند؛ میتوانید جستوجو هم بکنید."));
 
     tool_search = new QLineEdit;
     tool_search->setObjectName(QStringLiteral("Search"));

@@ -120,6 +120,16 @@ QScrollArea* wrap_scrollable(QWidget* content) {
     return area;
 }
 
+QVBoxLayout* _page_shell(QWidget* page, const QString& title, const QString& subtitle) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(26, 22, 26, 22);
+    layout->setSpacing(16);
+    layout->addWidget(make_label(title, QStringLiteral("PageTitle")));
+    if (!subtitle.isEmpty())
+        layout->addWidget(make_label(subtitle, QStringLiteral("PageSubtitle"), Qt::AlignRight | Qt::AlignVCenter, true));
+    return layout;
+}
+
 namespace {
 
 class AutoSelectFilter : public QObject {

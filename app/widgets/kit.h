@@ -43,6 +43,9 @@ void add_layout_item(QBoxLayout* layout, const LayoutItem& item, int stretch = 0
 QHBoxLayout* row(std::initializer_list<LayoutItem> items, int spacing = 10, int stretch_at = -1);
 QHBoxLayout* field_row(const QString& label_text, std::initializer_list<LayoutItem> widgets, int spacing = 10);
 QScrollArea* wrap_scrollable(QWidget* content);
+// The frame every main page starts with: margins 26/22, spacing 16, a PageTitle and, when given, a wrapping
+// PageSubtitle. Installs the layout on `page` and returns it.
+QVBoxLayout* _page_shell(QWidget* page, const QString& title, const QString& subtitle);
 
 // Keyboard tracking on; the whole text is selected on focus/click so typing replaces it.
 void setup_spinbox(QAbstractSpinBox* spin);

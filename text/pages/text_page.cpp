@@ -30,12 +30,9 @@ namespace tavindo {
 static QString number_text(int n) { return persianize_digits(QString::number(n)); }
 
 TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(26, 22, 26, 22);
-    layout->setSpacing(16);
-    layout->addWidget(make_label(QStringLiteral("✨ پاکسازی حرفهای متن فارسی"), QStringLiteral("PageTitle")));
-    layout->addWidget(make_label(QStringLiteral("متن را بچسبانید؛ خروجی تمیزشده همان لحظه ساخته میشود. گزینهها را از دکمه زیر باز کنید."),
-                                 QStringLiteral("PageSubtitle"), Qt::AlignRight | Qt::AlignVCenter, true));
+    QVBoxLayout* layout = _page_shell(
+        this, QStringLiteral("✨ پاکسازی حرفهای متن فارسی"),
+        QStringLiteral("متن را بچسبانید؛ خروجی تمیزشده همان لحظه ساخته میشود. گزینهها را از دکمه زیر باز کنید."));
 
     // Options card: one column of check boxes per group, three groups a row, then the presets.
     text_options_card = new CollapsibleCard(QStringLiteral("گزینههای پاکسازی"), false);
