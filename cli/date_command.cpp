@@ -103,6 +103,9 @@ int run_convert(const QStringList& args) {
         try {
             const Ymd date = read_date(from, text);
             const Ymd g = to_gregorian(from, date);
+            // Weekdays and month names are defined for Gregorian years 1 to 9999 (Hijri 9999 lies past them).
+            if (g.year < 1 || g.year > 9999)
+                throw UserError(QStringLiteral("این تاریخ بیرون از بازه سال‌های ۱ تا ۹۹۹۹ میلادی است."));
             if (json) {
                 ordered_json row;
                 row["jalali"] = triple(from_gregorian(Calendar::Jalali, g));

@@ -63,6 +63,11 @@ TEST(DateCommand, BadDatesInABatchGiveErrorLines) {
     EXPECT_EQ(out[1], q("{\"error\":\"ماه اسفند در سال ۱۴۰۴ فقط ۲۹ روز دارد.\"}"));
     EXPECT_TRUE(out[2].startsWith(q("{\"error\":")));
     EXPECT_TRUE(out[3].startsWith(q("{\"jalali\":[1403,12,30]")));
+
+    // A Hijri date past Gregorian 9999 is an error line, never a row with an empty weekday.
+    const CliRun far = run_cli({"date", "convert", "--from", "hijri", "9999/12/29", "--json"});
+    EXPECT_EQ(far.exit_code, 1);
+    EXPECT_TRUE(far.out.startsWith("{\"error\":"));
 }
 
 TEST(DateCommand, ConvertsACenturyInOneRun) {
