@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDateTime>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -11,13 +13,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#include <QDateTime>
 #include <QSaveFile>
 #endif
 
 namespace tavindo {
 
 #ifdef Q_OS_UNIX
+
+// Temporary files of an earlier write that never reached its rename (a crash, a power cut) would keep old
+// ciphertext or plain-text exports on disk: remove ours when they are clearly abandoned.
+static void remove_abandoned_temporaries(const QDir& dir, const QString& base) {
+    constexpr qint64 ABANDONED_AFTER_SECONDS = 3600;
+    const QString prefix = base + QStringLiteral(".tmp.");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList candidates =
+        dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : candidates) {
+        if (info.fileName().size() == prefix.size() + 6 && info.isWritable() &&
+            info.lastModified().toUTC().secsTo(now) > ABANDONED_AFTER_SECONDS)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
 
 static QString errno_text(int code) {
     return qt_error_string(code);
@@ -31,6 +47,7 @@ bool write_private_file(const QString& requested_path, const char* data, std::si
         path = QFileInfo(path).symLinkTarget();
     const QFileInfo info(path);
     const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    remove_abandoned_temporaries(info.dir(), base);
     QByteArray temp_name = QFile::encodeName(info.dir().filePath(base + QStringLiteral(".tmp.XXXXXX")));
     const QByteArray final_name = QFile::encodeName(info.filePath());
 

@@ -10,7 +10,8 @@ namespace tavindo {
 // name "<base>.tmp.XXXXXX"), flushes it to disk and renames it over `path` in one atomic step. With
 // `times_from`, the written file takes that file's access and modification times. On failure returns false
 // with the system's error text in `error`; `path` then keeps its previous content and the temporary file is
-// removed.
+// removed. Temporary files of earlier writes to the same path that are over an hour old (left by a crash)
+// are removed first.
 bool write_private_file(const QString& path, const char* data, std::size_t size, QString* error,
                         const QString& times_from = QString());
 

@@ -447,6 +447,26 @@ TEST_F(VaultTest, BackupAndExportNeverOverwriteTheVault) {
     EXPECT_EQ(again.entries[0].password, QStringLiteral("hunter2"));
 }
 
+TEST_F(VaultTest, AbandonedTemporariesAreRemovedFreshOnesKept) {
+    auto make = [&](const char* name, qint64 age_seconds) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old ciphertext");
+        f.flush();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-age_seconds), QFileDevice::FileModificationTime);
+        f.close();
+    };
+    make("passwords.tmp.aB3xYz", 2 * 3600);    // left by a crash long ago
+    make("passwords.tmp.Qw12er", 60);          // another writer may still be using it
+    make("passwords.tmp.notours", 2 * 3600);   // not our name pattern
+    make("other.tmp.aB3xYz", 2 * 3600);        // another file's temporary
+    PasswordVault vault(path());
+    vault.create(MASTER);
+    EXPECT_FALSE(QFile::exists(dir.filePath("passwords.tmp.aB3xYz")));
+    for (const char* kept : {"passwords.tmp.Qw12er", "passwords.tmp.notours", "other.tmp.aB3xYz"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
+}
+
 TEST_F(VaultTest, SavingThroughALinkKeepsTheLink) {
     QTemporaryDir elsewhere;
     const QString real = elsewhere.filePath("synced.vault");
