@@ -59,25 +59,41 @@ ordered_json triple(const Ymd& d) {
     return ordered_json::array({d.year, d.month, d.day});
 }
 
-void reject_unknown_option(const QString& arg) {
-    if (arg.startsWith(QLatin1String("--")))
-        throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(arg));
+struct ValueOption {
+    const char* name;
+    QString* value;
+};
+struct FlagOption {
+    const char* name;
+    bool* on;
+};
+
+// Fills the named options and flags from `args` and returns the remaining inputs; an unknown "--option" is
+// a usage error.
+QStringList split_arguments(const QStringList& args, std::initializer_list<ValueOption> options,
+                            std::initializer_list<FlagOption> flags) {
+    QStringList inputs;
+    for (int i = 0; i < args.size(); ++i) {
+        bool taken = false;
+        for (const ValueOption& option : options)
+            taken = taken || take_option(args, i, QLatin1String(option.name), *option.value);
+        for (const FlagOption& flag : flags) {
+            if (!taken && args[i] == QLatin1String(flag.name))
+                taken = *flag.on = true;
+        }
+        if (taken)
+            continue;
+        if (args[i].startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(args[i]));
+        inputs << args[i];
+    }
+    return inputs;
 }
 
 int run_convert(const QStringList& args) {
     QString from_text;
     bool json = false;
-    QStringList inputs;
-    for (int i = 0; i < args.size(); ++i) {
-        if (take_option(args, i, QStringLiteral("--from"), from_text))
-            continue;
-        if (args[i] == QLatin1String("--json")) {
-            json = true;
-            continue;
-        }
-        reject_unknown_option(args[i]);
-        inputs << args[i];
-    }
+    const QStringList inputs = split_arguments(args, {{"--from", &from_text}}, {{"--json", &json}});
     if (from_text.isEmpty())
         throw UsageError(QStringLiteral("تقویم مبدأ را با --from بدهید."));
     if (inputs.isEmpty())
@@ -137,17 +153,7 @@ int run_convert(const QStringList& args) {
 int run_span(const QStringList& args) {
     QString calendar_text = QStringLiteral("jalali");
     bool json = false;
-    QStringList inputs;
-    for (int i = 0; i < args.size(); ++i) {
-        if (take_option(args, i, QStringLiteral("--calendar"), calendar_text))
-            continue;
-        if (args[i] == QLatin1String("--json")) {
-            json = true;
-            continue;
-        }
-        reject_unknown_option(args[i]);
-        inputs << args[i];
-    }
+    const QStringList inputs = split_arguments(args, {{"--calendar", &calendar_text}}, {{"--json", &json}});
     if (inputs.size() != 2)
         throw UsageError(QStringLiteral("دو تاریخ بدهید: tavindo-cli date span DATE1 DATE2 [--calendar CAL]"));
     const Calendar calendar = calendar_option(calendar_text);
@@ -165,18 +171,8 @@ int run_in_text(const QStringList& args) {
     QString from_text;
     QString to_text;
     bool spelled = false;
-    QStringList inputs;
-    for (int i = 0; i < args.size(); ++i) {
-        if (take_option(args, i, QStringLiteral("--from"), from_text) ||
-            take_option(args, i, QStringLiteral("--to"), to_text))
-            continue;
-        if (args[i] == QLatin1String("--spelled")) {
-            spelled = true;
-            continue;
-        }
-        reject_unknown_option(args[i]);
-        inputs << args[i];
-    }
+    const QStringList inputs =
+        split_arguments(args, {{"--from", &from_text}, {"--to", &to_text}}, {{"--spelled", &spelled}});
     if (from_text.isEmpty() || to_text.isEmpty())
         throw UsageError(QStringLiteral("تقویم مبدأ و مقصد را با --from و --to بدهید."));
     if (inputs.size() > 1)
