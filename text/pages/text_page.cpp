@@ -220,9 +220,9 @@ void TextPage::_apply_text_preset(int preset_index) {
 }
 
 void TextPage::schedule_output_update() {
-    const bool big = is_big_text(input_edit->document()->characterCount());
-    _debounce_timer->setInterval(text_debounce_ms(input_edit->document()->characterCount()));
-    text_big_banner->setVisible(big);
+    const int characters = input_edit->document()->characterCount();
+    _debounce_timer->setInterval(text_debounce_ms(characters));
+    text_big_banner->setVisible(is_big_text(characters));
     _debounce_timer->start();
 }
 
