@@ -323,18 +323,8 @@ PathRow* MainWindow::_make_output_row(const QString& label) {
     const QString initial = _default_output_dir();
     auto* path_row = new PathRow(label, QStringLiteral("dir"), QStringLiteral("همه فایلها (*)"), initial);
     path_row->set_value(initial);
-    // Picking a folder here remembers it as the output folder, not as the last input folder.
-    disconnect(path_row->button, &QPushButton::clicked, path_row, &PathRow::browse);
-    connect(path_row->button, &QPushButton::clicked, this, [this, path_row] {
-        const QString current = path_row->value();
-        const QString dir = get_existing_directory(this, QStringLiteral("انتخاب پوشه خروجی"),
-                                                   QFileInfo(current).isDir() ? current : DESKTOP());
-        if (!dir.isEmpty()) {
-            path_row->set_value(dir);
-            _remember_output_dir(dir);
-        }
-        emit path_row->changed();
-    });
+    // A folder picked here is remembered as the output folder, not as the last input folder.
+    path_row->remember_dir = [this](const QString& dir) { _remember_output_dir(dir); };
     return path_row;
 }
 

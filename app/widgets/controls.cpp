@@ -67,13 +67,13 @@ void PathRow::browse() {
         const QString dir = get_existing_directory(parent, QStringLiteral("انتخاب پوشه"), start);
         if (!dir.isEmpty()) {
             set_value(dir);
-            remember_input_dir(dir);
+            remember_dir(dir);
         }
     } else if (mode_ == QLatin1String("file")) {
         const QString path = get_open_file_name(parent, QStringLiteral("انتخاب فایل"), last_input_dir(start_dir_), filter_);
         if (!path.isEmpty()) {
             set_value(path);
-            remember_input_dir(path);
+            remember_dir(path);
         }
     } else if (mode_ == QLatin1String("files")) {
         const QStringList chosen =
@@ -81,7 +81,7 @@ void PathRow::browse() {
         if (!chosen.isEmpty()) {
             paths = chosen;
             edit->setText(_files_summary(chosen));
-            remember_input_dir(chosen.first());
+            remember_dir(chosen.first());
         }
     } else if (mode_ == QLatin1String("save")) {
         const QString start = value().isEmpty() ? DESKTOP() : value();

@@ -1,10 +1,13 @@
 #pragma once
 // Interactive pieces of the kit: the path row, the navigation rail and the text box that opens dropped files.
 
+#include "app/widgets/files.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStringList>
 #include <QTextEdit>
+#include <functional>
 
 class QButtonGroup;
 class QLabel;
@@ -27,6 +30,9 @@ public:
     void browse();
 
     QStringList paths;
+    // What happens to a folder or file the user picks (files and folders remember their folder as the
+    // last input folder; the output-folder row remembers the output folder instead).
+    std::function<void(const QString&)> remember_dir = remember_input_dir;
     QLabel* label = nullptr;
     QLineEdit* edit = nullptr;
     QPushButton* button = nullptr;
