@@ -4,16 +4,6 @@
 
 namespace tavindo {
 
-QString _ascii_digits(const QString& text) {
-    QString out = latinize_digits(text);
-    for (QChar& c : out) {
-        const ushort u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(ushort('0' + (u - 0x0660)));
-    }
-    return out;
-}
-
 bool _is_any_digit(QChar c) {
     const ushort u = c.unicode();
     return (u >= '0' && u <= '9') || (u >= 0x06F0 && u <= 0x06F9) || (u >= 0x0660 && u <= 0x0669);

@@ -1,12 +1,11 @@
 #pragma once
 // Small input helpers shared by the Persian conversions: digits of any script and the white-space set.
 
+#include "text/digits.h" // _ascii_digits
+
 #include <QString>
 
 namespace tavindo {
-
-// Persian (U+06F0–U+06F9) and Arabic-Indic (U+0660–U+0669) digits to ASCII digits; all else unchanged.
-QString _ascii_digits(const QString& text);
 
 // Whether `c` is a digit in ASCII, Persian or Arabic-Indic.
 bool _is_any_digit(QChar c);

@@ -9,5 +9,7 @@ namespace tavindo {
 QString persianize_digits(const QString& text);
 // Persian digits to ASCII digits; Arabic-Indic digits and everything else unchanged.
 QString latinize_digits(const QString& text);
+// Persian and Arabic-Indic digits to ASCII digits (for reading numbers typed in any script); all else unchanged.
+QString _ascii_digits(const QString& text);
 
 } // namespace tavindo

@@ -5,8 +5,6 @@
 
 namespace tavindo {
 
-// Persian, Arabic-Indic and ASCII digits all become ASCII digits.
-static QString ascii_digits(const QString& text) { return latinize_digits(persianize_digits(text)); }
 
 DigitSpinBox::DigitSpinBox(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent) {
     // The base class parses the ASCII form; keep it away from the process locale.
@@ -22,18 +20,18 @@ QString DigitSpinBox::textFromValue(int value) const {
 }
 
 int DigitSpinBox::valueFromText(const QString& text) const {
-    return QSpinBox::valueFromText(ascii_digits(text));
+    return QSpinBox::valueFromText(_ascii_digits(text));
 }
 
 QValidator::State DigitSpinBox::validate(QString& input, int& pos) const {
-    QString ascii = ascii_digits(input);
+    QString ascii = _ascii_digits(input);
     const QValidator::State state = QSpinBox::validate(ascii, pos);
     input = persianize_digits(ascii);
     return state;
 }
 
 void DigitSpinBox::fixup(QString& input) const {
-    QString ascii = ascii_digits(input);
+    QString ascii = _ascii_digits(input);
     QSpinBox::fixup(ascii);
     input = persianize_digits(ascii);
 }
