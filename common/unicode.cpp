@@ -30,3 +30,9 @@ QString left_code_points(const QString& text, int count) {
 }
 
 } // namespace tavindo
+
+namespace tavindo {
+
+QString ltr_isolate(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+
+} // namespace tavindo

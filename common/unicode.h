@@ -16,3 +16,11 @@ QVector<uint> code_points(const QString& text);
 QString left_code_points(const QString& text, int count);
 
 } // namespace tavindo
+
+namespace tavindo {
+
+// `text` wrapped in a left-to-right isolate (U+2066 … U+2069), so a path or file filter inside a Persian
+// sentence keeps its own order.
+QString ltr_isolate(const QString& text);
+
+} // namespace tavindo

@@ -1,0 +1,78 @@
+#pragma once
+// Work that runs off the calling thread: batch jobs (items one after another) and single jobs that poll a
+// stop flag and report progress. No widgets: the command line and the core libraries use them too; the
+// window's JobRunner starts them on the thread pool and shows their progress.
+//
+// Lifetimes: a job may be shared between the thread that started it and the thread that runs it. Its
+// JobSignals object belongs to the creating thread and is released with deleteLater(), so queued
+// notifications never reach a deleted object, whichever side finishes first.
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <atomic>
+#include <exception>
+#include <functional>
+
+namespace tavindo {
+
+class JobSignals : public QObject {
+    Q_OBJECT
+signals:
+    void progress(int done, int total, const QString& name);
+    void item_done(const QString& item, const QString& result);
+    void item_error(const QString& item, const QString& message);
+    void finished(int succeeded, int failed, const QVariant& result);
+    void failed(const QString& message);
+};
+
+class Job {
+public:
+    Job();
+    virtual ~Job();
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    JobSignals* job_signals() const { return signals_; }
+    void cancel() { stop_.store(true); }
+    bool should_stop() const { return stop_.load(); }
+    // Runs the job on the calling thread (the pool calls it; tests may too).
+    virtual void run() = 0;
+
+private:
+    JobSignals* signals_;
+    std::atomic<bool> stop_{false};
+};
+
+class BatchJob : public Job {
+public:
+    using Handler = std::function<QString(const QString& item)>;
+    using Label = std::function<QString(const QString& item)>;
+
+    BatchJob(QStringList items, Handler handler, Label label = {});
+    void run() override;
+
+    static QString default_label(const QString& item);
+
+private:
+    QStringList items_;
+    Handler handler_;
+    Label label_;
+};
+
+class SingleJob : public Job {
+public:
+    using Handler = std::function<QVariant(SingleJob& job)>;
+
+    explicit SingleJob(Handler handler);
+    void report(int done, int total, const QString& message = QString());
+    void run() override;
+
+private:
+    Handler handler_;
+};
+
+// Turns "what() of any exception" into the message shown to the user.
+QString job_error_message(const std::exception_ptr& error);
+
+} // namespace tavindo

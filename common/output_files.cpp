@@ -1,0 +1,353 @@
+#include "common/output_files.h"
+
+#include "common/unicode.h"
+#include "common/user_error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QSet>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
+
+namespace tavindo {
+
+namespace {
+
+QMutex& unique_path_lock() {
+    static QMutex lock;
+    return lock;
+}
+
+QSet<QString>& reserved_paths() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString quoted(const QString& path) { return QStringLiteral("«") + ltr_isolate(path) + QStringLiteral("»"); }
+
+[[noreturn]] void fail_write(const QString& path, const QString& reason) {
+    throw UserError(QStringLiteral("فایل %1 ذخیره نشد: %2").arg(quoted(path), reason));
+}
+
+// Follows links to the file they name (at most 16 hops).
+QString resolve_links(const QString& path) {
+    QString resolved = path;
+    for (int hops = 0; hops < 16 && QFileInfo(resolved).isSymLink(); ++hops) {
+        const QString target = QFileInfo(resolved).symLinkTarget();
+        if (target.isEmpty())
+            break;
+        resolved = target;
+    }
+    return resolved;
+}
+
+} // namespace
+
+QString get_unique_path(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QString folder = info.path();
+    int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        dot = name.size();
+    const QString stem = name.left(dot);
+    const QString extension = name.mid(dot);
+    auto taken = [](const QString& candidate) {
+        return reserved_paths().contains(candidate) || QFileInfo::exists(candidate) ||
+               QFileInfo(candidate).isSymLink();
+    };
+
+    QMutexLocker locker(&unique_path_lock());
+    QString candidate = path;
+    for (int n = 1; taken(candidate); ++n) {
+        const QString alternative = stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")") + extension;
+        candidate = folder == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
+                        ? alternative
+                        : QDir(folder).filePath(alternative);
+    }
+    reserved_paths().insert(candidate);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return candidate;
+}
+
+bool same_file(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (!fa.exists() || !fb.exists())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+    return fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+void ensure_not_input(const QString& output, const QStringList& inputs) {
+    for (const QString& input : inputs) {
+        if (same_file(output, input) ||
+            (!QFileInfo::exists(output) && QFileInfo(output).absoluteFilePath() == QFileInfo(input).absoluteFilePath()))
+            throw UserError(QStringLiteral("فایل خروجی %1 همان فایل ورودی است؛ فایل ورودی هرگز بازنویسی نمی‌شود.")
+                                .arg(quoted(output)));
+    }
+}
+
+void ensure_regular_target(const QString& path) {
+    const QFileInfo info(resolve_links(path));
+    if (!info.exists())
+        return;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw UserError(QStringLiteral("%1 یک فایل معمولی نیست (پوشه، دستگاه یا لوله است) و جایگزین نمی‌شود.")
+                            .arg(quoted(path)));
+#else
+    if (!info.isFile())
+        throw UserError(QStringLiteral("%1 یک فایل معمولی نیست و جایگزین نمی‌شود.").arg(quoted(path)));
+#endif
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+bool write_all(int fd, const char* data, qint64 size, int* code) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, std::size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *code = errno;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+void sync_folder(const QString& folder) {
+    const int dir_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+}
+
+} // namespace
+
+void write_file_atomic(const QString& requested_path, const QByteArray& data, const WriteOptions& options) {
+    const QString path = options.keep_link ? resolve_links(requested_path) : requested_path;
+    ensure_regular_target(path);
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        fail_write(requested_path, QStringLiteral("پوشهٔ آن وجود ندارد"));
+    remove_abandoned_temporaries(folder, 3600);
+
+    const QByteArray folder_name = QFile::encodeName(folder);
+    const QByteArray final_name = QFile::encodeName(info.absoluteFilePath());
+    const mode_t mode = options.owner_only ? (S_IRUSR | S_IWUSR) : 0666;
+    QByteArray temp_name;
+    int fd = -1;
+#ifdef O_TMPFILE
+    // Unnamed first: nothing of it is visible until the final rename, and a crash leaves nothing behind.
+    fd = ::open(folder_name.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    bool unnamed = fd >= 0;
+#else
+    bool unnamed = false;
+#endif
+    if (!unnamed) {
+        temp_name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".") + info.fileName().left(40) +
+                                                           QLatin1String(TEMP_MARKER) + QStringLiteral("XXXXXX")));
+        fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+        if (fd < 0)
+            fail_write(requested_path, qt_error_string(errno));
+    }
+    auto fail = [&](int code) {
+        ::close(fd);
+        if (!temp_name.isEmpty())
+            ::unlink(temp_name.constData());
+        fail_write(requested_path, qt_error_string(code));
+    };
+    if (options.owner_only && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        fail(errno);
+    if (!options.owner_only && !unnamed) {
+        // mkostemp creates 0600; give the file the mode a plain create would have.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    struct stat old {};
+    if (!options.owner_only && ::stat(final_name.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    int code = 0;
+    if (!write_all(fd, data.constData(), data.size(), &code))
+        fail(code);
+    if (!options.times_from.isEmpty()) {
+        struct stat source {};
+        if (::stat(QFile::encodeName(options.times_from).constData(), &source) == 0) {
+            const struct timespec times[2] = {source.st_atim, source.st_mtim};
+            ::futimens(fd, times);
+        }
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (unnamed) {
+        // Give the finished file a marked name, then rename it over the target.
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; attempt < 100 && temp_name.isEmpty(); ++attempt) {
+            QByteArray candidate =
+                QFile::encodeName(QDir(folder).filePath(QStringLiteral(".") + info.fileName().left(40) +
+                                                        QLatin1String(TEMP_MARKER) + QStringLiteral("XXXXXX")));
+            // mktemp-style name; linkat refuses an existing one, so a clash just tries again.
+            static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            for (int i = candidate.size() - 6; i < candidate.size(); ++i)
+                candidate[i] = letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+            if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                temp_name = candidate;
+            else if (errno != EEXIST)
+                fail(errno);
+        }
+        if (temp_name.isEmpty())
+            fail(EEXIST);
+    }
+    if (::close(fd) != 0) {
+        code = errno;
+        ::unlink(temp_name.constData());
+        fail_write(requested_path, qt_error_string(code));
+    }
+    if (::rename(temp_name.constData(), final_name.constData()) != 0) {
+        code = errno;
+        ::unlink(temp_name.constData());
+        fail_write(requested_path, qt_error_string(code));
+    }
+    sync_folder(folder);
+}
+
+bool rename_no_replace(const QString& from, const QString& to, QString* error) {
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+#ifdef __linux__
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+#endif
+    // File systems without the flag: link + unlink never replaces either (folders use a checked rename).
+    if (QFileInfo(from).isDir() && !QFileInfo(from).isSymLink()) {
+        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+            if (error)
+                *error = qt_error_string(EEXIST);
+            return false;
+        }
+        if (::rename(a.constData(), b.constData()) == 0)
+            return true;
+    } else if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    if (error)
+        *error = qt_error_string(errno);
+    return false;
+}
+
+bool make_folder(const QString& path, bool owner_only) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !make_folder(parent, owner_only))
+        return false;
+    const mode_t mode = owner_only ? S_IRWXU : 0777;
+    if (::mkdir(QFile::encodeName(clean).constData(), mode) != 0 && errno != EEXIST)
+        return false;
+    if (owner_only)
+        ::chmod(QFile::encodeName(clean).constData(), S_IRWXU); // mkdir applies the umask on top
+    return QFileInfo(clean).isDir();
+}
+
+#else
+
+void write_file_atomic(const QString& requested_path, const QByteArray& data, const WriteOptions& options) {
+    const QString path = options.keep_link ? resolve_links(requested_path) : requested_path;
+    ensure_regular_target(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail_write(requested_path, file.errorString());
+    if (options.owner_only)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail_write(requested_path, reason);
+    }
+    if (!options.times_from.isEmpty()) {
+        const QFileInfo source(options.times_from);
+        file.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+        file.setFileTime(source.lastRead(), QFileDevice::FileAccessTime);
+    }
+    if (!file.commit())
+        fail_write(requested_path, file.errorString());
+}
+
+bool rename_no_replace(const QString& from, const QString& to, QString* error) {
+    QFile file(from);
+    if (file.rename(to))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+bool make_folder(const QString& path, bool owner_only) {
+    if (!QDir().mkpath(path))
+        return false;
+    if (owner_only)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFileInfo(path).isDir();
+}
+
+#endif
+
+void write_text_file_with_bom(const QString& path, const QString& text, const WriteOptions& options) {
+    write_file_atomic(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), options);
+}
+
+QString set_aside_damaged(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral(" (%1)").arg(n);
+    return rename_no_replace(path, target) ? target : QString();
+}
+
+void remove_abandoned_temporaries(const QString& folder, int min_age_seconds) {
+    const QDir dir(folder);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList candidates =
+        dir.entryInfoList({QStringLiteral(".*") + QLatin1String(TEMP_MARKER) + QStringLiteral("??????")},
+                          QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : candidates) {
+        if (info.lastModified().toUTC().secsTo(now) >= min_age_seconds)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+} // namespace tavindo

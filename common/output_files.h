@@ -1,0 +1,64 @@
+#pragma once
+// The one set of rules for files the program writes. Every tool goes through these:
+// - new results get a name that is free on disk and reserved process-wide (get_unique_path);
+// - a result never replaces one of its inputs (ensure_not_input);
+// - a replace is atomic, durable and only ever replaces a regular file (write_file_atomic);
+// - renames and moves never replace anything (rename_no_replace);
+// - a store that cannot be read is renamed aside before it would be overwritten (set_aside_damaged).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tavindo {
+
+// A path that names no existing file and was never returned before in this process: `path` itself when
+// free, else "base (1).ext", "base (2).ext", ... (the extension starts at the last dot of the last
+// component; a leading dot does not start one: ".profile" -> ".profile (1)"). The folder is created
+// (errors ignored: the later write reports them). Thread-safe; reservations last for the whole process.
+QString get_unique_path(const QString& path);
+
+// True when both paths name the same existing file (after links).
+bool same_file(const QString& a, const QString& b);
+
+// Throws UserError when `output` names the same file as one of `inputs`.
+void ensure_not_input(const QString& output, const QStringList& inputs);
+
+// Throws UserError when `path` exists and is not a regular file (after following links): a folder, a
+// device, a FIFO or a socket is never replaced.
+void ensure_regular_target(const QString& path);
+
+struct WriteOptions {
+    bool owner_only = false;  // mode 0600 instead of the usual 0666 & ~umask
+    QString times_from;       // when set, the written file takes this file's access and modification times
+    bool keep_link = true;    // a symbolic link at `path` is followed and its target replaced
+};
+
+// Writes `data` to `path` in one atomic step: an unnamed (or, where the file system cannot, a hidden,
+// marked) temporary beside the target, flushed to disk, then renamed over the target. Throws UserError with
+// a Persian message naming the file; the target then keeps its previous content and no temporary remains.
+void write_file_atomic(const QString& path, const QByteArray& data, const WriteOptions& options = {});
+// The same, for text exports: UTF-8 with a byte-order mark.
+void write_text_file_with_bom(const QString& path, const QString& text, const WriteOptions& options = {});
+
+// Renames `from` to `to` only when nothing exists at `to` (checked by the system in the same step where
+// it can be). Returns false with the system's reason in `error` otherwise; never replaces a file.
+bool rename_no_replace(const QString& from, const QString& to, QString* error = nullptr);
+
+// Renames a store that exists but cannot be read or parsed to "<name>.damaged-YYYYMMDD-HHMMSS" (with
+// " (1)" etc. when that exists) and returns the new path; empty when the rename failed.
+QString set_aside_damaged(const QString& path);
+
+// Creates `path` and its missing parents; with `owner_only` the folders are created with mode 0700 (no
+// window in which they are readable by others, whatever the umask). Returns false when it is not a folder
+// afterwards.
+bool make_folder(const QString& path, bool owner_only = false);
+
+// Removes temporaries of ours in `folder` that a killed writer left behind (hidden names carrying our
+// marker, older than `min_age_seconds`). Never matches a user's file.
+void remove_abandoned_temporaries(const QString& folder, int min_age_seconds = 60);
+
+// The marker every named temporary of ours carries.
+inline constexpr char TEMP_MARKER[] = ".tavindo-tmp.";
+
+} // namespace tavindo

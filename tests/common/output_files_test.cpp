@@ -1,0 +1,191 @@
+#include "common/output_files.h"
+#include "common/user_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tavindo;
+
+namespace {
+
+void touch(const QString& path, const QByteArray& data = "x") {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+TEST(UniquePath, TableOfNames) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    touch(d + "/a.jpg");
+    touch(d + "/a (1).jpg");
+    struct Case {
+        QString asked, expected;
+    };
+    const std::vector<Case> cases = {
+        {"a.jpg", "a (2).jpg"},
+        {"notes", "notes"},
+        {"notes", "notes (1)"}, // reserved by the line above, though never written
+        {".profile", ".profile"},
+        {".profile", ".profile (1)"},
+        {"x.tar.gz", "x.tar.gz"},
+        {"x.tar.gz", "x.tar (1).gz"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(get_unique_path(d + "/" + c.asked), d + "/" + c.expected) << c.asked.toStdString();
+}
+
+TEST(UniquePath, CreatesTheFolderAndNeverHandsOutANameTwiceAcrossThreads) {
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/sub/deeper/photo.jpg";
+    std::vector<QString> got(64);
+    std::vector<QThread*> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.push_back(QThread::create([&, t] {
+            for (int i = 0; i < 8; ++i)
+                got[std::size_t(t * 8 + i)] = get_unique_path(target);
+        }));
+    for (QThread* t : threads)
+        t->start();
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    EXPECT_EQ(std::set<QString>(got.begin(), got.end()).size(), got.size());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/sub/deeper").isDir());
+}
+
+TEST(AtomicWrite, ReplacesAndLeavesNoTemporary) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/book.json";
+    write_file_atomic(path, "one");
+    write_file_atomic(path, "two");
+    EXPECT_EQ(read_all(path), "two");
+    EXPECT_EQ(entries(dir.path()), QStringList{"book.json"});
+}
+
+TEST(AtomicWrite, OwnerOnlyModeEvenUnderAnOpenUmask) {
+    QTemporaryDir dir;
+    const mode_t old = ::umask(0);
+    const QString path = dir.path() + "/secret";
+    write_file_atomic(path, "s", WriteOptions{true});
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicWrite, RefusesEverythingButRegularFiles) {
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path() + "/folder";
+    QDir().mkpath(folder);
+    const QString link_to_fifo = dir.path() + "/link";
+    QFile::link(fifo, link_to_fifo);
+    for (const QString& target : {fifo, folder, link_to_fifo, QStringLiteral("/dev/null")})
+        EXPECT_THROW(write_file_atomic(target, "data"), UserError) << target.toStdString();
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+TEST(AtomicWrite, FollowsALinkToARegularFileAndKeepsTheLink) {
+    QTemporaryDir dir;
+    const QString real = dir.path() + "/real.txt";
+    const QString link = dir.path() + "/link.txt";
+    touch(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    write_file_atomic(link, "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(read_all(real), "new");
+}
+
+TEST(AtomicWrite, MissingFolderIsAPersianError) {
+    try {
+        write_file_atomic("/nonexistent-folder-xyz/a.txt", "x");
+        FAIL();
+    } catch (const UserError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ذخیره نشد")));
+    }
+}
+
+TEST(AbandonedTemporaries, OnlyOurMarkedNamesAreRemoved) {
+    QTemporaryDir dir;
+    const QString ours = dir.path() + "/.book.json" + QLatin1String(TEMP_MARKER) + "AbC123";
+    const QString users = dir.path() + "/out.tmp.backup";
+    touch(ours);
+    touch(users);
+    remove_abandoned_temporaries(dir.path(), 0);
+    EXPECT_FALSE(QFileInfo::exists(ours));
+    EXPECT_TRUE(QFileInfo::exists(users));
+}
+
+TEST(RenameNoReplace, NeverReplacesAndMovesWhenFree) {
+    QTemporaryDir dir;
+    const QString a = dir.path() + "/a", b = dir.path() + "/b", c = dir.path() + "/c";
+    touch(a, "A");
+    touch(b, "B");
+    QString error;
+    EXPECT_FALSE(rename_no_replace(a, b, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read_all(b), "B");
+    EXPECT_TRUE(rename_no_replace(a, c));
+    EXPECT_EQ(read_all(c), "A");
+    EXPECT_FALSE(QFileInfo::exists(a));
+}
+
+TEST(SetAsideDamaged, RenamesWithAStampAndNeverOverwritesAnEarlierOne) {
+    QTemporaryDir dir;
+    const QString store = dir.path() + "/presets.json";
+    touch(store, "{bad");
+    const QString first = set_aside_damaged(store);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.startsWith(store + ".damaged-"));
+    EXPECT_FALSE(QFileInfo::exists(store));
+    touch(store, "{worse");
+    const QString second = set_aside_damaged(store);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(read_all(first), "{bad");
+    EXPECT_EQ(read_all(second), "{worse");
+}
+
+TEST(EnsureNotInput, RefusesTheSameFileUnderAnotherName) {
+    QTemporaryDir dir;
+    const QString in = dir.path() + "/in.pdf";
+    touch(in);
+    const QString link = dir.path() + "/alias.pdf";
+    QFile::link(in, link);
+    EXPECT_THROW(ensure_not_input(link, {in}), UserError);
+    EXPECT_THROW(ensure_not_input(dir.path() + "/./in.pdf", {in}), UserError);
+    EXPECT_NO_THROW(ensure_not_input(dir.path() + "/out.pdf", {in}));
+}
+
+TEST(MakeFolder, OwnerOnlyFoldersHaveTheirModeFromTheStart) {
+    QTemporaryDir dir;
+    const mode_t old = ::umask(0);
+    const QString path = dir.path() + "/x/y";
+    EXPECT_TRUE(make_folder(path, true));
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
