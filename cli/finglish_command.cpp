@@ -15,15 +15,18 @@ namespace {
 const QString FINGLISH_HELP = QStringLiteral(
     "تبدیل فینگلیش به فارسی\n\n"
     "استفاده: tavindo-cli finglish [--user-dict FILE] [TEXT...|FILE|-]\n"
-    "  TEXT      متن فینگلیش (چند آرگومان با فاصله به هم می‌پیوندند)؛ نتیجه در یک سطر نوشته "
+    "  TEXT      متن فینگلیش (چند آرگومان با فاصله به هم می‌پیوندند)؛ نتیجه در یک سطر "
+    "نوشته "
     "می‌شود.\n"
     "  FILE      اگر تنها آرگومان نام فایلی موجود باشد، کل متن آن (UTF-8) تبدیل "
     "می‌شود.\n"
     "  -         ورودی استاندارد، هر سطر جدا؛ سطر N خروجی پاسخ سطر N ورودی است (بدون آرگومان هم همین است).\n\n"
     "گزینه‌ها:\n"
-    "  --user-dict FILE  واژه‌نامه کاربر (JSON: {\"salam\": \"درود\"})؛ پیش‌فرض واژه‌نامه سفارشی "
+    "  --user-dict FILE  واژه‌نامه کاربر (JSON: {\"salam\": \"درود\"})؛ پیش‌فرض واژه‌نامه "
+    "سفارشی "
     "برنامه\n"
-    "                    (user_finglish_dict.json در پوشه داده‌های برنامه). واژه‌های آن بر جدول‌های "
+    "                    (user_finglish_dict.json در پوشه داده‌های برنامه). واژه‌های آن بر "
+    "جدول‌های "
     "آماده "
     "مقدم‌اند.\n"
     "  --help            این راهنما\n\n"
@@ -37,7 +40,8 @@ FinglishMapping load_user_words(const QString& explicit_path) {
     if (!explicit_path.isEmpty() && !read.exists)
         throw UserError(QStringLiteral("فایل واژه‌نامه «%1» پیدا نشد.").arg(ltr_isolate(path)));
     if (read.damaged) {
-        const QString message = QStringLiteral("فایل واژه‌نامه «%1» خوانا نیست (باید یک شیء JSON با UTF-8 بدون BOM "
+        const QString message = QStringLiteral("فایل واژه‌نامه «%1» خوانا نیست (باید یک شیء JSON با UTF-8 بدون "
+                                               "BOM "
                                                "باشد).")
                                     .arg(ltr_isolate(path));
         if (!explicit_path.isEmpty())
