@@ -15,33 +15,31 @@ struct Affix {
     QString persian;
 };
 
-const QVector<Affix>& prefixes() {
-    static const QVector<Affix> table = {
-        {QStringLiteral("nemi"), QStringLiteral("نمی\u200c")},
-        {QStringLiteral("mi"), QStringLiteral("می\u200c")},
-    };
-    return table;
-}
+const QVector<Affix> FINGLISH_PREFIXES = {
+    {QStringLiteral("nemi"), QStringLiteral("نمی\u200c")},
+    {QStringLiteral("mi"), QStringLiteral("می\u200c")},
+};
 
-const QVector<Affix>& suffixes() {
-    static const QVector<Affix> table = {
-        {QStringLiteral("tarin"), QStringLiteral("\u200cترین")},
-        {QStringLiteral("haye"), QStringLiteral("\u200cهای")},
-        {QStringLiteral("haaye"), QStringLiteral("\u200cهای")},
-        {QStringLiteral("haii"), QStringLiteral("\u200cهایی")},
-        {QStringLiteral("hai"), QStringLiteral("\u200cهایی")},
-        {QStringLiteral("ha"), QStringLiteral("\u200cها")},
-        {QStringLiteral("tar"), QStringLiteral("\u200cتر")},
-        {QStringLiteral("eshan"), QStringLiteral("شان")},
-        {QStringLiteral("etan"), QStringLiteral("تان")},
-        {QStringLiteral("eman"), QStringLiteral("مان")},
-        {QStringLiteral("ash"), QStringLiteral("ش")},
-        {QStringLiteral("esh"), QStringLiteral("ش")},
-        {QStringLiteral("am"), QStringLiteral("م")},
-        {QStringLiteral("at"), QStringLiteral("ت")},
-    };
-    return table;
-}
+const QVector<Affix> FINGLISH_SUFFIXES = {
+    {QStringLiteral("tarin"), QStringLiteral("\u200cترین")},
+    {QStringLiteral("haye"), QStringLiteral("\u200cهای")},
+    {QStringLiteral("haaye"), QStringLiteral("\u200cهای")},
+    {QStringLiteral("haii"), QStringLiteral("\u200cهایی")},
+    {QStringLiteral("hai"), QStringLiteral("\u200cهایی")},
+    {QStringLiteral("ha"), QStringLiteral("\u200cها")},
+    {QStringLiteral("tar"), QStringLiteral("\u200cتر")},
+    {QStringLiteral("eshan"), QStringLiteral("شان")},
+    {QStringLiteral("etan"), QStringLiteral("تان")},
+    {QStringLiteral("eman"), QStringLiteral("مان")},
+    {QStringLiteral("ash"), QStringLiteral("ش")},
+    {QStringLiteral("esh"), QStringLiteral("ش")},
+    {QStringLiteral("am"), QStringLiteral("م")},
+    {QStringLiteral("at"), QStringLiteral("ت")},
+};
+
+const QHash<QChar, QString> FINGLISH_PUNCT = {{QLatin1Char(','), QStringLiteral("،")},
+                                              {QLatin1Char(';'), QStringLiteral("؛")},
+                                              {QLatin1Char('?'), QStringLiteral("؟")}};
 
 const QStringList EZAFE_ENDINGS = {QStringLiteral("eye"), QStringLiteral("ye"), QStringLiteral("ey"),
                                    QStringLiteral("e")};
@@ -145,7 +143,7 @@ QString fold_circumflex(QString s) {
     return s;
 }
 
-QString collapse_runs(const QString& s) {
+QString _collapse(const QString& s) {
     QString out;
     out.reserve(s.size());
     for (QChar c : s) {
@@ -267,7 +265,7 @@ QString _latin_skeleton(const QString& core) {
         s.replace(pair.first, pair.second);
     s.replace(QStringLiteral("iy"), QStringLiteral("i"));
     s.replace(QStringLiteral("yi"), QStringLiteral("i"));
-    s = collapse_runs(s);
+    s = _collapse(s);
     for (const auto& pair : LATIN_DIGRAPHS)
         s.replace(pair.first, pair.second);
     if (s.endsWith(QLatin1String("eh")))
@@ -341,10 +339,10 @@ QVector<FinglishCandidate> _decompositions(const QString& word) {
     QVector<FinglishCandidate> out;
     out.append({QString(), word, QString()});
     const int n = word.size();
-    for (const Affix& p : prefixes()) {
+    for (const Affix& p : FINGLISH_PREFIXES) {
         if (!word.startsWith(p.latin))
             continue;
-        for (const Affix& s : suffixes()) {
+        for (const Affix& s : FINGLISH_SUFFIXES) {
             if (!word.endsWith(s.latin))
                 continue;
             const int middle = n - p.latin.size() - s.latin.size();
@@ -352,11 +350,11 @@ QVector<FinglishCandidate> _decompositions(const QString& word) {
                 out.append({p.persian, word.mid(p.latin.size(), middle), s.persian});
         }
     }
-    for (const Affix& s : suffixes()) {
+    for (const Affix& s : FINGLISH_SUFFIXES) {
         if (word.endsWith(s.latin) && n - s.latin.size() >= 3)
             out.append({QString(), word.left(n - s.latin.size()), s.persian});
     }
-    for (const Affix& p : prefixes()) {
+    for (const Affix& p : FINGLISH_PREFIXES) {
         if (word.startsWith(p.latin) && n - p.latin.size() >= 2)
             out.append({p.persian, word.mid(p.latin.size()), QString()});
     }
@@ -482,11 +480,8 @@ QString finglish_to_persian(const QString& text_in, const FinglishMapping& user)
         pos = m.capturedEnd();
         const QString token = m.captured();
         const QChar first = token.at(0);
-        if (token.size() == 1 &&
-            (first == QLatin1Char(',') || first == QLatin1Char(';') || first == QLatin1Char('?'))) {
-            out += first == QLatin1Char(',')   ? QStringLiteral("،")
-                   : first == QLatin1Char(';') ? QStringLiteral("؛")
-                                               : QStringLiteral("؟");
+        if (token.size() == 1 && FINGLISH_PUNCT.contains(first)) {
+            out += FINGLISH_PUNCT.value(first);
             previous.clear();
         } else if (first.unicode() >= '0' && first.unicode() <= '9') {
             out += persian_digits(token);

@@ -94,7 +94,7 @@ void UserFinglishDict::set_entries(const FinglishEntries& entries) {
         mapping_.insert(entry.first, entry.second);
 }
 
-const FinglishEntries& UserFinglishDict::entries() {
+const FinglishEntries& UserFinglishDict::load_user_finglish_dict() {
     ensure_loaded();
     return entries_;
 }
@@ -109,7 +109,7 @@ bool UserFinglishDict::damaged() {
     return damaged_;
 }
 
-FinglishDictSave UserFinglishDict::save(const FinglishEntries& entries) {
+FinglishDictSave UserFinglishDict::save_user_finglish_dict(const FinglishEntries& entries) {
     ensure_loaded();
     set_entries(normalize_finglish_entries(entries));
     FinglishDictSave result;
@@ -138,7 +138,7 @@ FinglishDictSave UserFinglishDict::save(const FinglishEntries& entries) {
     return result;
 }
 
-FinglishDictSave UserFinglishDict::add(const QString& finglish, const QString& persian) {
+FinglishDictSave UserFinglishDict::add_user_finglish_word(const QString& finglish, const QString& persian) {
     ensure_loaded();
     const QString key = finglish.trimmed().toLower();
     const QString value = persian.trimmed();
@@ -146,17 +146,17 @@ FinglishDictSave UserFinglishDict::add(const QString& finglish, const QString& p
         return {};
     FinglishEntries entries = entries_;
     entries.append({key, value}); // normalising keeps an existing key's place and takes this value
-    return save(entries);
+    return save_user_finglish_dict(entries);
 }
 
-bool UserFinglishDict::remove(const QString& finglish, FinglishDictSave* result) {
+bool UserFinglishDict::delete_user_finglish_word(const QString& finglish, FinglishDictSave* result) {
     ensure_loaded();
     const QString key = finglish.trimmed().toLower();
     FinglishEntries entries = entries_;
     for (int i = 0; i < entries.size(); ++i) {
         if (entries[i].first == key) {
             entries.removeAt(i);
-            const FinglishDictSave saved = save(entries);
+            const FinglishDictSave saved = save_user_finglish_dict(entries);
             if (result)
                 *result = saved;
             return true;

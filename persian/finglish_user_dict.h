@@ -44,19 +44,19 @@ public:
 
     const QString& path() const { return path_; }
     // Entries in insertion order; reads the file on the first call.
-    const FinglishEntries& entries();
+    const FinglishEntries& load_user_finglish_dict();
     // Lookup table for finglish_to_persian.
     const FinglishMapping& mapping();
     // True when the file existed but could not be read (it is set aside before the first save replaces it).
     bool damaged();
 
     // Normalises `entries`, makes them the dictionary and writes the file atomically (creating the folder).
-    FinglishDictSave save(const FinglishEntries& entries);
+    FinglishDictSave save_user_finglish_dict(const FinglishEntries& entries);
     // Sets the entry (a new key goes last, an existing key keeps its place) and saves; nothing happens, and
     // nothing is written, when the normalised key or value is empty.
-    FinglishDictSave add(const QString& finglish, const QString& persian);
+    FinglishDictSave add_user_finglish_word(const QString& finglish, const QString& persian);
     // Removes the entry and saves; false (nothing written) when the key is not in the dictionary.
-    bool remove(const QString& finglish, FinglishDictSave* result = nullptr);
+    bool delete_user_finglish_word(const QString& finglish, FinglishDictSave* result = nullptr);
 
 private:
     void ensure_loaded();

@@ -304,9 +304,9 @@ TEST(FinglishUserDict, MissingFileIsEmptyAndSaveCreatesIt) {
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("sub/user_finglish_dict.json"));
     UserFinglishDict dict(path);
-    EXPECT_TRUE(dict.entries().isEmpty());
+    EXPECT_TRUE(dict.load_user_finglish_dict().isEmpty());
     EXPECT_FALSE(dict.damaged());
-    const FinglishDictSave saved = dict.add(q("  DaneshJoo "), q(" دانشجو "));
+    const FinglishDictSave saved = dict.add_user_finglish_word(q("  DaneshJoo "), q(" دانشجو "));
     EXPECT_TRUE(saved.written) << saved.error.toStdString();
     EXPECT_TRUE(saved.set_aside_path.isEmpty());
     EXPECT_EQ(read_bytes(path), q("{\n  \"daneshjoo\": \"دانشجو\"\n}").toUtf8());
@@ -317,24 +317,24 @@ TEST(FinglishUserDict, AddKeepsPlacesAndRemoveSaves) {
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("d.json"));
     UserFinglishDict dict(path);
-    dict.add(q("b"), q("ب"));
-    dict.add(q("a"), q("الف"));
-    dict.add(q("B"), q("بِ"));
-    EXPECT_EQ(dict.entries(), (FinglishEntries{{q("b"), q("بِ")}, {q("a"), q("الف")}}));
+    dict.add_user_finglish_word(q("b"), q("ب"));
+    dict.add_user_finglish_word(q("a"), q("الف"));
+    dict.add_user_finglish_word(q("B"), q("بِ"));
+    EXPECT_EQ(dict.load_user_finglish_dict(), (FinglishEntries{{q("b"), q("بِ")}, {q("a"), q("الف")}}));
     // Empty sides do nothing.
-    EXPECT_FALSE(dict.add(q("  "), q("x")).written);
-    EXPECT_FALSE(dict.add(q("c"), q(" ")).written);
-    EXPECT_EQ(dict.entries().size(), 2);
+    EXPECT_FALSE(dict.add_user_finglish_word(q("  "), q("x")).written);
+    EXPECT_FALSE(dict.add_user_finglish_word(q("c"), q(" ")).written);
+    EXPECT_EQ(dict.load_user_finglish_dict().size(), 2);
 
-    EXPECT_FALSE(dict.remove(q("zz")));
+    EXPECT_FALSE(dict.delete_user_finglish_word(q("zz")));
     FinglishDictSave saved;
-    EXPECT_TRUE(dict.remove(q(" A "), &saved));
+    EXPECT_TRUE(dict.delete_user_finglish_word(q(" A "), &saved));
     EXPECT_TRUE(saved.written);
     EXPECT_EQ(read_finglish_dict_file(path).entries, (FinglishEntries{{q("b"), q("بِ")}}));
 
     // A second object over the same file reads what the first wrote.
     UserFinglishDict again(path);
-    EXPECT_EQ(again.entries(), dict.entries());
+    EXPECT_EQ(again.load_user_finglish_dict(), dict.load_user_finglish_dict());
 }
 
 TEST(FinglishUserDict, ReadsDefensively) {
@@ -361,16 +361,16 @@ TEST(FinglishUserDict, DamagedFileIsSetAsideBeforeTheFirstSave) {
         const QString path = tmp.filePath(QStringLiteral("user_finglish_dict.json"));
         write_bytes(path, bytes);
         UserFinglishDict dict(path);
-        EXPECT_TRUE(dict.entries().isEmpty());
+        EXPECT_TRUE(dict.load_user_finglish_dict().isEmpty());
         EXPECT_TRUE(dict.damaged());
-        const FinglishDictSave saved = dict.add(q("salam"), q("درود"));
+        const FinglishDictSave saved = dict.add_user_finglish_word(q("salam"), q("درود"));
         EXPECT_TRUE(saved.written);
         ASSERT_FALSE(saved.set_aside_path.isEmpty());
         EXPECT_TRUE(QFileInfo(saved.set_aside_path).fileName().startsWith("user_finglish_dict.json.damaged-"));
         EXPECT_EQ(read_bytes(saved.set_aside_path), bytes); // the user's bytes are kept as they were
         EXPECT_EQ(read_finglish_dict_file(path).entries, (FinglishEntries{{q("salam"), q("درود")}}));
         // Later saves replace the new file; nothing else is set aside.
-        EXPECT_TRUE(dict.add(q("a"), q("ا")).set_aside_path.isEmpty());
+        EXPECT_TRUE(dict.add_user_finglish_word(q("a"), q("ا")).set_aside_path.isEmpty());
         EXPECT_FALSE(dict.damaged());
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 2);
     }
@@ -380,7 +380,7 @@ TEST(FinglishUserDict, WriteFailureKeepsTheWordsForTheRun) {
     QTemporaryDir tmp;
     write_bytes(tmp.filePath("plain"), "x");
     UserFinglishDict dict(tmp.filePath(QStringLiteral("plain/user_finglish_dict.json")));
-    const FinglishDictSave saved = dict.add(q("salam"), q("درود"));
+    const FinglishDictSave saved = dict.add_user_finglish_word(q("salam"), q("درود"));
     EXPECT_FALSE(saved.written);
     EXPECT_FALSE(saved.error.isEmpty());
     EXPECT_EQ(finglish_to_persian(q("salam"), dict.mapping()), q("درود"));
