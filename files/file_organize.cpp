@@ -70,9 +70,12 @@ std::vector<std::pair<QString, int>> OrganizePlan::group_counts() const {
 
 ordered_json FilePlanResult::to_dict() const {
     ordered_json errors_json = ordered_json::array();
+    ordered_json placed_json = ordered_json::array();
     for (const QString& e : errors)
         errors_json.push_back(e.toStdString());
-    return ordered_json{{"done", done}, {"errors", errors_json}};
+    for (const FileMove& m : placed)
+        placed_json.push_back(m.to_dict());
+    return ordered_json{{"done", done}, {"errors", errors_json}, {"placed", placed_json}};
 }
 
 QString _organize_folder_name(const QString& typed) {
@@ -331,11 +334,13 @@ FilePlanResult apply_file_plan(const OrganizePlan& plan, bool move, const PlanPr
             ok = false;
             error = QStringLiteral("دیگر یک فایل معمولی در این مسیر نیست");
         }
+        QString used;
         if (ok)
-            ok = !_move_file(m.source, m.destination, !move, &error).isEmpty();
-        if (ok)
+            ok = !(used = _move_file(m.source, m.destination, !move, &error)).isEmpty();
+        if (ok) {
             ++result.done;
-        else
+            result.placed.push_back(FileMove{m.source, used, m.group});
+        } else
             result.errors << name + QStringLiteral(": ") + error;
         if (progress)
             progress(i + 1, total, name);

@@ -48,7 +48,8 @@ OrganizePlan plan_organize(const QString& folder, bool recursive = false, const 
 
 struct FilePlanResult {
     int done = 0;
-    QStringList errors; // "{file name}: {error}"
+    QStringList errors;           // "{file name}: {error}"
+    std::vector<FileMove> placed; // the files done, each with the path it got
 
     ordered_json to_dict() const;
 };

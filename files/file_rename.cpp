@@ -90,9 +90,13 @@ ordered_json RenameResult::to_dict() const {
     ordered_json errors_json = ordered_json::array(), left_json = ordered_json::array();
     for (const QString& e : errors)
         errors_json.push_back(e.toStdString());
+    ordered_json placed_json = ordered_json::array();
     for (const QString& p : left_temporaries)
         left_json.push_back(p.toStdString());
-    return ordered_json{{"renamed", renamed}, {"errors", errors_json}, {"left_temporaries", left_json}};
+    for (const RenameEntry& e : placed)
+        placed_json.push_back(ordered_json{{"source", e.source.toStdString()}, {"target", e.target.toStdString()}});
+    return ordered_json{
+        {"renamed", renamed}, {"errors", errors_json}, {"left_temporaries", left_json}, {"placed", placed_json}};
 }
 
 namespace {
@@ -356,17 +360,18 @@ RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks) {
         const QString& target = m.entry->target;
         const QString new_name = QFileInfo(target).fileName();
         Q_ASSERT(folder_of(target) == folder_of(m.temporary));
-        QString error;
+        QString error, used = target;
         bool placed = rename_no_replace(m.temporary, target, &error);
         // The name was taken after the plan was made: the next free "name (n)" instead.
         for (int attempt = 0; !placed && attempt < 16 && lexists(target) && lexists(m.temporary); ++attempt) {
-            const QString unique = get_unique_path(target);
-            if (folder_of(unique) != folder_of(target))
+            used = get_unique_path(target);
+            if (folder_of(used) != folder_of(target))
                 break;
-            placed = rename_no_replace(m.temporary, unique, &error);
+            placed = rename_no_replace(m.temporary, used, &error);
         }
         if (placed) {
             ++result.renamed;
+            result.placed.push_back(RenameEntry{m.entry->source, used, m.entry->date_from_modification});
         } else if (rename_no_replace(m.temporary, m.entry->source)) {
             result.errors << new_name + QStringLiteral(": ") + error;
         } else {

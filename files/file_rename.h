@@ -86,6 +86,7 @@ struct RenameResult {
     QStringList errors;           // "{name}: {error}"
     QStringList left_temporaries; // files that could take neither their new nor their old name again
     QString token;                // the run's mark in temporary names: "{path}.{token}.tmp"
+    RenamePlan placed;            // the files renamed, each with the name it got (target or "target (n)")
 
     ordered_json to_dict() const;
 };
