@@ -5,6 +5,7 @@
 #include "common/user_error.h"
 #include "files/file_organize.h"
 #include "files/file_rename.h"
+#include "files/file_tasks.h"
 #include "text/digits.h"
 
 #include <QFileInfo>
@@ -18,43 +19,46 @@ namespace {
 
 QString files_help() {
     return QStringLiteral(
-        "مرتب‌سازی پوشه بر اساس نوع فایل و تغییر نام گروهی؛ هیچ "
+        "مرتب\u200cسازی پوشه بر اساس نوع فایل و تغییر نام گروهی؛ هیچ "
         "فایلی "
         "بازنویسی "
-        "نمی‌شود\n\n"
+        "نمی\u200cشود\n\n"
         "استفاده:\n"
         "  tavindo-cli files organize DIR [--copy] [--recursive] [--target NAME] [--no-other] [--dry-run] "
         "[--json]\n"
-        "      فایل‌های پوشه DIR را بر اساس نوع در زیرپوشه‌های «تصاویر»، "
+        "      فایل\u200cهای پوشه DIR را بر اساس نوع در زیرپوشه\u200cهای "
+        "«تصاویر»، "
         "«اسناد»، "
         "«پی\u200cدی\u200cاف» "
-        "و ... می‌گذارد،\n"
-        "      همه داخل یک پوشه تازه (پیش‌فرض «دسته\u200cبندی\u200cشده»). نام تکراری "
+        "و ... می\u200cگذارد،\n"
+        "      همه داخل یک پوشه تازه (پیش\u200cفرض «دسته\u200cبندی\u200cشده»). نام "
+        "تکراری "
         "«نام "
         "(۱)» "
-        "می‌گیرد.\n"
+        "می\u200cگیرد.\n"
         "  tavindo-cli files rename FILE... [options] [--dry-run] [--json]\n"
-        "      نام فایل‌ها را با الگوی نام پایه، پیشوند، پسوند، شماره و تاریخ "
+        "      نام فایل\u200cها را با الگوی نام پایه، پیشوند، پسوند، شماره و "
+        "تاریخ "
         "عوض "
-        "می‌کند.\n\n"
-        "گزینه‌های organize:\n"
-        "  --copy               کپی کن (فایل‌های اصلی سر جایشان بمانند)\n"
-        "  --recursive          شامل زیرپوشه‌ها هم بشود (پیوندها و پوشه‌های "
+        "می\u200cکند.\n\n"
+        "گزینه\u200cهای organize:\n"
+        "  --copy               کپی کن (فایل\u200cهای اصلی سر جایشان بمانند)\n"
+        "  --recursive          شامل زیرپوشه\u200cها هم بشود (پیوندها و پوشه\u200cهای "
         "پنهان "
         "باز "
-        "نمی‌شوند)\n"
+        "نمی\u200cشوند)\n"
         "  --target NAME        نام پوشه مقصد\n"
-        "  --no-other           فایل‌های ناشناخته به پوشه «سایر» نروند\n\n"
-        "گزینه‌های rename:\n"
+        "  --no-other           فایل\u200cهای ناشناخته به پوشه «سایر» نروند\n\n"
+        "گزینه\u200cهای rename:\n"
         "  --base NAME          نام پایه (خالی: نام خود فایل)\n"
         "  --keep-name          نام اصلی فایل حفظ شود\n"
         "  --prefix TEXT        پیشوند\n"
         "  --suffix TEXT        پسوند (بعد از شماره)\n"
-        "  --separator TEXT     جداکننده (پیش‌فرض «-»، خالی هم می‌شود)\n"
-        "  --no-numbering       بدون شماره‌گذاری خودکار\n"
-        "  --start N            شماره از (پیش‌فرض ۱)\n"
-        "  --step N             گام (پیش‌فرض ۱)\n"
-        "  --digits N           تعداد رقم، ۱ تا ۸ (پیش‌فرض ۲)\n"
+        "  --separator TEXT     جداکننده (پیش\u200cفرض «-»، خالی هم می\u200cشود)\n"
+        "  --no-numbering       بدون شماره\u200cگذاری خودکار\n"
+        "  --start N            شماره از (پیش\u200cفرض ۱)\n"
+        "  --step N             گام (پیش\u200cفرض ۱)\n"
+        "  --digits N           تعداد رقم، ۱ تا ۸ (پیش\u200cفرض ۲)\n"
         "  --date SOURCE        none، today-jalali، today-gregorian، created-jalali یا created-gregorian\n"
         "  --date-position P    end یا start\n"
         "  --sort KEY           selection، name، created، modified یا size\n"
@@ -63,16 +67,17 @@ QString files_help() {
         "  --extension EXT      پسوند جدید (حرف، رقم، «_» و «-»)\n"
         "  --no-sanitize        کاراکترهای نامعتبر ویندوز حذف نشوند\n"
         "  --keep-extension-case  پسوند با حروف کوچک نشود\n\n"
-        "گزینه‌های مشترک:\n"
+        "گزینه\u200cهای مشترک:\n"
         "  --dry-run            فقط برنامه را نشان بده (در هر خط: مسیر فعلی، تب، مسیر تازه)؛ به "
-        "هیچ فایلی دست نمی‌زند\n"
+        "هیچ فایلی دست نمی\u200cزند\n"
         "  --json               خروجی JSON\n"
         "  --help               این راهنما\n\n"
-        "تغییر نام در دو مرحله انجام می‌شود: اول هر فایل نام موقت «نام فعلی.TOKEN.tmp» می‌گیرد "
+        "تغییر نام در دو مرحله انجام می\u200cشود: اول هر فایل نام موقت «نام فعلی.TOKEN.tmp» "
+        "می\u200cگیرد "
         "و "
         "بعد "
-        "نام تازه‌اش؛\n"
-        "TOKEN هر اجرا پیش از شروع روی خطای استاندارد نوشته می‌شود.\n");
+        "نام تازه\u200cاش؛\n"
+        "TOKEN هر اجرا پیش از شروع روی خطای استاندارد نوشته می\u200cشود.\n");
 }
 
 // Choice values typed in English keys or as the Persian names of the window.
@@ -82,7 +87,7 @@ QString choice(const QString& typed, const QStringList& keys, const QStringList&
         return names[index];
     if (names.contains(typed.trimmed()))
         return typed.trimmed();
-    throw UsageError(QStringLiteral("مقدار %1 یکی از این‌هاست: %2")
+    throw UsageError(QStringLiteral("مقدار %1 یکی از این\u200cهاست: %2")
                          .arg(QLatin1String(option), keys.join(QStringLiteral("، "))));
 }
 
@@ -128,13 +133,6 @@ void show_progress(int done, int total) {
     std::fflush(stderr);
 }
 
-QString summary(const QString& done_text, int errors) {
-    QString text = done_text;
-    if (errors > 0)
-        text += QStringLiteral(" — %1 مورد خطا داشت").arg(errors);
-    return persianize_digits(text);
-}
-
 int run_organize(const QStringList& args) {
     Common common;
     bool copy = false, recursive = false, include_other = true;
@@ -156,7 +154,7 @@ int run_organize(const QStringList& args) {
             positional << a;
     }
     if (positional.size() != 1)
-        throw UsageError(QStringLiteral("organize یک پوشه می‌خواهد: tavindo-cli files organize DIR"));
+        throw UsageError(QStringLiteral("organize یک پوشه می\u200cخواهد: tavindo-cli files organize DIR"));
 
     const OrganizePlan plan = plan_organize(positional.first(), recursive, {}, include_other, target);
     if (common.dry_run) {
@@ -169,8 +167,7 @@ int run_organize(const QStringList& args) {
             for (const FileMove& m : plan.moves)
                 out += m.source + QLatin1Char('\t') + m.destination + QLatin1Char('\n');
             write_out(out);
-            write_err_line(
-                persianize_digits(QStringLiteral("%1 فایل آماده جابه\u200cجایی است").arg(plan.moves.size())));
+            write_err_line(organize_summary_text(plan));
         }
         return 0;
     }
@@ -184,8 +181,7 @@ int run_organize(const QStringList& args) {
     } else {
         for (const QString& e : result.errors)
             write_err_line(e);
-        write_out(summary(QStringLiteral("%1 فایل دسته\u200cبندی شد").arg(result.done), result.errors.size()) +
-                  QLatin1Char('\n'));
+        write_out(organize_finished_text(result.done, result.errors.size()) + QLatin1Char('\n'));
     }
     return result.errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
@@ -245,8 +241,7 @@ int run_rename(const QStringList& args) {
         }
     }
     if (files.isEmpty())
-        throw UsageError(
-            QStringLiteral("rename دست‌کم یک فایل می‌خواهد: tavindo-cli files rename FILE..."));
+        throw UsageError(QStringLiteral("rename دست\u200cکم یک فایل می\u200cخواهد: tavindo-cli files rename FILE..."));
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (!info.exists() || info.isDir())
@@ -267,10 +262,7 @@ int run_rename(const QStringList& args) {
             write_json(ordered_json{{"plan", plan_json}, {"dry_run", true}});
         } else {
             write_out(plan_text);
-            write_err_line(
-                persianize_digits(QStringLiteral("%1 فایل — %2 مورد تغییر نام پیدا می‌کند")
-                                      .arg(plan.size())
-                                      .arg(changing)));
+            write_err_line(rename_status_text(plan));
         }
         return 0;
     }
@@ -278,7 +270,7 @@ int run_rename(const QStringList& args) {
         if (common.json)
             write_json(ordered_json{{"plan", plan_json}, {"dry_run", false}, {"renamed", 0}});
         else
-            write_out(QStringLiteral("هیچ فایلی تغییر نام پیدا نمی‌کند\n"));
+            write_out(QStringLiteral("هیچ فایلی تغییر نام پیدا نمی\u200cکند\n"));
         return 0;
     }
 
@@ -304,8 +296,7 @@ int run_rename(const QStringList& args) {
     } else {
         for (const QString& e : result.errors)
             write_err_line(e);
-        write_out(summary(QStringLiteral("%1 فایل تغییر نام یافت").arg(result.renamed), result.errors.size()) +
-                  QLatin1Char('\n'));
+        write_out(rename_finished_text(result.renamed, result.errors.size()) + QLatin1Char('\n'));
     }
     return result.errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }

@@ -148,9 +148,7 @@ void _check_rename_options(const RenameOptions& o) {
     for (const auto& field : typed) {
         if (has_unsafe_char(*field.first))
             throw UserError(
-                QStringLiteral(
-                    "«%1» نمی‌تواند «/»، «\\» یا نویسهٔ کنترلی داشته باشد.")
-                    .arg(field.second));
+                QStringLiteral("«%1» نمی\u200cتواند «/»، «\\» یا نویسهٔ کنترلی داشته باشد.").arg(field.second));
     }
     if (o.new_extension.isEmpty())
         return;

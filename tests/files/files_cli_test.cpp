@@ -61,7 +61,7 @@ TEST(FilesCommand, OrganizeCopiesIntoANamedFolder) {
     write(d + "/notes", "2");
     const CliRun copy = run_cli({"organize", d, "--copy", "--target", "copies", "--no-other"});
     EXPECT_EQ(copy.exit_code, 0) << copy.err.toStdString();
-    EXPECT_EQ(copy.out, q("۱ فایل دسته‌بندی شد\n"));
+    EXPECT_EQ(copy.out, q("۱ فایل دسته\u200cبندی شد\n"));
     EXPECT_EQ(read(d + q("/copies/تصاویر/a.JPG")), "1");
     EXPECT_EQ(read(d + "/a.JPG"), "1");
     EXPECT_EQ(snapshot(d).size(), 3u);
