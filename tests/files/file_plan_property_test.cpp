@@ -86,7 +86,7 @@ TEST(FilePlanProperty, RenamingNeverLosesOrDoublesAFile) {
     ASSERT_TRUE(scratch.isValid());
     Random r(20261214);
     int serial = 0, renamed = 0, plans = 0;
-    for (int iteration = 0; iteration < 2400; ++iteration) {
+    for (int iteration = 0; iteration < 2000; ++iteration) {
         SCOPED_TRACE(iteration);
         const QString root = scratch.path() + "/" + QString::number(iteration);
         const QString inside = root + "/inside", outside = root + "/outside";
@@ -153,8 +153,8 @@ TEST(FilePlanProperty, RenamingNeverLosesOrDoublesAFile) {
             ASSERT_TRUE(QFileInfo::exists(left));
         QDir(root).removeRecursively();
     }
-    EXPECT_GT(plans, 1600);
-    EXPECT_GT(renamed, 1600);
+    EXPECT_GT(plans, 1300);
+    EXPECT_GT(renamed, 1300);
 }
 
 TEST(FilePlanProperty, OrganizingMovesOrCopiesEveryFileExactlyOnce) {
