@@ -20,6 +20,7 @@ int run_units(const QStringList& args);    // units_command.cpp
 int run_password(const QStringList& args); // password_command.cpp
 int run_vault(const QStringList& args);    // vault_command.cpp
 int run_finglish(const QStringList& args); // finglish_command.cpp
+int run_files(const QStringList& args);    // files_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

@@ -18,6 +18,7 @@ static const CommandGroup GROUPS[] = {
     {"finglish", "تبدیل فینگلیش (فارسی با حروف لاتین) به خط فارسی", run_finglish},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
+    {"files", "مرتب‌سازی پوشه بر اساس نوع فایل و تغییر نام گروهی", run_files},
 };
 
 const CommandGroup* command_groups(int* count) {
