@@ -19,6 +19,10 @@ int run_number(const QStringList& args);   // number_commands.cpp
 int run_units(const QStringList& args);    // units_command.cpp
 int run_password(const QStringList& args); // password_command.cpp
 int run_vault(const QStringList& args);    // vault_command.cpp
+int run_lines(const QStringList& args);    // lines_command.cpp
+int run_replace(const QStringList& args);  // replace_command.cpp
+int run_diff(const QStringList& args);     // diff_command.cpp
+int run_count(const QStringList& args);    // count_command.cpp
 
 const CommandGroup* command_groups(int* count);
 
