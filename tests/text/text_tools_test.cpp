@@ -1,9 +1,12 @@
 // Find and replace, comparison and word counter: the page's examples and what the golden table cannot show.
 #include "text/find_replace.h"
 #include "text/text_diff.h"
+#include "text/text_diff_worker.h"
 #include "text/word_counter.h"
 #include "text_test_util.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
@@ -176,4 +179,39 @@ TEST(WordCounter, FrequentWordsLine) {
     const WordCounterStats s = word_counter_stats(QStringLiteral("\U0001F600\U0001F600\U0001F600 \uFF01\uFF01\uFF01"));
     ASSERT_EQ(s.frequent.size(), 2u);
     EXPECT_EQ(s.frequent[0].word, QStringLiteral("\uFF01\uFF01\uFF01"));
+}
+
+TEST(TextDiffWorker, LatestRequestAnsweredWithTheSameResultAsTheGuiThreadPath) {
+    TextDiffWorker worker;
+    QList<QPair<quint64, TextDiff>> answers;
+    QEventLoop loop;
+    QObject::connect(&worker, &TextDiffWorker::compared, [&](quint64 id, const TextDiff& diff) {
+        answers.append({id, diff});
+        QTimer::singleShot(50, &loop, &QEventLoop::quit); // give a stale answer the chance to show up
+    });
+    QString scattered_a, scattered_b;
+    for (int i = 0; i < 20000; ++i) {
+        scattered_a += QChar(u'a' + (i * 7) % 23);
+        scattered_b += QChar(u'a' + (i * 11) % 23);
+    }
+    CompareOptions chars;
+    chars.mode = DiffMode::Char;
+    worker.request(scattered_a, scattered_b, chars); // slow: stopped by the next request
+    const CompareOptions words;
+    const QString a = u8("سلام  دنیا\nكتاب 12");
+    const QString b = u8("سلام دنیای من\nکتاب ۱۲");
+    const quint64 last = worker.request(a, b, words);
+    EXPECT_TRUE(worker.pending());
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].first, last);
+    const TextDiff direct = *compare_texts(a, b, words);
+    EXPECT_EQ(answers[0].second.stats, direct.stats);
+    EXPECT_EQ(answers[0].second.unified, direct.unified);
+    EXPECT_FALSE(worker.pending());
+
+    worker.request(a, b, words);
+    worker.cancel();
+    EXPECT_FALSE(worker.pending());
 }
