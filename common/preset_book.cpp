@@ -192,9 +192,11 @@ QString PresetBook::load() {
         data = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     }
     if (!read_ok || data.is_discarded()) {
-        damaged_on_disk_ = true;
+        // Only a regular file is ever set aside; anything else at that path makes the save fail instead.
+        damaged_on_disk_ = QFileInfo(path_).isFile();
         load_error_ = QStringLiteral(
-            "فایل پریست‌ها خوانده نشد یا خراب بود؛ پریست‌ها خالی شروع شدند و "
+            "فایل پریست‌ها خوانده نشد یا خراب بود؛ پریست‌ها خالی شروع شدند "
+            "و "
             "فایل "
             "قبلی پیش از ذخیره بعدی با نام دیگری کنار گذاشته می‌شود.");
         return load_error_;
