@@ -16,6 +16,7 @@ static const CommandGroup GROUPS[] = {
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
     {"password", "ساخت رمز عبور قوی", run_password},
+    {"letter", "نامه‌های اداری: فهرست قالب‌ها، ساخت نامه، یکدست‌سازی دفترچه نامه‌ها", run_letter},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
 };
 
