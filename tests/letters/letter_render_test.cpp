@@ -517,7 +517,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"ref_number", "140312345"},
           {"ref_date", "1405/04/20"},
           {"tax_year", "1403"},
-          {"objection_reasons", q("۱. هزینه‌های مستند حمل‌ونقل به مبلغ ۸۴۰,۰۰۰,۰۰۰ ریال پذیرفته نشده "
+          {"objection_reasons", q("۱. هزینه‌های مستند حمل‌ونقل به مبلغ ۸۴۰,۰۰۰,۰۰۰ ریال پذیرفته "
+                                  "نشده "
                                   "است.\n"
                                   "۲. درآمد معاف صادراتی در محاسبه درآمد مشمول مالیات آمده است.")}},
          QString(),
@@ -543,7 +544,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
           {"event_date", q("۱۴۰۵/۰۹/۱۲")},
           {"event_time", "10:00"},
           {"place", q("سالن جلسات طبقه سوم")},
-          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال آینده\n۳. تصمیم‌گیری درباره "
+          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال آینده\n۳. تصمیم‌گیری "
+                       "درباره "
                        "طرح‌های جدید")}},
          QString(),
          QString()},
@@ -567,7 +569,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"project_name", q("سامانه یکپارچه بایگانی")},
           {"period", q("سه‌ماهه نخست ۱۴۰۵")},
           {"percent", "65"},
-          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده قدیمی\nآموزش کاربران دو "
+          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده قدیمی\nآموزش کاربران "
+                           "دو "
                            "واحد")},
           {"issues", q("تأخیر در تأمین سرور پشتیبان")}},
          QString(),
@@ -581,7 +584,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
           {"purpose", q("پیگیری پرونده ثبت علامت تجاری")},
           {"national_id", "0012345678"},
           {"valid_until", q("۱۴۰۵/۱۲/۲۹")}},
-         q("نامبرده از سوی {sender_org} اختیار امضای صورت‌جلسه‌های مربوط را "
+         q("نامبرده از سوی {sender_org} اختیار امضای صورت‌جلسه‌های مربوط "
+           "را "
            "دارد."),
          LETTER_EXTRA_END},
         {"10_disc_warning.txt",
@@ -597,12 +601,50 @@ TEST(LetterRender, TenLettersAsPrinted) {
          QString(),
          QString()},
     };
+    // Who writes to whom, and what goes with the letter.
+    struct Parties {
+        QString signer, signer_title;
+        QString to_title, to_org, to_name;
+        QString attachment;
+    };
+    const QHash<QString, Parties> parties = {
+        {"01_fin_payment.txt",
+         {q("علی رضایی"), q("مدیرعامل"), q("مدیر امور مالی"), q("شرکت ب"), q("محمد کریمی"),
+          q("فاکتور و قرارداد — ۴ برگ")}},
+        {"02_hr_leave.txt",
+         {q("زهرا احمدی"), q("کارشناس مالی"), q("مدیر امور اداری"), QString(), QString(), QString()}},
+        {"03_legal_warning.txt",
+         {q("علی رضایی"), q("مدیرعامل"), q("مدیرعامل"), q("شرکت تجهیزات صنعتی پارس"), QString(), q("قرارداد")}},
+        {"04_gov_tax_objection.txt",
+         {q("علی رضایی"), q("مدیرعامل"), q("رئیس"), q("اداره امور مالیاتی شهر تهران"), QString(),
+          q("تصویر برگ تشخیص و مدارک — ۱۲ برگ")}},
+        {"05_media_coverage.txt",
+         {q("نرگس صالحی"), q("مدیر روابط عمومی"), q("سردبیر"), q("خبرگزاری ایرنا"), QString(), QString()}},
+        {"06_meet_invite.txt", {q("علی رضایی"), q("مدیرعامل"), q("مدیر"), q("واحد مالی"), QString(), QString()}},
+        {"07_bank_guarantee.txt",
+         {q("علی رضایی"), q("مدیرعامل"), q("رئیس"), q("بانک ملت، شعبه میدان ونک"), QString(),
+          q("نمونه متن ضمانت‌نامه")}},
+        {"08_proj_progress.txt",
+         {q("حسین مرادی"), q("مدیر پروژه"), q("معاون فناوری اطلاعات"), q("سازمان اسناد و کتابخانه ملی"), QString(),
+          q("گزارش — ۶ برگ")}},
+        {"09_org_introduce.txt",
+         {q("علی رضایی"), q("مدیرعامل"), q("رئیس"), q("اداره مالکیت صنعتی"), QString(), QString()}},
+        {"10_disc_warning.txt",
+         {q("مریم توکلی"), q("مدیر منابع انسانی"), QString(), QString(), q("رضا نادری"), QString()}},
+    };
     const bool update = qEnvironmentVariableIsSet("TAVINDO_UPDATE_GOLDEN");
     const QDir dir(QStringLiteral(TAVINDO_TEST_DATA "/letters/rendered"));
     for (const Golden& g : letters) {
         SCOPED_TRACE(g.file);
         LetterRenderOptions o = full_options(g.tone, g.length);
-        o.header.attachment = q("فاکتور — ۲ برگ");
+        const Parties& who = parties[QLatin1String(g.file)];
+        o.profile->person_name = who.signer;
+        o.profile->person_title = who.signer_title;
+        o.contact = LetterContact();
+        o.contact->title = who.to_title;
+        o.contact->org = who.to_org;
+        o.contact->name = who.to_name;
+        o.header.attachment = who.attachment;
         o.extra_paragraph = g.extra;
         if (!g.extra_position.isEmpty())
             o.extra_position = g.extra_position;
