@@ -130,9 +130,9 @@ int run_templates(const QStringList& args) {
         }
     }
     if (found.isEmpty())
-        text = QStringLiteral("قالبی پیدا نشد.\n");
+        write_err_line(QStringLiteral("قالبی با این مشخصات پیدا نشد."));
     write_out(text);
-    return found.isEmpty() ? EXIT_BAD_INPUT : 0;
+    return 0;
 }
 
 ordered_json parse_json_input(const QString& path) {

@@ -81,6 +81,9 @@ TEST(LetterCli, Templates) {
     EXPECT_TRUE(QString::fromUtf8(text.out).startsWith(
         q("hr_leave\tمنابع انسانی\tدرخواست\tدرخواست مرخصی\n    person_name\tنام کارمند\n")));
     EXPECT_EQ(run_cli({"letter", "templates", "--category", q("آشپزی")}).exit_code, 1);
+    const CliRun none = run_cli({"letter", "templates", "--search", "no-such-letter", "--json"});
+    EXPECT_EQ(none.exit_code, 0);
+    EXPECT_EQ(none.out, "[]\n");
 }
 
 TEST(LetterCli, RenderTextHtmlAndJson) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -403,6 +404,26 @@ TEST(LetterRender, HtmlEscapesEveryUserText) {
     EXPECT_TRUE(html.endsWith("</body>"));
 }
 
+TEST(LetterRender, HtmlLogoIsAFileUrl) {
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("لو\"گو <1>.png"));
+    QFile f(logo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    LetterDocument doc;
+    doc.logo_path = logo;
+    const QString html = letter_html(doc);
+    const QString url = QString::fromLatin1(QUrl::fromLocalFile(logo).toEncoded());
+    EXPECT_FALSE(url.contains('"'));
+    EXPECT_TRUE(html.contains(QStringLiteral("<p align=\"center\" style=\"margin-bottom:4px;\"><img src=\"%1\" "
+                                             "height=\"64\" /></p>\n<hr ")
+                                  .arg(url)))
+        << html.toStdString();
+    doc.logo_path = dir.filePath("missing.png");
+    EXPECT_FALSE(letter_html(doc).contains("<img"));
+    EXPECT_TRUE(letter_html(doc).contains("<hr ")); // the rule still follows a set logo path
+}
+
 TEST(LetterRender, HtmlBlocks) {
     LetterDocument doc;
     doc.header_lines = QStringList{q("شرکت الف")};
@@ -517,7 +538,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"ref_number", "140312345"},
           {"ref_date", "1405/04/20"},
           {"tax_year", "1403"},
-          {"objection_reasons", q("۱. هزینه‌های مستند حمل‌ونقل به مبلغ ۸۴۰,۰۰۰,۰۰۰ ریال پذیرفته "
+          {"objection_reasons", q("۱. هزینه‌های مستند حمل‌ونقل به مبلغ ۸۴۰,۰۰۰,۰۰۰ ریال "
+                                  "پذیرفته "
                                   "نشده "
                                   "است.\n"
                                   "۲. درآمد معاف صادراتی در محاسبه درآمد مشمول مالیات آمده است.")}},
@@ -544,7 +566,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
           {"event_date", q("۱۴۰۵/۰۹/۱۲")},
           {"event_time", "10:00"},
           {"place", q("سالن جلسات طبقه سوم")},
-          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال آینده\n۳. تصمیم‌گیری "
+          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال آینده\n۳. "
+                       "تصمیم‌گیری "
                        "درباره "
                        "طرح‌های جدید")}},
          QString(),
@@ -569,7 +592,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"project_name", q("سامانه یکپارچه بایگانی")},
           {"period", q("سه‌ماهه نخست ۱۴۰۵")},
           {"percent", "65"},
-          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده قدیمی\nآموزش کاربران "
+          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده قدیمی\nآموزش "
+                           "کاربران "
                            "دو "
                            "واحد")},
           {"issues", q("تأخیر در تأمین سرور پشتیبان")}},
