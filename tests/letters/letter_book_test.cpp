@@ -244,6 +244,16 @@ TEST(LetterBook, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(read_bytes(book.path), before);
 }
 
+TEST(LetterBook, SaveNeverReplacesAFolder) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("letter_book.json");
+    QDir().mkpath(folder);
+    LetterBook book(folder);
+    book.profiles << sample_profile();
+    EXPECT_THROW(book.save(), UserError);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
 TEST(LetterBook, LookupsAndProfileEdits) {
     LetterBook book(QStringLiteral("/nonexistent/letter_book.json"));
     LetterProfile a = sample_profile();
