@@ -60,7 +60,7 @@ std::optional<double> real_of(const ordered_json& value) {
 qint64 clamp_counter(long double v) {
     if (v < 1)
         return 1;
-    if (v > LETTER_NUMBER_MAX)
+    if (v >= static_cast<long double>(LETTER_NUMBER_MAX))
         return LETTER_NUMBER_MAX;
     return qint64(v);
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <limits>
 #include <optional>
 
 namespace tavindo {
@@ -21,8 +22,9 @@ inline constexpr double LETTER_PAGE_WIDTH_MM = 210.0;
 inline constexpr double LETTER_PAGE_HEIGHT_MM = 297.0;
 inline constexpr int LETTER_BOOK_VERSION = 2;
 inline constexpr int LETTER_HISTORY_LIMIT = 300;
-// A counter never passes this value (it would no longer fit a printed number); see consume_letter_number.
-inline constexpr qint64 LETTER_NUMBER_MAX = 999999999999LL;
+// The largest counter (a stored value beyond it is read as this, never as a smaller number); see
+// consume_letter_number.
+inline constexpr qint64 LETTER_NUMBER_MAX = std::numeric_limits<qint64>::max();
 
 // Form values by field key (also the type of every map of texts the letters code passes around).
 using LetterValues = QMap<QString, QString>;

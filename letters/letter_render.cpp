@@ -103,6 +103,64 @@ ordered_json LetterDocument::to_dict() const {
     };
 }
 
+ordered_json LetterHeaderInfo::to_dict() const {
+    return ordered_json{{"number", number.toStdString()},
+                        {"date_text", date_text.toStdString()},
+                        {"attachment", attachment.toStdString()},
+                        {"layout", layout.toStdString()}};
+}
+
+LetterHeaderInfo LetterHeaderInfo::from_dict(const ordered_json& data) {
+    LetterHeaderInfo h;
+    h.number = json_qstring(data, "number");
+    h.date_text = json_qstring(data, "date_text");
+    h.attachment = json_qstring(data, "attachment");
+    h.layout = json_qstring(data, "layout", h.layout);
+    return h;
+}
+
+LetterDocument LetterDocument::from_dict(const ordered_json& data) {
+    auto list = [&data](const char* key) {
+        QStringList out;
+        auto it = data.is_object() ? data.find(key) : data.end();
+        if (it != data.end() && it->is_array()) {
+            for (const auto& item : *it) {
+                if (item.is_string())
+                    out << QString::fromStdString(item.get<std::string>());
+            }
+        }
+        return out;
+    };
+    LetterDocument doc;
+    doc.layout = json_qstring(data, "layout", doc.layout);
+    doc.header_lines = list("header_lines");
+    if (data.is_object() && data.contains("meta_rows") && data["meta_rows"].is_array()) {
+        for (const auto& row : data["meta_rows"]) {
+            if (row.is_array() && row.size() == 2 && row[0].is_string() && row[1].is_string())
+                doc.meta_rows.append({QString::fromStdString(row[0].get<std::string>()),
+                                      QString::fromStdString(row[1].get<std::string>())});
+        }
+    }
+    doc.address_lines = list("address_lines");
+    doc.subject = json_qstring(data, "subject");
+    doc.greeting = json_qstring(data, "greeting");
+    doc.paragraphs = list("paragraphs");
+    doc.closing = json_qstring(data, "closing");
+    doc.signature_lines = list("signature_lines");
+    doc.footer_lines = list("footer_lines");
+    doc.logo_path = json_qstring(data, "logo_path");
+    doc.letterhead_path = json_qstring(data, "letterhead_path");
+    if (data.is_object() && data.contains("margins")) {
+        const ordered_json& m = data["margins"];
+        doc.margins.top = json_get<double>(m, "top", doc.margins.top);
+        doc.margins.bottom = json_get<double>(m, "bottom", doc.margins.bottom);
+        doc.margins.left = json_get<double>(m, "left", doc.margins.left);
+        doc.margins.right = json_get<double>(m, "right", doc.margins.right);
+    }
+    doc.missing_fields = list("missing_fields");
+    return doc;
+}
+
 // --- User text ---
 
 QString _letter_clean_user_text(const QString& text) {

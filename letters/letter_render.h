@@ -43,6 +43,8 @@ struct LetterHeaderInfo {
     QString layout;     // one of LETTER_LAYOUTS; LETTER_LAYOUT_SIMPLE by default
 
     LetterHeaderInfo();
+    ordered_json to_dict() const;
+    static LetterHeaderInfo from_dict(const ordered_json& data);
 };
 
 // A rendered letter, split into the blocks every output prints in this order: logo, header lines, meta rows,
@@ -68,7 +70,9 @@ struct LetterDocument {
     // True when letterhead_path names an existing file at the moment of the call.
     bool uses_letterhead() const;
 
+    // Keys as the members; meta rows as [label, value] pairs, margins as {top, bottom, left, right}.
     ordered_json to_dict() const;
+    static LetterDocument from_dict(const ordered_json& data);
 };
 
 // Everything of a render besides the template and its values. An absent profile or contact leaves their

@@ -404,6 +404,19 @@ TEST(LetterRender, HtmlEscapesEveryUserText) {
     EXPECT_TRUE(html.endsWith("</body>"));
 }
 
+TEST(LetterRender, DocumentRecordRoundTrip) {
+    const LetterTemplate& t = tpl("fin_payment");
+    LetterRenderOptions o = full_options();
+    o.header.layout = LETTER_LAYOUT_ORG;
+    o.header.attachment = q("فاکتور");
+    const LetterDocument doc = render_letter(t, LetterValues{{"amount", "12"}}, o);
+    const ordered_json data = doc.to_dict();
+    EXPECT_EQ(LetterDocument::from_dict(data).to_dict(), data);
+    EXPECT_EQ(LetterDocument::from_dict(ordered_json::array()).to_dict(), LetterDocument().to_dict());
+    EXPECT_EQ(LetterHeaderInfo::from_dict(o.header.to_dict()).to_dict(), o.header.to_dict());
+    EXPECT_EQ(LetterHeaderInfo::from_dict(ordered_json::object()).layout, LETTER_LAYOUT_SIMPLE);
+}
+
 TEST(LetterRender, HtmlLogoIsAFileUrl) {
     QTemporaryDir dir;
     const QString logo = dir.filePath(QStringLiteral("لو\"گو <1>.png"));
@@ -538,11 +551,12 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"ref_number", "140312345"},
           {"ref_date", "1405/04/20"},
           {"tax_year", "1403"},
-          {"objection_reasons", q("۱. هزینه‌های مستند حمل‌ونقل به مبلغ ۸۴۰,۰۰۰,۰۰۰ ریال "
-                                  "پذیرفته "
-                                  "نشده "
-                                  "است.\n"
-                                  "۲. درآمد معاف صادراتی در محاسبه درآمد مشمول مالیات آمده است.")}},
+          {"objection_reasons",
+           q("۱. هزینه‌های مستند حمل‌ونقل به مبلغ ۸۴۰,۰۰۰,۰۰۰ ریال "
+             "پذیرفته "
+             "نشده "
+             "است.\n"
+             "۲. درآمد معاف صادراتی در محاسبه درآمد مشمول مالیات آمده است.")}},
          QString(),
          QString()},
         {"05_media_coverage.txt",
@@ -566,7 +580,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
           {"event_date", q("۱۴۰۵/۰۹/۱۲")},
           {"event_time", "10:00"},
           {"place", q("سالن جلسات طبقه سوم")},
-          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال آینده\n۳. "
+          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال "
+                       "آینده\n۳. "
                        "تصمیم‌گیری "
                        "درباره "
                        "طرح‌های جدید")}},
@@ -592,7 +607,8 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"project_name", q("سامانه یکپارچه بایگانی")},
           {"period", q("سه‌ماهه نخست ۱۴۰۵")},
           {"percent", "65"},
-          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده قدیمی\nآموزش "
+          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده "
+                           "قدیمی\nآموزش "
                            "کاربران "
                            "دو "
                            "واحد")},
