@@ -5,7 +5,7 @@
 #include "common/output_files.h"
 #include "common/user_error.h"
 #include "letters/letter_catalogue.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QDate>
 #include <QDir>
