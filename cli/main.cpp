@@ -5,18 +5,28 @@
 #include "common/user_error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace tavindo::cli {
 
 static const CommandGroup GROUPS[] = {
     {"clean", "پاک‌سازی و یکدست‌سازی متن فارسی", run_clean},
-    {"date", "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل متن", run_date},
+    {"date",
+     "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل "
+     "متن",
+     run_date},
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
+    {"pdf",
+     "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، "
+     "واترمارک",
+     run_pdf},
 };
 
 const CommandGroup* command_groups(int* count) {
@@ -31,8 +41,9 @@ static QString main_help() {
     int count = 0;
     const CommandGroup* groups = command_groups(&count);
     for (int i = 0; i < count; ++i)
-        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(groups[i].name).leftJustified(10),
-                                                 QString::fromUtf8(groups[i].summary_utf8));
+        text +=
+            QStringLiteral("  %1  %2\n")
+                .arg(QString::fromLatin1(groups[i].name).leftJustified(10), QString::fromUtf8(groups[i].summary_utf8));
     text += QStringLiteral("\nگزینه‌ها:\n  --help     این راهنما (در هر گروه هم هست)\n"
                            "  --version  نسخه برنامه\n\n"
                            "خروج: ۰ موفق، ۱ ورودی نادرست، ۲ استفاده نادرست\n");
@@ -54,13 +65,29 @@ static int dispatch(const QStringList& args) {
         if (args.first() == QLatin1String(groups[i].name))
             return groups[i].run(args.mid(1));
     }
-    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help").arg(args.first()));
+    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help")
+                         .arg(args.first()));
 }
 
 } // namespace tavindo::cli
 
+// Qt's own warnings (platform plugin, runtime folder) are noise on a command line's standard error.
+static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        tavindo::cli::write_err_line(message);
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The pdf group draws watermark text with Qt's painter, which needs the GUI application (off screen).
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "pdf") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quiet_qt_warnings);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setOrganizationName(tavindo::APP_ORG);
     QCoreApplication::setApplicationName(tavindo::APP_NAME);
     using namespace tavindo::cli;
