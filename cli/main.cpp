@@ -14,19 +14,13 @@ namespace tavindo::cli {
 
 static const CommandGroup GROUPS[] = {
     {"clean", "پاک‌سازی و یکدست‌سازی متن فارسی", run_clean},
-    {"date",
-     "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل "
-     "متن",
-     run_date},
+    {"date", "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل متن", run_date},
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
-    {"pdf",
-     "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، "
-     "واترمارک",
-     run_pdf},
+    {"pdf", "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، واترمارک", run_pdf},
 };
 
 const CommandGroup* command_groups(int* count) {
@@ -41,9 +35,8 @@ static QString main_help() {
     int count = 0;
     const CommandGroup* groups = command_groups(&count);
     for (int i = 0; i < count; ++i)
-        text +=
-            QStringLiteral("  %1  %2\n")
-                .arg(QString::fromLatin1(groups[i].name).leftJustified(10), QString::fromUtf8(groups[i].summary_utf8));
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(groups[i].name).leftJustified(10),
+                                                 QString::fromUtf8(groups[i].summary_utf8));
     text += QStringLiteral("\nگزینه‌ها:\n  --help     این راهنما (در هر گروه هم هست)\n"
                            "  --version  نسخه برنامه\n\n"
                            "خروج: ۰ موفق، ۱ ورودی نادرست، ۲ استفاده نادرست\n");
@@ -65,8 +58,7 @@ static int dispatch(const QStringList& args) {
         if (args.first() == QLatin1String(groups[i].name))
             return groups[i].run(args.mid(1));
     }
-    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help")
-                         .arg(args.first()));
+    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help").arg(args.first()));
 }
 
 } // namespace tavindo::cli
