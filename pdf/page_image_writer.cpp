@@ -7,8 +7,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 namespace tavindo {
 
@@ -64,7 +64,9 @@ void write_page_image(const QImage& image, const QString& path, const QString& f
     QImageWriter writer(&buffer, entry.writer);
     const int q = std::clamp(quality, 1, 100);
     if (qstrcmp(entry.writer, "png") == 0) {
-        writer.setQuality(std::clamp(100 - q, 0, 100)); // Qt's PNG "quality" is the inverse of compression effort
+        // Deflate level round((100 - quality) / 11), 0..9; Qt's PNG writer takes level = (100 - Q) * 9 / 91.
+        const int level = std::clamp(int(std::nearbyint((100 - q) / 11.0)), 0, 9);
+        writer.setQuality(100 - (level * 91 + 8) / 9);
     } else {
         writer.setQuality(q);
     }

@@ -153,7 +153,16 @@ struct PageCopier {
     // A copy of one link annotation pointing into this document, with an explicit destination; null when the
     // target page is not copied.
     pdf_obj* copy_internal_link(pdf_obj* annot, pdf_obj* dest, pdf_obj* new_page) {
-        pdf_obj* explicit_dest = link_destination(dest);
+        // A broken destination (damaged name tree, wrong types) drops this link, not the whole copy.
+        pdf_obj* volatile explicit_dest = nullptr;
+        const int saved_depth = depth;
+        fz_try(ctx) {
+            explicit_dest = link_destination(dest);
+        }
+        fz_catch(ctx) {
+            explicit_dest = nullptr;
+            depth = saved_depth;
+        }
         if (!explicit_dest)
             return nullptr;
         pdf_obj* copied = pdf_new_dict(ctx, dst, pdf_dict_len(ctx, annot));
