@@ -350,8 +350,15 @@ int run_op(const Args& a) {
         const int dpi = a.dpi < 0 ? 150 : a.dpi;
         if (dpi < 36 || dpi > 1200)
             throw UsageError(QStringLiteral("وضوح باید بین ۳۶ و ۱۲۰۰ باشد."));
-        print_paths(pdf_to_images(in, need_out_dir(a), pages_of(in, a.pages), dpi, a.format,
-                                  a.quality < 0 ? 92 : a.quality, a.gray, callbacks));
+        const QList<int> pages = pages_of(in, a.pages);
+        const QStringList written =
+            pdf_to_images(in, need_out_dir(a), pages, dpi, a.format, a.quality < 0 ? 92 : a.quality, a.gray, callbacks);
+        print_paths(written);
+        if (written.size() < pages.size()) {
+            write_err_line(persianize_digits(
+                QStringLiteral("لغو شد — %1 از %2 صفحه ذخیره شد.").arg(written.size()).arg(pages.size())));
+            return EXIT_BAD_INPUT;
+        }
     } else if (a.op == QLatin1String("from-images")) {
         allow_only(a, {"-o", "--output", "--page-size", "--orientation", "--fill", "--dpi", "--margin", "--quality"});
         if (a.inputs.isEmpty())
@@ -385,10 +392,12 @@ int run_op(const Args& a) {
             return r.path;
         });
         end_progress_line();
-        if (pages < a.inputs.size())
+        write_out(written + QLatin1Char('\n'));
+        if (pages < a.inputs.size()) {
             write_err_line(persianize_digits(
                 QStringLiteral("لغو شد — %1 از %2 عکس در فایل آمد.").arg(pages).arg(a.inputs.size())));
-        write_out(written + QLatin1Char('\n'));
+            return EXIT_BAD_INPUT;
+        }
     } else if (a.op == QLatin1String("compress")) {
         allow_only(a, {"-o", "--output", "--level", "--mode", "--gray"});
         const QString in = one_input(a);
@@ -436,6 +445,10 @@ int run_op(const Args& a) {
         const QList<int> pages = a.pages.isEmpty() ? QList<int>() : pages_of(in, a.pages);
         const QString text = pdf_extract_text(in, pages, callbacks);
         end_progress_line();
+        if (g_interrupted.load()) {
+            write_err_line(QStringLiteral("لغو شد؛ متن کامل نیست و چیزی نوشته نشد."));
+            return EXIT_BAD_INPUT;
+        }
         if (a.output.isEmpty()) {
             write_out(text + QLatin1Char('\n'));
         } else {

@@ -1,6 +1,6 @@
 // Plain text of PDF pages. MuPDF gives each line in the order its glyphs were drawn, which for right-to-left
-// lines is the visual order; each such line is put back into logical order with the Unicode bidi algorithm
-// (fribidi), and Arabic presentation forms are turned back into letters.
+// text depends on the producer; each line is put in visual order by the glyphs' positions and then into
+// logical order with the Unicode bidi algorithm (fribidi), and Arabic presentation forms become letters.
 #include "pdf/mupdf_support.h"
 
 #include "text/digits.h"
@@ -62,19 +62,43 @@ QString line_text(const std::vector<FriBidiChar>& visual) {
     return text;
 }
 
+// The characters of one line in visual order (left to right along the line), whatever order the producer drew
+// them in: some draw right-to-left text glyph by glyph from the left, others word by word in reading order.
+// Characters at the same place (one glyph standing for several letters, such as lam-alef) keep their own
+// order once the line is reordered.
+std::vector<FriBidiChar> visual_line(fz_stext_line* line) {
+    struct Placed {
+        FriBidiChar c;
+        float at;
+    };
+    std::vector<Placed> placed;
+    for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
+        if (ch->c > 0)
+            placed.push_back({FriBidiChar(ch->c), ch->origin.x * line->dir.x + ch->origin.y * line->dir.y});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.at < b.at; });
+    for (size_t i = 0; i < placed.size();) {
+        size_t j = i + 1;
+        while (j < placed.size() && placed[j].at == placed[i].at)
+            ++j;
+        if (j - i > 1 && FRIBIDI_IS_RTL(fribidi_get_bidi_type(placed[i].c)))
+            std::reverse(placed.begin() + long(i), placed.begin() + long(j));
+        i = j;
+    }
+    std::vector<FriBidiChar> result;
+    result.reserve(placed.size());
+    for (const Placed& p : placed)
+        result.push_back(p.c);
+    return result;
+}
+
 QString page_text(fz_stext_page* page) {
     QString text;
-    std::vector<FriBidiChar> line;
     for (fz_stext_block* block = page->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (fz_stext_line* l = block->u.t.first_line; l; l = l->next) {
-            line.clear();
-            for (fz_stext_char* ch = l->first_char; ch; ch = ch->next) {
-                if (ch->c > 0)
-                    line.push_back(FriBidiChar(ch->c));
-            }
-            text += line_text(line);
+            text += line_text(visual_line(l));
             text += QLatin1Char('\n');
         }
         text += QLatin1Char('\n');

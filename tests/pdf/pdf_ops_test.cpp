@@ -4,8 +4,13 @@
 #include "pdf_test_util.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 using namespace tavindo;
 using namespace tavindo::test;
@@ -220,6 +225,48 @@ TEST_F(PdfOps, PersianTextInLogicalOrder) {
     EXPECT_EQ(ten, QStringLiteral("Page 1\n\nPage 3"));
 }
 
+// A PDF drawn by Qt with the shipped Persian font: whatever its text layer holds, our order must be poppler's.
+TEST_F(PdfOps, PersianFromQtPainterMatchesPdftotext) {
+    if (!have_tool(QStringLiteral("pdftotext")))
+        GTEST_SKIP();
+    const int font_id = QFontDatabase::addApplicationFont(
+        QStringLiteral(TAVINDO_TEST_DATA "/../../resources/fonts/Vazirmatn-Regular.ttf"));
+    if (font_id < 0)
+        GTEST_SKIP() << "Vazirmatn is not installed in resources/fonts";
+    const QString path = out("qt.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        QFont font(QFontDatabase::applicationFontFamilies(font_id).first());
+        font.setPointSize(14);
+        painter.setFont(font);
+        painter.setLayoutDirection(Qt::RightToLeft);
+        const QStringList lines = {QStringLiteral("گزارش سالانه شرکت"), QStringLiteral("فروش ۱۴۰۲ برابر 250 واحد بود"),
+                                   QStringLiteral("نامه شماره 12/345 به تهران")};
+        int y = 600;
+        for (const QString& line : lines) {
+            painter.drawText(QRect(200, y, 8000, 400), Qt::AlignRight | Qt::AlignAbsolute, line);
+            y += 600;
+        }
+    }
+    auto letters = [](const QString& all) {
+        QStringList result;
+        for (QString line :
+             all.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            line.remove(QRegularExpression(QStringLiteral("[\\s\u200c-\u200f\u202a-\u202e\f]")));
+            if (!line.isEmpty())
+                result << line;
+        }
+        return result;
+    };
+    const QStringList ours = letters(pdf_extract_text(path));
+    const QStringList poppler = letters(run_tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).out);
+    EXPECT_EQ(ours.size(), 3);
+    EXPECT_EQ(ours, poppler);
+    EXPECT_TRUE(ours.value(0).startsWith(QStringLiteral("گزارش"))) << ours.value(0).toStdString();
+}
+
 TEST_F(PdfOps, ProtectWithAes256AndBindingPermissions) {
     const QString user = QStringLiteral("رمز خوب ۱۲۳");
     const QString path = protect_pdf(fixture("ten.pdf"), out("locked.pdf"), user, QString(), true, false);
@@ -377,6 +424,52 @@ TEST(JpegPdfWriter, Numbers) {
     EXPECT_EQ(pdf_number(841.92), QByteArray("841.92"));
     EXPECT_EQ(pdf_number(842.0), QByteArray("842"));
     EXPECT_EQ(pdf_number(-0.00001), QByteArray("0"));
+}
+
+} // namespace
+
+namespace {
+
+// Several operations at once on different threads, each with its own MuPDF context.
+TEST(PdfThreads, OperationsRunSideBySide) {
+    QTemporaryDir tmp;
+    std::vector<std::thread> workers;
+    std::atomic<int> good{0};
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                const QString own = tmp.filePath(QStringLiteral("t%1").arg(t));
+                const bool text_ok =
+                    pdf_extract_text(fixture("ten.pdf"), {t + 1}) == QStringLiteral("Page %1").arg(t + 1);
+                const bool render_ok = pdf_to_images(fixture("links.pdf"), own, {1, 2, 3, 4}, 30).size() == 4;
+                const bool merge_ok =
+                    pdf_page_count(merge_pdfs({fixture("ten.pdf"), fixture("links.pdf")}, own + ".pdf")) == 14;
+                if (text_ok && render_ok && merge_ok)
+                    ++good;
+            } catch (...) {
+            }
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(good.load(), 4);
+}
+
+TEST(PdfTables, OptionsRoundTripAndDefensiveReads) {
+    ImagesToPdfOptions o;
+    o.page_size = PAGE_SIZES_MM().at(3).label;
+    o.orientation = QStringLiteral("افقی");
+    o.dpi = 300;
+    o.margin_mm = 2.5;
+    o.background = {1, 2, 3};
+    const ImagesToPdfOptions back = ImagesToPdfOptions::from_dict(o.to_dict());
+    EXPECT_EQ(back.to_dict(), o.to_dict());
+    const ImagesToPdfOptions fallback = ImagesToPdfOptions::from_dict(ordered_json{{"dpi", "x"}, {"background", 5}});
+    EXPECT_EQ(fallback.to_dict(), ImagesToPdfOptions().to_dict());
+    EXPECT_TRUE(is_rasterise_mode(PDF_COMPRESS_MODES().at(1)));
+    EXPECT_FALSE(is_rasterise_mode(PDF_COMPRESS_MODES().at(0)));
+    EXPECT_EQ(PDF_COMPRESS_LEVELS().at(1).threshold_dpi, 200);
+    EXPECT_EQ(PDF_DPI_PRESETS().at(2).dpi, 150);
 }
 
 } // namespace
