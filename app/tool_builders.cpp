@@ -1,6 +1,9 @@
 // The tool pages that exist in this build, by tool id. A new tool page adds one line here.
 #include "app/tool_registry.h"
+#include "files/pages/batch_rename_tool_page.h"
+#include "files/pages/organize_tool_page.h"
 #include "persian/pages/date_converter_tool_page.h"
+#include "persian/pages/finglish_tool_page.h"
 #include "persian/pages/number_words_tool_page.h"
 #include "persian/pages/unit_converter_tool_page.h"
 #include "security/pages/password_generator_tool_page.h"
@@ -15,6 +18,9 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
         {QStringLiteral("number_words"), create_number_words_tool},
         {QStringLiteral("password_generator"), create_password_generator_tool},
         {QStringLiteral("password_vault"), create_password_vault_tool},
+        {QStringLiteral("batch_rename"), create_batch_rename_tool},
+        {QStringLiteral("organize"), create_organize_tool},
+        {QStringLiteral("finglish"), create_finglish_tool},
     };
     return builders;
 }
@@ -22,13 +28,13 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
 const QStringList& tools_not_built_yet() {
     static const QStringList ids = {
         QStringLiteral("find_replace"),  QStringLiteral("text_diff"),     QStringLiteral("word_counter"),
-        QStringLiteral("line"),          QStringLiteral("finglish"),      QStringLiteral("image_convert"),
+        QStringLiteral("line"),          QStringLiteral("image_convert"),
         QStringLiteral("image_format"),  QStringLiteral("image_adjust"),  QStringLiteral("batch_image"),
         QStringLiteral("logo"),          QStringLiteral("collage"),       QStringLiteral("pdf_to_image"),
         QStringLiteral("images_to_pdf"), QStringLiteral("pdf_compress"),  QStringLiteral("word_to_pdf"),
         QStringLiteral("pdf_merge"),     QStringLiteral("pdf_pages"),     QStringLiteral("pdf_text"),
-        QStringLiteral("pdf_password"),  QStringLiteral("pdf_watermark"), QStringLiteral("batch_rename"),
-        QStringLiteral("organize"),      QStringLiteral("qr_generator"),
+        QStringLiteral("pdf_password"),  QStringLiteral("pdf_watermark"),
+        QStringLiteral("qr_generator"),
     };
     return ids;
 }
