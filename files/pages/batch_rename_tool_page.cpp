@@ -204,6 +204,7 @@ void BatchRenameToolPage::_fill_rename_table(const RenamePlan& plan) {
 void BatchRenameToolPage::preview_rename() {
     rn_table->setRowCount(0);
     rn_plan_.reset();
+    rn_error_.clear();
     const QStringList paths = rn_files_row->paths;
     if (paths.isEmpty()) {
         rn_status->clear();
@@ -212,7 +213,8 @@ void BatchRenameToolPage::preview_rename() {
     try {
         rn_plan_ = plan_rename(paths, rename_options());
     } catch (const UserError& e) {
-        rn_status->setText(e.message());
+        rn_error_ = e.message();
+        rn_status->setText(rn_error_);
         return;
     }
     _fill_rename_table(*rn_plan_);
@@ -230,6 +232,10 @@ void BatchRenameToolPage::preview_rename() {
 void BatchRenameToolPage::run_batch_rename() {
     if (!rn_plan_)
         preview_rename();
+    if (!rn_error_.isEmpty()) {
+        Toast::show_message(app_.window_widget(), rn_error_, Tone::Warn);
+        return;
+    }
     RenamePlan changing;
     if (rn_plan_)
         for (const RenameEntry& entry : *rn_plan_)

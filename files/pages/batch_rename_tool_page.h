@@ -74,6 +74,7 @@ private:
 
     AppServices& app_;
     std::optional<RenamePlan> rn_plan_;
+    QString rn_error_; // why the options give no plan
 };
 
 QWidget* create_batch_rename_tool(AppServices& app);

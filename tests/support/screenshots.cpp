@@ -1,8 +1,11 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
+#include "files/pages/batch_rename_tool_page.h"
+#include "files/pages/organize_tool_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
+#include "persian/pages/finglish_tool_page.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
@@ -13,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,6 +33,32 @@ struct Scene {
     const char* name;
     std::function<void(MainWindow&)> prepare;
 };
+
+// A folder on the (isolated) desktop with a few files of several kinds; returns their paths.
+QStringList sample_files(const QString& folder_name) {
+    const QString folder = QDir::home().filePath(QStringLiteral("Desktop/") + folder_name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (const char* name : {"IMG_2041.JPG", "IMG_2042.JPG", "گزارش سالانه.pdf", "قرارداد اجاره.docx", "فهرست حقوق.xlsx",
+                             "song.mp3", "backup.zip", "notes"}) {
+        QFile file(QDir(folder).filePath(QString::fromUtf8(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("sample");
+        paths << file.fileName();
+    }
+    return paths;
+}
+
+void scroll_to(QWidget* widget, int margin) {
+    test::settle(100);
+    for (QWidget* p = widget; p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(widget, 0, margin);
+            break;
+        }
+    }
+}
 
 QString sample_text() {
     return QStringLiteral(
@@ -251,6 +282,48 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PasswordGeneratorToolPage*>();
              page->pw_count_spin->setValue(5);
              page->pw_generate_btn->click();
+         }},
+        {"tool-organize",
+         [](MainWindow& w) {
+             const QStringList files = sample_files(QStringLiteral("دانلودها"));
+             w.open_tool(QStringLiteral("organize"));
+             auto* page = w.findChild<OrganizeToolPage*>();
+             page->org_folder_row->set_value(QFileInfo(files.first()).path());
+             page->preview_organize();
+             scroll_to(page->org_summary, 120);
+         }},
+        {"tool-batch-rename",
+         [](MainWindow& w) {
+             const QStringList files = sample_files(QStringLiteral("سفر"));
+             w.open_tool(QStringLiteral("batch_rename"));
+             auto* page = w.findChild<BatchRenameToolPage*>();
+             page->rn_files_row->set_paths(files.mid(0, 5));
+             page->rn_base_name->setText(QStringLiteral("سفر شیراز"));
+             page->rn_date_source->setCurrentIndex(1);
+             scroll_to(page->rn_table, 40);
+         }},
+        {"tool-finglish",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("finglish"));
+             auto* page = w.findChild<FinglishToolPage*>();
+             page->fg_dict().save_user_finglish_dict(
+                 {{QStringLiteral("daneshjoo"), QStringLiteral("دانشجو")}, {QStringLiteral("ketab"), QStringLiteral("کتاب")}});
+             page->_refresh_finglish_dict_table();
+             page->fg_input->setPlainText(QStringLiteral(
+                 "salam doostan, emrooz be daneshgah raftam va ketabhaye jadid ra didam.\n"
+                 "lotfan file PDF ra ta farda baraye man befrestid. kheyli mamnoonam!"));
+         }},
+        {"tool-finglish-dictionary",
+         [](MainWindow& w) {
+             for (const Scene& scene : scenes()) {
+                 if (qstrcmp(scene.name, "tool-finglish") == 0)
+                     scene.prepare(w);
+             }
+             auto* page = w.findChild<FinglishToolPage*>();
+             page->fg_dict_card->set_expanded(true);
+             page->fg_dict_table->setCurrentCell(1, 0);
+             test::settle(300);
+             scroll_to(page->fg_dict_table, 20);
          }},
     };
     return list;
