@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <cstdio>
@@ -300,7 +302,7 @@ const std::vector<Scene>& scenes() {
              page->rn_files_row->set_paths(files.mid(0, 5));
              page->rn_base_name->setText(QStringLiteral("سفر شیراز"));
              page->rn_date_source->setCurrentIndex(1);
-             scroll_to(page->rn_table, 40);
+             scroll_to(page->rn_status, 20);
          }},
         {"tool-finglish",
          [](MainWindow& w) {
@@ -322,8 +324,13 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<FinglishToolPage*>();
              page->fg_dict_card->set_expanded(true);
              page->fg_dict_table->setCurrentCell(1, 0);
-             test::settle(300);
-             scroll_to(page->fg_dict_table, 20);
+             test::settle(600); // the card opens with an animation
+             for (QWidget* p = page; p; p = p->parentWidget()) {
+                 if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                     break;
+                 }
+             }
          }},
     };
     return list;
