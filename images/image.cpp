@@ -275,7 +275,8 @@ Image open_bmp(const QByteArray& bytes, const QString& name, const QString& what
     QImageReader reader(&buffer, "bmp");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MAX_IMAGE_PIXELS)
-        throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و باز "
+        throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
+                                       "باز "
                                        "نمی‌شود")
                             .arg(file_label(name))
                             .arg(size.width())
@@ -292,7 +293,8 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
     init_image_library();
     const QString ext = QFileInfo(name).suffix().toLower();
     if ((ext == QLatin1String("heic") || ext == QLatin1String("heif")) && !IMAGE_EXTRA_FORMATS.heif)
-        throw UserError(QStringLiteral("باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به افزونه‌ای نیاز "
+        throw UserError(QStringLiteral("باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به افزونه‌ای "
+                                       "نیاز "
                                        "دارد.\n"
                                        "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libde265-0"));
     if (ext == QLatin1String("avif") && !IMAGE_EXTRA_FORMATS.avif)
@@ -310,7 +312,8 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
             bytes.constData(), size_t(bytes.size()), "",
             VImage::option()->set("access", VIPS_ACCESS_RANDOM)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         if (qint64(v.width()) * v.height() > MAX_IMAGE_PIXELS)
-            throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و باز "
+            throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
+                                           "باز "
                                            "نمی‌شود")
                                 .arg(file_label(name))
                                 .arg(v.width())
