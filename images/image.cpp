@@ -1,6 +1,6 @@
 // Everything that talks to libvips: the Image handle, opening, colour and depth conversion, resampling,
-// blur, pasting and the encoders. (The vips8 headers are slow to compile: keep vips code here and in
-// collage.cpp only.)
+// blur, pasting and the encoders. (The vips8 headers are slow to compile: vips code stays in this file;
+// the other image files build on the functions here.)
 // vips (glib) first: Qt's `signals` keyword macro breaks glib headers included after it.
 #include <vips/vips8>
 
@@ -275,12 +275,14 @@ Image open_bmp(const QByteArray& bytes, const QString& name, const QString& what
     QImageReader reader(&buffer, "bmp");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MAX_IMAGE_PIXELS)
-        throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
-                                       "باز "
-                                       "نمی‌شود")
-                            .arg(file_label(name))
-                            .arg(size.width())
-                            .arg(size.height()));
+        throw UserError(
+            QStringLiteral(
+                "تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
+                "باز "
+                "نمی‌شود")
+                .arg(file_label(name))
+                .arg(size.width())
+                .arg(size.height()));
     const QImage image = reader.read();
     if (image.isNull())
         throw UserError(what + QStringLiteral(": ") + reader.errorString());
@@ -293,7 +295,8 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
     init_image_library();
     const QString ext = QFileInfo(name).suffix().toLower();
     if ((ext == QLatin1String("heic") || ext == QLatin1String("heif")) && !IMAGE_EXTRA_FORMATS.heif)
-        throw UserError(QStringLiteral("باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به افزونه‌ای "
+        throw UserError(QStringLiteral("باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به "
+                                       "افزونه‌ای "
                                        "نیاز "
                                        "دارد.\n"
                                        "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libde265-0"));
@@ -312,7 +315,8 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
             bytes.constData(), size_t(bytes.size()), "",
             VImage::option()->set("access", VIPS_ACCESS_RANDOM)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         if (qint64(v.width()) * v.height() > MAX_IMAGE_PIXELS)
-            throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
+            throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است "
+                                           "و "
                                            "باز "
                                            "نمی‌شود")
                                 .arg(file_label(name))
