@@ -19,6 +19,7 @@ int run_number(const QStringList& args);   // number_commands.cpp
 int run_units(const QStringList& args);    // units_command.cpp
 int run_password(const QStringList& args); // password_command.cpp
 int run_vault(const QStringList& args);    // vault_command.cpp
+int run_image(const QStringList& args);    // image_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

@@ -5,7 +5,11 @@
 #include "common/user_error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace tavindo::cli {
 
@@ -16,6 +20,7 @@ static const CommandGroup GROUPS[] = {
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
     {"password", "ساخت رمز عبور قوی", run_password},
+    {"image", "تصویرها: تغییر نسبت ابعاد، اندازه، قالب، نور و رنگ، واترمارک و لوگو، کلاژ", run_image},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
 };
 
@@ -60,7 +65,16 @@ static int dispatch(const QStringList& args) {
 } // namespace tavindo::cli
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Text on pictures needs the platform font database: the image group runs a (windowless) QGuiApplication.
+    const bool gui = argc > 1 && std::strcmp(argv[1], "image") == 0;
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (gui && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+                fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        });
+    std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setOrganizationName(tavindo::APP_ORG);
     QCoreApplication::setApplicationName(tavindo::APP_NAME);
     using namespace tavindo::cli;
