@@ -295,11 +295,12 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
     init_image_library();
     const QString ext = QFileInfo(name).suffix().toLower();
     if ((ext == QLatin1String("heic") || ext == QLatin1String("heif")) && !IMAGE_EXTRA_FORMATS.heif)
-        throw UserError(QStringLiteral("باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به "
-                                       "افزونه‌ای "
-                                       "نیاز "
-                                       "دارد.\n"
-                                       "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libde265-0"));
+        throw UserError(QStringLiteral(
+            "باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به "
+            "افزونه‌ای "
+            "نیاز "
+            "دارد.\n"
+            "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libde265-0"));
     if (ext == QLatin1String("avif") && !IMAGE_EXTRA_FORMATS.avif)
         throw UserError(
             QStringLiteral("باز کردن عکس‌های AVIF به افزونه‌ای نیاز دارد.\n"
@@ -315,13 +316,15 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
             bytes.constData(), size_t(bytes.size()), "",
             VImage::option()->set("access", VIPS_ACCESS_RANDOM)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         if (qint64(v.width()) * v.height() > MAX_IMAGE_PIXELS)
-            throw UserError(QStringLiteral("تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است "
-                                           "و "
-                                           "باز "
-                                           "نمی‌شود")
-                                .arg(file_label(name))
-                                .arg(v.width())
-                                .arg(v.height()));
+            throw UserError(
+                QStringLiteral(
+                    "تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است "
+                    "و "
+                    "باز "
+                    "نمی‌شود")
+                    .arg(file_label(name))
+                    .arg(v.width())
+                    .arg(v.height()));
         v = v.autorot();
         const VipsInterpretation interp = vips_image_guess_interpretation(v.get_image());
         if (v.get_typeof(VIPS_META_ICC_NAME) && !profile_is_srgb(v) && interp != VIPS_INTERPRETATION_CMYK &&

@@ -181,24 +181,31 @@ QList<int> _radial_mask_levels(double strength, int steps) {
 
 Image _radial_mask(int width, int height, double strength, int steps) {
     steps = std::max(1, steps);
+    width = std::max(1, width);
+    height = std::max(1, height);
     const QList<int> levels = _radial_mask_levels(strength, steps);
-    QImage mask(std::max(1, width), std::max(1, height), QImage::Format_Grayscale8);
+    const double sigma = std::max(2.0, std::min(width, height) / 40.0);
+    // The blur is wider than the rings, so the mask is drawn and blurred at most 400 pixels on the shorter
+    // side and enlarged back: same mask, without 48 full-size fills and a full-size wide blur.
+    const double k = std::max(1.0, std::min(width, height) / 400.0);
+    const int w = std::max(1, round_even(width / k)), h = std::max(1, round_even(height / k));
+    QImage mask(w, h, QImage::Format_Grayscale8);
     mask.fill(0);
     {
         QPainter painter(&mask);
         painter.setPen(Qt::NoPen);
-        const QPointF centre(width / 2.0, height / 2.0);
+        const QPointF centre(w / 2.0, h / 2.0);
         for (int i = steps; i >= 1; --i) {
             const double t = double(i) / steps;
             painter.setBrush(QColor(levels[i], levels[i], levels[i]));
-            painter.drawEllipse(centre, 0.78 * width * t, 0.78 * height * t);
+            painter.drawEllipse(centre, 0.78 * w * t, 0.78 * h * t);
         }
     }
-    QByteArray grey(mask.width() * mask.height(), Qt::Uninitialized);
-    for (int y = 0; y < mask.height(); ++y)
-        std::memcpy(grey.data() + y * mask.width(), mask.constScanLine(y), size_t(mask.width()));
-    const Image m = Image::from_pixels(grey, mask.width(), mask.height(), 1);
-    return gaussian_blur(m, std::max(2.0, std::min(width, height) / 40.0));
+    QByteArray grey(w * h, Qt::Uninitialized);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(grey.data() + y * w, mask.constScanLine(y), size_t(w));
+    const Image blurred = gaussian_blur(Image::from_pixels(grey, w, h, 1), sigma * w / width);
+    return resize_exact(blurred, width, height, false);
 }
 
 Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
@@ -279,7 +286,7 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
     // 9. Soft glow: toward a blurred copy.
     if (preset.soft_glow > 0) {
         const double m = std::min(0.9, preset.soft_glow);
-        const Image blurred = gaussian_blur(to_image(p), std::max(1.5, std::min(p.w, p.h) / 90.0));
+        const Image blurred = wide_gaussian_blur(to_image(p), std::max(1.5, std::min(p.w, p.h) / 90.0));
         const QByteArray b = blurred.pixels();
         const auto* bp = reinterpret_cast<const std::uint8_t*>(b.constData());
         for (size_t i = 0; i < 3 * n; ++i)

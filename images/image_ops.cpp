@@ -258,6 +258,17 @@ Image _apply_blur_background(const Image& image, int rw, int rh, int blur_percen
     return place_foreground(with_alpha(background), image, zoom_percent, ox, oy);
 }
 
+Image wide_gaussian_blur(const Image& image, double sigma) {
+    constexpr double REDUCED_SIGMA = 6.0;
+    if (!(sigma > REDUCED_SIGMA * 1.5))
+        return gaussian_blur(image, sigma);
+    const double k = sigma / REDUCED_SIGMA;
+    const int w = image.width(), h = image.height();
+    const int sw = std::max(1, round_even(w / k)), sh = std::max(1, round_even(h / k));
+    const Image small = resize_exact(image, sw, sh, true);
+    return resize_exact(gaussian_blur(small, sigma * sw / w), w, h, false);
+}
+
 Image apply_aspect_ratio(const Image& image, QPair<int, int> ratio, const AspectMode& mode, int blur_percent,
                          int zoom_percent, double offset_x_frac, double offset_y_frac, Rgb pad_bg_color) {
     if (ratio.first <= 0 || ratio.second <= 0)

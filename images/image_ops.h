@@ -137,6 +137,10 @@ Image resize_image(const Image& image, const QString& mode, int width = 1920, in
 Image resize_exact(const Image& image, int width, int height, bool lanczos = true);
 // Gaussian blur with standard deviation sigma (no change at sigma ≤ 0).
 Image gaussian_blur(const Image& image, double sigma);
+// The same look for wide blurs at a fraction of the cost: above a few pixels of sigma the picture is
+// reduced until sigma is about 6 pixels, blurred there and enlarged back (a wide Gaussian keeps no detail
+// the reduction would lose). Same size and bands as the input.
+Image wide_gaussian_blur(const Image& image, double sigma);
 
 // PNG deflate level for a quality: round((100 − quality) / 11) clamped to 0..9.
 int png_compression_level(int quality);
