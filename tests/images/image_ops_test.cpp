@@ -334,3 +334,45 @@ TEST(ConvertOptions, DictRoundTripIsDefensive) {
     EXPECT_FALSE(junk.aspect_ratio.has_value());
     EXPECT_EQ(junk.quality, 95);
 }
+
+TEST(Modes, CmykAnd16BitBecomeSrgb8WhereTheWriterNeedsIt) {
+    const Image cmyk = open_image(data_path("cmyk.tif"));
+    EXPECT_EQ(cmyk.mode(), PixelMode::Cmyk);
+    const Image deep = open_image(data_path("rgba16.png"));
+    EXPECT_FALSE(deep.is_8bit());
+    EXPECT_TRUE(deep.has_alpha());
+    for (const char* fmt : {"PNG", "WEBP", "GIF", "BMP", "JPG"}) {
+        const Image c = open_image_from_bytes(encode_image(cmyk, QLatin1String(fmt)), QStringLiteral("c"));
+        EXPECT_TRUE(c.is_8bit()) << fmt;
+        EXPECT_NE(c.mode(), PixelMode::Cmyk) << fmt;
+        const auto red = pixel_at(c, 1, 4), black = pixel_at(c, 6, 4);
+        EXPECT_GT(red[0], 180) << fmt;
+        EXPECT_LT(red[1], 80) << fmt;
+        EXPECT_LT(black[0] + black[1] + black[2], 200) << fmt;
+
+        const Image d = open_image_from_bytes(encode_image(deep, QLatin1String(fmt)), QStringLiteral("d"));
+        EXPECT_TRUE(d.is_8bit()) << fmt;
+        EXPECT_TRUE(near(pixel_at(d, 1, 1), {255, 0, 0, 255}, 2)) << fmt;
+        const bool keeps_alpha =
+            QLatin1String(fmt) != QLatin1String("BMP") && QLatin1String(fmt) != QLatin1String("JPG");
+        // Transparent stays transparent where the format holds alpha, and becomes white (never black) otherwise.
+        if (keeps_alpha)
+            EXPECT_EQ(pixel_at(d, 6, 6)[3], 0) << fmt;
+        else
+            EXPECT_TRUE(near(pixel_at(d, 6, 6), {255, 255, 255, 255}, 2)) << fmt;
+    }
+    // TIFF keeps the picture's own mode.
+    EXPECT_EQ(open_image_from_bytes(encode_image(cmyk, QStringLiteral("TIFF")), QStringLiteral("t")).mode(),
+              PixelMode::Cmyk);
+}
+
+TEST(Modes, PadAndBlurOn16BitAndCmyk) {
+    for (const char* name : {"rgba16.png", "cmyk.tif"}) {
+        const Image src = open_image(data_path(name));
+        for (const char* mode : {"crop", "pad", "blur"}) {
+            const Image out = flatten_to_rgb(apply_aspect_ratio(src, {2, 1}, QLatin1String(mode)));
+            EXPECT_TRUE(out.is_8bit()) << name << mode;
+            EXPECT_EQ(out.mode(), PixelMode::Rgb) << name << mode;
+        }
+    }
+}
