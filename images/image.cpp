@@ -291,40 +291,51 @@ Image open_bmp(const QByteArray& bytes, const QString& name, const QString& what
 
 } // namespace
 
-Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
-    init_image_library();
+namespace {
+
+// clang-format off
+const char* const HEIC_MISSING = "باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به افزونه‌ای نیاز دارد.\n"
+                                 "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libde265-0";
+const char* const AVIF_MISSING = "باز کردن عکس‌های AVIF به افزونه‌ای نیاز دارد.\n"
+                                 "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libdav1d6";
+const char* const TOO_BIG = "تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و باز نمی‌شود";
+// clang-format on
+
+void check_extension(const QString& name) {
     const QString ext = QFileInfo(name).suffix().toLower();
     if ((ext == QLatin1String("heic") || ext == QLatin1String("heif")) && !IMAGE_EXTRA_FORMATS.heif)
-        throw UserError(QStringLiteral(
-            "باز کردن عکس‌های HEIC (قالب پیش‌فرض عکس‌های آیفون) به "
-            "افزونه‌ای "
-            "نیاز "
-            "دارد.\n"
-            "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libde265-0"));
+        throw UserError(HEIC_MISSING);
     if (ext == QLatin1String("avif") && !IMAGE_EXTRA_FORMATS.avif)
-        throw UserError(
-            QStringLiteral("باز کردن عکس‌های AVIF به افزونه‌ای نیاز دارد.\n"
-                           "برای نصب آن این فرمان را اجرا کنید: sudo apt install libheif1 libdav1d6"));
+        throw UserError(AVIF_MISSING);
+}
+
+VImage load_header(const QByteArray& bytes, VOption* options) {
+    // The loader is chosen by content, so a mislabelled file opens by what it really is.
+    return VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "",
+                                   options->set("access", VIPS_ACCESS_RANDOM)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+}
+
+int upright_orientation_swaps(const VImage& v) {
+    int orientation = 1;
+    if (v.get_typeof(VIPS_META_ORIENTATION))
+        orientation = v.get_int(VIPS_META_ORIENTATION);
+    return orientation >= 5 && orientation <= 8;
+}
+
+// Decodes (JPEG at 1/shrink scale when shrink > 1), turns upright, converts wide-gamut RGB to sRGB and
+// copies into memory.
+Image decode(const QByteArray& bytes, const QString& name, int shrink) {
     const QString what = QStringLiteral("تصویر «%1» خوانده نشد").arg(file_label(name));
     if (bytes.isEmpty())
         throw UserError(what + QStringLiteral(": فایل خالی است"));
     if (bytes.startsWith("BM"))
         return open_bmp(bytes, name, what);
     try {
-        // The loader is chosen by content, so a mislabelled file opens by what it really is.
-        VImage v = VImage::new_from_buffer(
-            bytes.constData(), size_t(bytes.size()), "",
-            VImage::option()->set("access", VIPS_ACCESS_RANDOM)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        VImage v = load_header(bytes, VImage::option());
         if (qint64(v.width()) * v.height() > MAX_IMAGE_PIXELS)
-            throw UserError(
-                QStringLiteral(
-                    "تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است "
-                    "و "
-                    "باز "
-                    "نمی‌شود")
-                    .arg(file_label(name))
-                    .arg(v.width())
-                    .arg(v.height()));
+            throw UserError(QString::fromUtf8(TOO_BIG).arg(file_label(name)).arg(v.width()).arg(v.height()));
+        if (shrink > 1)
+            v = load_header(bytes, VImage::option()->set("shrink", shrink));
         v = v.autorot();
         const VipsInterpretation interp = vips_image_guess_interpretation(v.get_image());
         if (v.get_typeof(VIPS_META_ICC_NAME) && !profile_is_srgb(v) && interp != VIPS_INTERPRETATION_CMYK &&
@@ -339,16 +350,69 @@ Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
     }
 }
 
-Image open_image(const QString& path) {
+QByteArray read_picture_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("تصویر «%1» باز نشد: %2").arg(file_label(path), file.errorString()));
-    const qint64 size = file.size();
-    if (size > qint64(2000) * 1024 * 1024)
+    if (file.size() > qint64(2000) * 1024 * 1024)
         throw UserError(QStringLiteral("فایل «%1» برای یک تصویر بیش از حد بزرگ است").arg(file_label(path)));
     const QByteArray bytes = file.readAll();
     file.close();
-    return open_image_from_bytes(bytes, path);
+    return bytes;
+}
+
+} // namespace
+
+Image open_image_from_bytes(const QByteArray& bytes, const QString& name) {
+    init_image_library();
+    check_extension(name);
+    return decode(bytes, name, 1);
+}
+
+Image open_image(const QString& path) {
+    init_image_library();
+    check_extension(path);
+    return decode(read_picture_file(path), path, 1);
+}
+
+QPair<int, int> upright_size(const QString& path) {
+    init_image_library();
+    check_extension(path);
+    const QByteArray bytes = read_picture_file(path);
+    if (bytes.startsWith("BM")) {
+        const Image image = decode(bytes, path, 1);
+        return {image.width(), image.height()};
+    }
+    try {
+        const VImage v = load_header(bytes, VImage::option());
+        return upright_orientation_swaps(v) ? QPair<int, int>{v.height(), v.width()}
+                                            : QPair<int, int>{v.width(), v.height()};
+    } catch (const VError& e) {
+        fail(QStringLiteral("تصویر «%1» خوانده نشد").arg(file_label(path)), e);
+    }
+}
+
+Image open_image_for_size(const QString& path, int width, int height) {
+    init_image_library();
+    check_extension(path);
+    const QByteArray bytes = read_picture_file(path);
+    int shrink = 1;
+    if (bytes.startsWith("\xFF\xD8") && width > 0 && height > 0) {
+        try {
+            const VImage v = load_header(bytes, VImage::option());
+            const bool swap = upright_orientation_swaps(v);
+            const double W = swap ? v.height() : v.width(), H = swap ? v.width() : v.height();
+            const double room = std::min(W / width, H / height);
+            for (int s : {8, 4, 2})
+                if (room >= 2.0 * s) {
+                    shrink = s;
+                    break;
+                }
+        } catch (const VError&) {
+            vips_error_clear(); // decode() reports it
+        }
+    }
+    return decode(bytes, path, shrink);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -447,6 +511,22 @@ Image resize_exact(const Image& image, int width, int height, bool lanczos) {
     }
 }
 
+Image enlarge_smooth(const Image& image, int width, int height) {
+    try {
+        VImage in = vi(image);
+        VImage out =
+            in.resize(double(width) / in.width(),
+                      VImage::option()->set("vscale", double(height) / in.height())->set("kernel", VIPS_KERNEL_LINEAR));
+        if (out.format() != in.format())
+            out = out.rint().cast(in.format());
+        if (out.width() != width || out.height() != height)
+            out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        return wrap(out); // evaluated together with whatever consumes it
+    } catch (const VError& e) {
+        fail(QStringLiteral("تغییر اندازه تصویر ممکن نشد"), e);
+    }
+}
+
 Image gaussian_blur(const Image& image, double sigma) {
     if (!(sigma > 0))
         return image;
@@ -481,8 +561,9 @@ Image _paste_foreground(const Image& frame_image, const Image& fg_image, QPair<i
             VImage blended = under + (part.cast(VIPS_FORMAT_FLOAT) - under) * a;
             part = blended.rint().cast(VIPS_FORMAT_UCHAR);
         }
-        VImage out = frame.insert(part, x0, y0).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        return wrap(out.copy_memory());
+        // Left lazy: the frame is usually read once (flattened and encoded), so vips runs the enlargement,
+        // the paste and the encoder in one threaded pass.
+        return wrap(frame.insert(part, x0, y0).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
     } catch (const VError& e) {
         fail(QStringLiteral("جای‌گذاری تصویر ممکن نشد"), e);
     }

@@ -247,7 +247,7 @@ Image _apply_blur_background(const Image& image, int rw, int rh, int blur_percen
         const Image small = resize_exact(base, sbw, sbh, true);
         const int left = (sbw - sfw) / 2, top = (sbh - sfh) / 2;
         const Image window = crop_image(small, left, top, left + sfw, top + sfh);
-        background = resize_exact(gaussian_blur(window, radius * sfw / FW), FW, FH, false);
+        background = enlarge_smooth(gaussian_blur(window, radius * sfw / FW), FW, FH);
     } else {
         const Image big = resize_exact(base, BW, BH, true);
         const int left = (BW - FW) / 2, top = (BH - FH) / 2;

@@ -87,6 +87,13 @@ Image open_image(const QString& path);
 // The same from bytes in memory (`name` only for messages and the HEIC/AVIF check).
 Image open_image_from_bytes(const QByteArray& bytes, const QString& name);
 
+// The upright size of a picture from its header, without decoding it.
+QPair<int, int> upright_size(const QString& path);
+// open_image for a picture that will be resampled down to width × height: a JPEG at least four times
+// larger is decoded at 1/2, 1/4 or 1/8 scale (always keeping at least twice the target's pixels per side),
+// which makes big reductions several times faster. Other formats open at full size.
+Image open_image_for_size(const QString& path, int width, int height);
+
 // Dispatch on mode: "crop", "blur", anything else = "pad".
 Image apply_aspect_ratio(const Image& image, QPair<int, int> ratio, const AspectMode& mode, int blur_percent = 50,
                          int zoom_percent = 100, double offset_x_frac = 0.5, double offset_y_frac = 0.5,
@@ -135,6 +142,8 @@ QPair<int, int> resize_target(int W, int H, const QString& mode, int width = 192
 Image resize_image(const Image& image, const QString& mode, int width = 1920, int height = 1080, int percent = 100);
 // Exact size (ratio not kept): Lanczos or bicubic as above; alpha premultiplied while resampling.
 Image resize_exact(const Image& image, int width, int height, bool lanczos = true);
+// Bilinear enlargement to exactly width × height, for pictures without fine detail (blurred backgrounds).
+Image enlarge_smooth(const Image& image, int width, int height);
 // Gaussian blur with standard deviation sigma (no change at sigma ≤ 0).
 Image gaussian_blur(const Image& image, double sigma);
 // The same look for wide blurs at a fraction of the cost: above a few pixels of sigma the picture is

@@ -376,3 +376,19 @@ TEST(Modes, PadAndBlurOn16BitAndCmyk) {
         }
     }
 }
+
+TEST(Opening, ShrinkOnLoadKeepsTwiceTheTarget) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.jpg"));
+    save_image(noise(1600, 1200), path, QStringLiteral("JPG"), 80);
+    EXPECT_EQ(upright_size(path), (QPair<int, int>{1600, 1200}));
+    const Image quarter = open_image_for_size(path, 200, 150);
+    EXPECT_EQ(quarter.width(), 400);
+    EXPECT_EQ(quarter.height(), 300);
+    EXPECT_EQ(open_image_for_size(path, 1000, 750).width(), 1600); // less than 2× room: full size
+    EXPECT_EQ(upright_size(data_path("orient-6.jpg")), (QPair<int, int>{48, 32}));
+    EXPECT_EQ(open_image_for_size(data_path("orient-6.jpg"), 20, 20).width(), 48); // too little room
+    const Image turned = open_image_for_size(data_path("orient-6.jpg"), 6, 4);     // stored 32×48, shrunk by 4
+    EXPECT_EQ(turned.width(), 12);
+    EXPECT_EQ(turned.height(), 8);
+}
