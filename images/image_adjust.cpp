@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <vector>
 
 namespace tavindo {
 
@@ -60,6 +61,15 @@ Image to_image(const Rgb8& p) {
 
 bool neutral(double v, double n) {
     return std::abs(v - n) < 1e-12;
+}
+
+// blend(p, d, f) for every p and d: one table lookup per sample instead of floating-point work.
+std::vector<std::uint8_t> blend_table(double f) {
+    std::vector<std::uint8_t> table(256 * 256);
+    for (int p = 0; p < 256; ++p)
+        for (int d = 0; d < 256; ++d)
+            table[size_t(p) * 256 + d] = blend(p, d, f);
+    return table;
 }
 
 } // namespace
@@ -245,8 +255,11 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
     }
     // 5. Brightness: blend with black.
     if (!neutral(preset.brightness, 1.0)) {
+        std::array<std::uint8_t, 256> lut{};
+        for (int v = 0; v < 256; ++v)
+            lut[size_t(v)] = blend(v, 0, preset.brightness);
         for (size_t i = 0; i < 3 * n; ++i)
-            px[i] = blend(px[i], 0, preset.brightness);
+            px[i] = lut[px[i]];
     }
     // 6. Contrast: blend with the mean luma (rounded half up).
     if (!neutral(preset.contrast, 1.0) && n > 0) {
@@ -254,20 +267,25 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
         for (size_t i = 0; i < n; ++i)
             sum += luma(px[3 * i], px[3 * i + 1], px[3 * i + 2]);
         const int mean = int((2 * sum + qint64(n)) / (2 * qint64(n)));
+        std::array<std::uint8_t, 256> lut{};
+        for (int v = 0; v < 256; ++v)
+            lut[size_t(v)] = blend(v, mean, preset.contrast);
         for (size_t i = 0; i < 3 * n; ++i)
-            px[i] = blend(px[i], mean, preset.contrast);
+            px[i] = lut[px[i]];
     }
     // 7. Saturation: blend with the pixel's own luma (not for black and white).
     if (!neutral(preset.saturation, 1.0) && !preset.grayscale) {
+        const std::vector<std::uint8_t> table = blend_table(preset.saturation);
         for (size_t i = 0; i < n; ++i) {
             std::uint8_t* c = px + 3 * i;
             const int l = luma(c[0], c[1], c[2]);
             for (int k = 0; k < 3; ++k)
-                c[k] = blend(c[k], l, preset.saturation);
+                c[k] = table[size_t(c[k]) * 256 + l];
         }
     }
     // 8. Sharpness: blend with the 3×3 smoothed picture (border pixels unsmoothed).
     if (!neutral(preset.sharpness, 1.0) && p.w >= 3 && p.h >= 3) {
+        const std::vector<std::uint8_t> table = blend_table(preset.sharpness);
         const QByteArray copy = p.data;
         const auto* src = reinterpret_cast<const std::uint8_t*>(copy.constData());
         const int stride = 3 * p.w;
@@ -277,8 +295,8 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
                     const std::uint8_t* c = src + y * stride + 3 * x + k;
                     const int sum = c[-stride - 3] + c[-stride] + c[-stride + 3] + c[-3] + 5 * c[0] + c[3] +
                                     c[stride - 3] + c[stride] + c[stride + 3];
-                    const int smooth = clamp8(round_even(sum / 13.0));
-                    px[y * stride + 3 * x + k] = blend(c[0], smooth, preset.sharpness);
+                    const int smooth = (2 * sum + 13) / 26; // sum / 13 rounded (never a tie: 13 is odd)
+                    px[y * stride + 3 * x + k] = table[size_t(c[0]) * 256 + smooth];
                 }
             }
         }
@@ -289,8 +307,13 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
         const Image blurred = wide_gaussian_blur(to_image(p), std::max(1.5, std::min(p.w, p.h) / 90.0));
         const QByteArray b = blurred.pixels();
         const auto* bp = reinterpret_cast<const std::uint8_t*>(b.constData());
+        // P + m × (B − P) is blend(P, B, 1 − m) up to the cut toward zero: tabulate it directly.
+        std::vector<std::uint8_t> table(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int b2 = 0; b2 < 256; ++b2)
+                table[size_t(a) * 256 + b2] = clamp8(int(a + m * (b2 - a)));
         for (size_t i = 0; i < 3 * n; ++i)
-            px[i] = clamp8(int(px[i] + m * (bp[i] - px[i])));
+            px[i] = table[size_t(px[i]) * 256 + bp[i]];
     }
     // 10. Vignette: over black through the radial mask.
     if (preset.vignette > 0) {

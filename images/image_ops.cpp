@@ -266,7 +266,7 @@ Image wide_gaussian_blur(const Image& image, double sigma) {
     const int w = image.width(), h = image.height();
     const int sw = std::max(1, round_even(w / k)), sh = std::max(1, round_even(h / k));
     const Image small = resize_exact(image, sw, sh, true);
-    return resize_exact(gaussian_blur(small, sigma * sw / w), w, h, false);
+    return enlarge_smooth(gaussian_blur(small, sigma * sw / w), w, h);
 }
 
 Image apply_aspect_ratio(const Image& image, QPair<int, int> ratio, const AspectMode& mode, int blur_percent,
