@@ -4,7 +4,13 @@
 #include "images/stamping.h"
 #include "tests/images/image_test_util.h"
 
+#include <QDir>
 #include <QFontInfo>
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+#include "common/output_files.h"
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -190,4 +196,36 @@ TEST(Stamping, LogoKeepsItsColoursAtPartialOpacity) {
     EXPECT_EQ(pixel_at(out, 100, 80), (std::array<int, 4>{0, 0, 0, 255}));
     o.logo_path.clear(); // no path: no logo
     EXPECT_EQ(pixel_at(add_logo(picture, logo, o), 10, 10), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST(Stamping, WorkerThreadsStampAndWriteAtTheSameTime) {
+    QTemporaryDir dir;
+    std::vector<std::thread> workers;
+    std::atomic<int> failures{0};
+    QStringList written[4];
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                for (int i = 0; i < 3; ++i) {
+                    WatermarkOptions o;
+                    o.text = QStringLiteral("واترمارک %1").arg(i);
+                    o.tiled = (t % 2) == 0;
+                    const Image out = add_text_watermark(noise(240, 160), o);
+                    const QString path = get_unique_path(dir.filePath(QStringLiteral("same.jpg")));
+                    written[t] << save_image(out, path);
+                }
+            } catch (...) {
+                ++failures;
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(failures.load(), 0);
+    QSet<QString> all;
+    for (const auto& list : written)
+        for (const QString& p : list)
+            all.insert(p);
+    EXPECT_EQ(all.size(), 12);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 12);
 }
