@@ -45,11 +45,13 @@ const QString IMAGE_HELP = QStringLiteral(
     "        [--format KEY] [--quality N] [--name NAME] --out DIR FILE...\n"
     "  tavindo-cli image fonts [--json]\n"
     "      فونت‌هایی که برای نوشتن روی تصویر در دسترس‌اند.\n\n"
-    "نام هر خروجی تازه است و هیچ فایلی بازنویسی نمی‌شود. مسیر فایل‌های نوشته‌شده "
+    "نام هر خروجی تازه است و هیچ فایلی بازنویسی نمی‌شود. مسیر فایل‌های "
+    "نوشته‌شده "
     "در "
     "خروجی "
     "استاندارد\n"
-    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد خروج ۱ است. "
+    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد خروج ۱ "
+    "است. "
     "با "
     "--json "
     "نتیجه‌ها\n"
@@ -253,10 +255,12 @@ int run_resize(const QStringList& args) {
         if (w == W && h == H)
             return write_result(open_image(file), file, c, 85);
         if (qint64(w) * h > MAX_IMAGE_PIXELS)
-            throw UserError(QStringLiteral("اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل "
-                                           "است")
-                                .arg(w)
-                                .arg(h));
+            throw UserError(
+                QStringLiteral(
+                    "اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل "
+                    "است")
+                    .arg(w)
+                    .arg(h));
         const Image image = open_image_for_size(file, w, h);
         return write_result(resize_exact(image, w, h, qint64(w) * h < qint64(W) * H), file, c, 85);
     });

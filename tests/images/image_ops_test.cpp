@@ -392,3 +392,16 @@ TEST(Opening, ShrinkOnLoadKeepsTwiceTheTarget) {
     EXPECT_EQ(turned.width(), 12);
     EXPECT_EQ(turned.height(), 8);
 }
+
+TEST(Opening, HeicThroughLibvipsWhenTheDecoderIsThere) {
+    register_extra_image_formats();
+    if (!IMAGE_EXTRA_FORMATS.heif)
+        GTEST_SKIP() << "no HEVC decoder in this libheif";
+    const Image img = open_image(data_path("upright.heic"));
+    EXPECT_EQ(img.width(), 48);
+    EXPECT_EQ(img.height(), 32);
+    EXPECT_TRUE(near(pixel_at(img, 4, 4), {255, 0, 0, 255}, 40));
+    EXPECT_TRUE(near(pixel_at(img, 43, 27), {255, 255, 255, 255}, 40));
+    IMAGE_EXTRA_FORMATS = ExtraImageFormats{};
+    EXPECT_THROW(open_image(data_path("upright.heic")), UserError);
+}
