@@ -45,12 +45,14 @@ const QString IMAGE_HELP = QStringLiteral(
     "        [--format KEY] [--quality N] [--name NAME] --out DIR FILE...\n"
     "  tavindo-cli image fonts [--json]\n"
     "      فونت‌هایی که برای نوشتن روی تصویر در دسترس‌اند.\n\n"
-    "نام هر خروجی تازه است و هیچ فایلی بازنویسی نمی‌شود. مسیر فایل‌های "
+    "نام هر خروجی تازه است و هیچ فایلی بازنویسی نمی‌شود. مسیر "
+    "فایل‌های "
     "نوشته‌شده "
     "در "
     "خروجی "
     "استاندارد\n"
-    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد خروج ۱ "
+    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد خروج "
+    "۱ "
     "است. "
     "با "
     "--json "
@@ -207,7 +209,7 @@ int run_convert(const QStringList& args) {
         } else if (take_option(a, i, QStringLiteral("--blur"), v)) {
             o.blur_percent = std::clamp(to_int(QStringLiteral("--blur"), v), 0, 100);
         } else if (take_option(a, i, QStringLiteral("--zoom"), v)) {
-            o.zoom_percent = to_int(QStringLiteral("--zoom"), v);
+            o.zoom_percent = std::clamp(to_int(QStringLiteral("--zoom"), v), 10, 1000);
         } else if (take_option(a, i, QStringLiteral("--offset-x"), v)) {
             o.offset_x_frac = to_double(QStringLiteral("--offset-x"), v);
         } else if (take_option(a, i, QStringLiteral("--offset-y"), v)) {

@@ -505,7 +505,9 @@ Image resize_exact(const Image& image, int width, int height, bool lanczos) {
             out = out.rint().cast(format);
         if (out.width() != width || out.height() != height)
             out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-        return wrap(out.copy_memory());
+        // An enlargement stays lazy: a zoomed foreground is only computed where the frame shows it.
+        const bool enlarging = qint64(width) * height > qint64(image.width()) * image.height();
+        return wrap(enlarging ? out : out.copy_memory());
     } catch (const VError& e) {
         fail(QStringLiteral("تغییر اندازه تصویر ممکن نشد"), e);
     }

@@ -172,8 +172,8 @@ QPair<int, int> _scaled_size(int W, int H, int zoom_percent) {
     const int zoom = std::max(10, zoom_percent);
     if (zoom == 100)
         return {W, H};
-    return {std::max(1, round_even(double(qint64(W) * zoom) / 100)),
-            std::max(1, round_even(double(qint64(H) * zoom) / 100))};
+    const double w = std::min(double(qint64(W) * zoom) / 100, 2e9), h = std::min(double(qint64(H) * zoom) / 100, 2e9);
+    return {std::max(1, round_even(w)), std::max(1, round_even(h))};
 }
 
 Image _scale_foreground(const Image& image, int zoom_percent) {
@@ -181,6 +181,9 @@ Image _scale_foreground(const Image& image, int zoom_percent) {
     if (zoom == 100)
         return image;
     const auto size = _scaled_size(image.width(), image.height(), zoom);
+    if (size.first > 1000000 || size.second > 1000000)
+        throw UserError(
+            QStringLiteral("بزرگ‌نمایی %1٪ برای این تصویر بیش از حد است").arg(zoom));
     return resize_exact(image, size.first, size.second, true);
 }
 

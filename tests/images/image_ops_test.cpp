@@ -405,3 +405,12 @@ TEST(Opening, HeicThroughLibvipsWhenTheDecoderIsThere) {
     IMAGE_EXTRA_FORMATS = ExtraImageFormats{};
     EXPECT_THROW(open_image(data_path("upright.heic")), UserError);
 }
+
+TEST(AspectPixels, HugeZoomComputesOnlyTheVisiblePart) {
+    const Image src = noise(1200, 900);
+    const Image out = flatten_to_rgb(apply_aspect_ratio(src, {1, 1}, QStringLiteral("pad"), 50, 4000));
+    EXPECT_EQ(out.width(), 1200); // a 48000×36000 foreground, of which one 1200×1200 window is drawn
+    EXPECT_EQ(out.height(), 1200);
+    EXPECT_EQ(out.pixels().size(), 1200 * 1200 * 3);
+    EXPECT_THROW(_scale_foreground(src, 1000000), UserError);
+}
