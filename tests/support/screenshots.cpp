@@ -3,18 +3,26 @@
 #include "app/toolbox_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
+#include "kit/widgets/feedback.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
 #include "security/pages/vault_session.h"
+#include "text/pages/find_replace_tool_page.h"
+#include "text/pages/line_tool_page.h"
+#include "text/pages/text_diff_tool_page.h"
 #include "text/pages/text_page.h"
+#include "text/pages/word_counter_tool_page.h"
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTextEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <cstdio>
@@ -35,6 +43,28 @@ QString sample_text() {
         "قيمت هر جلد 125000 ريال بود و  ٣ جلد گرفتم ؛ مجموع  375000 ريال شد !\n\n\n"
         "\"نويسنده\" گفته است که مي خواهد کتاب هاي بيشتري بنويسد ( شايد سال 1404 ) .\n"
         "عَلاقه مندان مي توانند به www.example.ir سر بزنند.");
+}
+
+// Scrolls the page holding `widget` to its end.
+void scroll_to_end(QWidget* widget) {
+    test::settle(100);
+    for (QWidget* p = widget; p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            return;
+        }
+    }
+}
+
+const std::vector<Scene>& scenes();
+
+// Another scene's state, then the page scrolled to its end.
+void scene_scrolled(MainWindow& w, const char* name, const char* widget_name) {
+    for (const Scene& scene : scenes()) {
+        if (qstrcmp(scene.name, name) == 0)
+            scene.prepare(w);
+    }
+    scroll_to_end(w.findChild<QWidget*>(QString::fromLatin1(widget_name)));
 }
 
 const std::vector<Scene>& scenes() {
@@ -251,6 +281,58 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PasswordGeneratorToolPage*>();
              page->pw_count_spin->setValue(5);
              page->pw_generate_btn->click();
+         }},
+        {"tool-line",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("line"));
+             auto* page = w.findChild<LineToolPage*>();
+             page->line_input->setPlainText(QStringLiteral(
+                 "۳) گزارش ماهانه\n1. بودجه\n- آرشیو نامه‌ها\n\n• پیگیری قراردادها\n2. بودجه\nکارگزینی"));
+             page->line_sort_combo->setCurrentIndex(1);
+             page->line_unique->setChecked(true);
+             page->line_remove_numbers->setChecked(true);
+             page->line_number_lines->setChecked(true);
+             page->run_line_tool();
+         }},
+        {"tool-find-replace",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("find_replace"));
+             auto* page = w.findChild<FindReplaceToolPage*>();
+             page->fr_text->setPlainText(QStringLiteral(
+                 "جلسه هیئت مدیره روز شنبه برگزار شد. در جلسه درباره بودجه سال ۱۴۰۴ گفت‌وگو شد.\n"
+                 "صورت‌جلسه تا پایان هفته برای اعضای جلسه فرستاده می‌شود."));
+             page->fr_find->setText(QStringLiteral("جلسه"));
+             page->fr_replace->setText(QStringLiteral("نشست"));
+             page->fr_whole_word->setChecked(true);
+             page->count_find_matches();
+         }},
+        {"tool-text-diff",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("text_diff"));
+             auto* page = w.findChild<TextDiffToolPage*>();
+             page->diff_first->setPlainText(
+                 QStringLiteral("قرارداد از اول فروردین آغاز می‌شود و مبلغ آن 120 میلیون ریال است."));
+             page->diff_second->setPlainText(QStringLiteral(
+                 "قرارداد از اول اردیبهشت آغاز می‌شود و مبلغ کل آن ۱۵۰ میلیون ریال است <همراه با مالیات>."));
+             page->run_text_diff();
+             Toast::dismiss_all();
+         }},
+        {"tool-line-result", [](MainWindow& w) { scene_scrolled(w, "tool-line", "line_output"); }},
+        {"tool-text-diff-views",
+         [](MainWindow& w) {
+             scene_scrolled(w, "tool-text-diff", "diff_unified_view");
+             Toast::dismiss_all();
+         }},
+        {"tool-word-counter-frequent",
+         [](MainWindow& w) { scene_scrolled(w, "tool-word-counter", "wc_frequent_label"); }},
+        {"tool-word-counter",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("word_counter"));
+             auto* page = w.findChild<WordCounterToolPage*>();
+             page->wc_text->setPlainText(QStringLiteral(
+                 "گزارش عملکرد واحد اداری در سه ماه نخست سال آماده شد. گزارش شامل فهرست نامه‌ها، قراردادها و "
+                 "جلسه‌هاست!\n\nدر این گزارش، نامه‌های ورودی و نامه‌های خروجی جدا شمرده شده‌اند. آیا گزارش "
+                 "کامل است؟ بله، گزارش کامل است."));
          }},
     };
     return list;
