@@ -15,6 +15,7 @@ static const CommandGroup GROUPS[] = {
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
+    {"analyze", "بررسی نشانه‌های نوشتار هوش مصنوعی در متن", run_analyze},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
 };
