@@ -1,5 +1,6 @@
 #include "analysis/ai_report.h"
 
+#include "common/unicode.h"
 #include "text/digits.h"
 
 namespace tavindo {
@@ -13,6 +14,10 @@ QStringList first_matches(const AISignResult& result) {
 }
 
 } // namespace
+
+bool ai_needs_background(const QString& stripped_text) {
+    return code_point_count(stripped_text) > AI_ASYNC_LIMIT;
+}
 
 AIVerdictBand ai_verdict_band(int percent) {
     if (percent >= 65)

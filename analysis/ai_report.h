@@ -9,6 +9,9 @@ namespace tavindo {
 
 // Texts longer than this many code points are analysed on a worker by the page.
 constexpr int AI_ASYNC_LIMIT = 40000;
+// True when `stripped_text` has more than AI_ASYNC_LIMIT code points (a character above U+FFFF counts once).
+bool ai_needs_background(const QString& stripped_text);
+
 // Below this many words the caption warns that the text is short.
 constexpr int AI_SHORT_TEXT_WORDS = 40;
 // Matches shown per kind in reports.

@@ -137,6 +137,21 @@ int mean_rounded(const std::vector<int>& values) {
     return int(std::nearbyint(sum / double(values.size())));
 }
 
+// `text` with every unpaired surrogate replaced by U+FFFD (same length): the pattern engine refuses a subject with
+// one, and every sign would go unseen.
+QString without_lone_surrogates(const QString& text) {
+    QString clean = text;
+    const int n = clean.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = clean.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && clean.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            clean[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return clean;
+}
+
 // Lowercase by the one-to-one mapping of each code point, so that positions stay those of `text`.
 QString lower_in_place(const QString& text) {
     QString lowered = text;
@@ -306,7 +321,8 @@ QStringList _check_lack_of_concrete_details(const QString& text, int word_count)
     return {QStringLiteral("هیچ عدد یا رقم مشخصی در کل متن یافت نشد")};
 }
 
-AIAnalysis analyze_ai_writing_signs(const QString& text) {
+AIAnalysis analyze_ai_writing_signs(const QString& given) {
+    const QString text = without_lone_surrogates(given);
     const std::vector<AISignCategory>& categories = ai_sign_categories();
     AIAnalysis analysis;
     analysis.word_count = ai_word_count(text);
@@ -344,7 +360,7 @@ AIAnalysis analyze_ai_writing_signs(const QString& text) {
 
 QString highlight_ai_signs_html(const QString& text, const std::vector<AISignResult>& results,
                                 const AIHtmlColours& colours) {
-    const QString lowered = lower_in_place(text);
+    const QString lowered = lower_in_place(without_lone_surrogates(text));
     std::vector<std::pair<int, int>> spans;
     for (const AISignResult& result : results) {
         for (const QString& match : result.matches) {
