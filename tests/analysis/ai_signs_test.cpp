@@ -236,6 +236,7 @@ TEST(AISignKinds, PositiveAndNegativeSamples) {
         {"false_range", q("طیف وسیعی از کالاها"), q("چند نوع کالا")},
         {"summary_filler", q("در مجموع، می\u200cتوان گفت که کار تمام است."), q("مجموع هزینه\u200cها زیاد بود.")},
         {"summary_filler", q("مقدمه.\n  «در پایان» همه رفتند."), q("همه در پایانه ماندند.")},
+        {"summary_filler", q("در نهایت، کار تمام شد."), q("در پایانه ماندیم.")},
         {"summary_filler", QStringLiteral("Overall the plan works."), QStringLiteral("All over the plan.")},
         {"tacked_on_analysis", q("قیمت\u200cها بالا رفت که نشان\u200cدهنده تورم است."), q("قیمت\u200cها بالا رفت.")},
         {"negative_parallelism", q("نه\u200cتنها ارزان است بلکه سریع است."), q("نه، ممنون.")},
