@@ -1,7 +1,7 @@
 // Tavindo: start-up.
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "app/theme/theme.h"
+#include "kit/theme/theme.h"
 #include "common/locations.h"
 
 #include <QFileInfo>

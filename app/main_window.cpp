@@ -1,17 +1,18 @@
 #include "app/main_window.h"
 
 #include "app/startup.h"
+#include "app/tool_registry.h"
 #include "app/toolbox_page.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/controls.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/files.h"
-#include "app/widgets/kit.h"
-#include "app/theme/theme.h"
+#include "kit/settings.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/files.h"
+#include "kit/widgets/kit.h"
+#include "kit/theme/theme.h"
 #include "common/locations.h"
-#include "security/password_vault.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/pages/text_page.h"
 
 #include <QApplication>
@@ -29,9 +30,9 @@
 namespace tavindo {
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), settings_(APP_ORG, APP_NAME), vault_(std::make_unique<PasswordVault>()) {
-    remember_input_dir(settings_.value(QStringLiteral("last_input_dir")).toString());
-    THEME.set_font_percent(read_int_setting(settings_, QStringLiteral("ui_font_percent"), UI_SCALE_DEFAULT));
+    : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
+    remember_input_dir(read_setting_text(settings_, settings_keys::LAST_INPUT_DIR));
+    THEME.set_font_percent(read_setting_int(settings_, settings_keys::UI_FONT_PERCENT));
     qApp->installEventFilter(this);
     filter_installed_ = true;
 
@@ -100,7 +101,7 @@ QWidget* MainWindow::build_app_bar() {
     layout->addLayout(brand);
     layout->addStretch(1);
     auto action = [layout](const QString& glyph, const QString& caption, const QString& tooltip) {
-        QPushButton* button = make_button(glyph, QStringLiteral("icon"), tooltip);
+        QPushButton* button = make_button(glyph, ButtonKind::Icon, tooltip);
         auto* box = new QHBoxLayout;
         box->setSpacing(4);
         box->addWidget(button);
@@ -111,10 +112,10 @@ QWidget* MainWindow::build_app_bar() {
     help_btn = action(QStringLiteral("❓"), QStringLiteral("راهنما"), QStringLiteral("راهنمای استفاده از برنامه (F1)"));
     support_btn = action(QStringLiteral("🛟"), QStringLiteral("پشتیبانی"), QStringLiteral("ارتباط با پشتیبانی"));
     connect(help_btn, &QPushButton::clicked, this, [this] {
-        Toast::show_message(this, QStringLiteral("راهنمای کامل برنامه در نسخه بعدی همراه برنامه می‌آید."), QStringLiteral("info"));
+        Toast::show_message(this, QStringLiteral("راهنمای کامل برنامه در نسخه بعدی همراه برنامه می‌آید."), Tone::Info);
     });
     connect(support_btn, &QPushButton::clicked, this, [this] {
-        Toast::show_message(this, QStringLiteral("راه‌های ارتباط با پشتیبانی در نسخه بعدی اضافه می‌شود."), QStringLiteral("info"));
+        Toast::show_message(this, QStringLiteral("راه‌های ارتباط با پشتیبانی در نسخه بعدی اضافه می‌شود."), Tone::Info);
     });
     return bar;
 }
@@ -134,7 +135,7 @@ QWidget* MainWindow::build_footer() {
 static QWidget* placeholder_page(const QString& title, const QString& subtitle, const QString& note) {
     auto* page = new QWidget;
     QVBoxLayout* layout = _page_shell(page, title, subtitle);
-    layout->addWidget(new Banner(note, QStringLiteral("info")));
+    layout->addWidget(new Banner(note, Tone::Info));
     layout->addStretch(1);
     return wrap_scrollable(page);
 }
@@ -154,8 +155,9 @@ void MainWindow::build_pages() {
 }
 
 void MainWindow::_on_nav_changed(int index) {
-    if (index != NAV_TOOLBOX)
-        emit events_.vault_lock_requested(QStringLiteral("خروج از جعبهابزار"));
+    static const QString sections[] = {SECTION_TEXT, SECTION_LETTERS, SECTION_AI, SECTION_TOOLBOX, SECTION_SETTINGS};
+    if (index >= 0 && index < int(std::size(sections)))
+        emit events_.section_changed(sections[index]);
     pages->setCurrentIndex(index);
     fade_in(pages->currentWidget());
 }
@@ -184,7 +186,7 @@ void MainWindow::center_window() {
 }
 
 void MainWindow::restore_geometry() {
-    const QByteArray saved = settings_.value(QStringLiteral("window_geometry")).toByteArray();
+    const QByteArray saved = read_setting_bytes(settings_, settings_keys::WINDOW_GEOMETRY);
     if (!saved.isEmpty() && restoreGeometry(saved)) {
         QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
         if (!screen)
@@ -213,14 +215,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        emit events_.vault_lock_requested(QStringLiteral("پنجره کوچک شد"));
+        emit events_.window_minimised();
     QMainWindow::changeEvent(event);
 }
 
 void MainWindow::_save_all_preferences() {
-    settings_.setValue(QStringLiteral("window_geometry"), saveGeometry());
-    settings_.setValue(QStringLiteral("last_input_dir"), last_input_dir());
-    text_page->_save_text_options(settings_);
+    write_setting(settings_, settings_keys::WINDOW_GEOMETRY, saveGeometry());
+    write_setting(settings_, settings_keys::LAST_INPUT_DIR, last_input_dir());
     settings_.sync();
 }
 
@@ -246,7 +247,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         qApp->removeEventFilter(this);
         filter_installed_ = false;
     }
-    emit events_.closing();
+    emit events_.closing(); // pages store what they keep
+    settings_.sync();
     QThreadPool::globalInstance()->waitForDone(busy.isEmpty() ? close_wait_idle_ms : close_wait_busy_ms);
     QMainWindow::closeEvent(event);
 }
@@ -261,36 +263,7 @@ std::pair<ProgressPanel*, JobRunner*> MainWindow::_new_progress() {
 void MainWindow::_run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler,
                             QLabel* status, std::function<QString(int, int)> success_text, const QString& message,
                             const QString& output_dir) {
-    if (items.isEmpty()) {
-        Toast::show_message(this, QStringLiteral("ابتدا فایلها را انتخاب کنید"), QStringLiteral("warn"));
-        return;
-    }
-    if (runner->busy()) {
-        Toast::show_message(this, QStringLiteral("یک کار دیگر در جریان است؛ صبر کنید یا لغوش کنید"), QStringLiteral("warn"));
-        return;
-    }
-    auto errors = std::make_shared<QStringList>();
-    QPointer<QLabel> label(status);
-    auto job = std::make_shared<BatchJob>(items, std::move(handler));
-    runner->start(
-        job, items.size(),
-        [this, errors, label, success_text, output_dir](int succeeded, int failed, const QVariant&) {
-            const QString text = success_text(succeeded, failed);
-            if (label)
-                label->setText(text);
-            Toast::show_message(this, text, failed == 0 ? QStringLiteral("success") : QStringLiteral("warn"), 5000);
-            set_status(text);
-            if (!errors->isEmpty())
-                warn(this, QStringLiteral("خطاها:\n") + errors->mid(0, 10).join(QLatin1Char('\n')),
-                     QStringLiteral("گزارش خطا"));
-            else if (succeeded > 0 && !output_dir.isEmpty())
-                _offer_open_folder(output_dir);
-        },
-        {},
-        [errors](const QString& item, const QString& msg) {
-            errors->append(QFileInfo(item).fileName() + QStringLiteral(": ") + msg);
-        },
-        message);
+    run_uniform_batch(*this, runner, items, std::move(handler), status, std::move(success_text), message, output_dir);
 }
 
 void MainWindow::_offer_open_folder(const QString& output_dir) {
@@ -301,7 +274,7 @@ void MainWindow::_offer_open_folder(const QString& output_dir) {
 }
 
 QString MainWindow::_default_output_dir() {
-    const QString dir = settings_.value(QStringLiteral("output_dir"), DESKTOP()).toString();
+    const QString dir = read_setting_text(settings_, settings_keys::OUTPUT_DIR);
     if (dir.isEmpty() || dir.contains(QLatin1String("onedrive"), Qt::CaseInsensitive) || !QFileInfo(dir).isDir())
         return DESKTOP();
     return dir;
@@ -309,7 +282,7 @@ QString MainWindow::_default_output_dir() {
 
 void MainWindow::_remember_output_dir(const QString& path) {
     if (!path.isEmpty() && QFileInfo(path).isDir())
-        settings_.setValue(QStringLiteral("output_dir"), path);
+        write_setting(settings_, settings_keys::OUTPUT_DIR, path);
 }
 
 void MainWindow::_choose_dir_into(QLineEdit* edit) {
@@ -332,13 +305,17 @@ void MainWindow::send_to_text_page(const QString& text, const QString& toast) {
     text_page->set_input_and_update(text);
     nav->set_current(NAV_TEXT);
     if (!toast.isEmpty())
-        Toast::show_message(this, toast, QStringLiteral("info"));
+        Toast::show_message(this, toast, Tone::Info);
 }
 
-void MainWindow::open_tool(int index) {
+void MainWindow::open_tool(const QString& tool_id) {
+    if (!find_tool(tool_id))
+        return;
     if (nav->current() != NAV_TOOLBOX)
         nav->set_current(NAV_TOOLBOX);
-    toolbox->open_tool(index);
+    toolbox->open_tool(tool_id);
 }
+
+QString MainWindow::data_dir() { return app_data_dir(); }
 
 } // namespace tavindo

@@ -1,7 +1,7 @@
 #pragma once
 // The one window: app bar, navigation rail, page stack and footer; the services pages use.
 
-#include "app/services.h"
+#include "kit/services.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -36,7 +36,7 @@ public:
     // AppServices
     QSettings& settings() override { return settings_; }
     AppEvents& events() override { return events_; }
-    PasswordVault& vault() override { return *vault_; }
+    QString data_dir() override;
     QWidget* window_widget() override { return this; }
     void set_status(const QString& text, int timeout_ms = 6000) override;
     std::pair<ProgressPanel*, JobRunner*> _new_progress() override;
@@ -49,7 +49,7 @@ public:
     void _remember_output_dir(const QString& path) override;
     PathRow* _make_output_row(const QString& label = QStringLiteral("پوشه خروجی:")) override;
     void send_to_text_page(const QString& text, const QString& toast = QString()) override;
-    void open_tool(int index) override;
+    void open_tool(const QString& tool_id) override;
 
     void center_window();
     void _choose_dir_into(QLineEdit* edit);
@@ -82,7 +82,6 @@ private:
 
     QSettings settings_;
     AppEvents events_;
-    std::unique_ptr<PasswordVault> vault_;
     QTimer* _status_clear_timer = nullptr;
     bool filter_installed_ = false;
 };

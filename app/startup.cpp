@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/theme/theme.h"
+#include "kit/theme/theme.h"
 #include "common/locations.h"
 #include "common/user_error.h"
 
@@ -37,42 +37,6 @@ QString write_crash_log(const QString& report) {
         return QString();
     file.close();
     return file.error() == QFileDevice::NoError ? path : QString();
-}
-
-QString fallback_font_family() {
-    const QStringList families = QFontDatabase().families(QFontDatabase::Arabic);
-    for (const QString& preferred : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")}) {
-        if (families.contains(preferred))
-            return preferred;
-    }
-    return families.isEmpty() ? QStringLiteral("Tahoma") : families.first();
-}
-
-QString load_app_font() {
-    QString first_family, regular_family;
-    const std::pair<const char*, bool> files[] = {{"fonts/Vazirmatn-Regular.ttf", true},
-                                                  {"fonts/Vazirmatn-Bold.ttf", false}};
-    for (const auto& [name, regular] : files) {
-        const QString path = resource_path(QString::fromLatin1(name));
-        if (!QFileInfo::exists(path))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0)
-            continue;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
-            continue;
-        if (first_family.isEmpty())
-            first_family = families.first();
-        if (regular)
-            regular_family = families.first();
-    }
-    APP_FONT_FAMILY = !regular_family.isEmpty() ? regular_family
-                      : !first_family.isEmpty() ? first_family
-                                                : QStringLiteral("Tahoma");
-    if (APP_FONT_FAMILY == QLatin1String("Tahoma") && !QFontDatabase().families().contains(APP_FONT_FAMILY))
-        APP_FONT_FAMILY = fallback_font_family();
-    return APP_FONT_FAMILY;
 }
 
 std::unique_ptr<QLockFile> acquire_single_instance_lock() {

@@ -2,7 +2,7 @@
 // Start-up pieces: the crash log and top-level error handler, settings reading, the application
 // font and the single-instance lock.
 
-#include "app/preferences.h"
+#include "kit/theme/theme.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -16,10 +16,6 @@ namespace tavindo {
 
 // Appends one entry to crash.log; returns the log path, or empty when it could not be written.
 QString write_crash_log(const QString& report);
-// Registers the shipped Vazirmatn faces and returns (and stores in APP_FONT_FAMILY) the family to use.
-QString load_app_font();
-// Family used when the shipped font is missing: one fontconfig resolves for Arabic script.
-QString fallback_font_family();
 // The lock the running instance holds until it ends; null when another instance holds it.
 std::unique_ptr<QLockFile> acquire_single_instance_lock();
 void close_splash_screen();

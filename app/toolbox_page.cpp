@@ -1,9 +1,10 @@
 #include "app/toolbox_page.h"
 
-#include "app/services.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/kit.h"
+#include "kit/services.h"
+#include "kit/settings.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/kit.h"
 #include "common/json.h"
 #include "text/text_helpers.h"
 
@@ -17,7 +18,7 @@ namespace tavindo {
 
 ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     : QStackedWidget(parent), tool_defs(_tool_definitions()), app_(app) {
-    _recent_tool_titles = parse_recent_tools(app.settings().value(QStringLiteral("recent_tools")));
+    _recent_tool_ids = parse_recent_tools(read_setting_json(app.settings(), settings_keys::RECENT_TOOLS));
 
     auto* page = new QWidget;
     QVBoxLayout* layout =
@@ -71,16 +72,16 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     layout->addWidget(tool_empty_label);
     layout->addStretch(1);
 
-    for (int i = 0; i < int(tool_defs.size()); ++i) {
-        const ToolDef& def = tool_defs[size_t(i)];
+    for (const ToolDef& def : tool_defs) {
         auto* card = new QPushButton(def.icon + QLatin1Char('\n') + def.title);
         card->setObjectName(QStringLiteral("ToolCard"));
         card->setCursor(Qt::PointingHandCursor);
         card->setMinimumHeight(104);
         card->setToolTip(def.subtitle + QLatin1Char('\n') + def.category);
         card->hide();
-        connect(card, &QPushButton::clicked, this, [this, i] { open_tool(i); });
-        _tool_cards.insert(i, card);
+        const QString id = def.id;
+        connect(card, &QPushButton::clicked, this, [this, id] { open_tool(id); });
+        _tool_cards.insert(id, card);
     }
 
     addWidget(wrap_scrollable(page));
@@ -88,29 +89,31 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     _refresh_tool_grid();
 }
 
-QStringList ToolboxPage::parse_recent_tools(const QVariant& stored) {
-    QStringList titles;
-    if (!stored.isValid())
-        return titles;
-    const ordered_json list = ordered_json::parse(stored.toString().toStdString(), nullptr, false);
+QStringList ToolboxPage::parse_recent_tools(const QString& stored) {
+    QStringList ids;
+    const ordered_json list = ordered_json::parse(stored.toStdString(), nullptr, false);
     if (!list.is_array())
-        return titles;
+        return ids;
     for (const auto& item : list) {
-        if (titles.size() >= RECENT_TOOLS_LIMIT)
+        if (ids.size() >= RECENT_TOOLS_LIMIT)
             break;
-        titles.append(item.is_string() ? QString::fromStdString(item.get<std::string>())
-                                       : QString::fromStdString(item.dump()));
+        if (!item.is_string())
+            continue;
+        const QString value = QString::fromStdString(item.get<std::string>());
+        // Ids; lists stored by older versions hold titles.
+        const QString id = find_tool(value) ? value : tool_id_for_title(value);
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
     }
-    return titles;
+    return ids;
 }
 
-QList<int> ToolboxPage::_matching_tool_indexes() const {
+QStringList ToolboxPage::_matching_tool_ids() const {
     QAbstractButton* checked = chip_group_->checkedButton();
     const QString category = checked ? checked->text() : QStringLiteral("همه");
     const QString query = _search_key(tool_search->text());
-    QList<int> matches;
-    for (int i = 0; i < int(tool_defs.size()); ++i) {
-        const ToolDef& def = tool_defs[size_t(i)];
+    QStringList matches;
+    for (const ToolDef& def : tool_defs) {
         if (category != QStringLiteral("همه") && category != def.category)
             continue;
         if (!query.isEmpty()) {
@@ -119,7 +122,7 @@ QList<int> ToolboxPage::_matching_tool_indexes() const {
             if (!haystack.contains(query))
                 continue;
         }
-        matches.append(i);
+        matches.append(def.id);
     }
     return matches;
 }
@@ -136,16 +139,16 @@ void ToolboxPage::_refresh_tool_grid() {
         delete tool_grid->takeAt(0);
     for (QPushButton* card : qAsConst(_tool_cards))
         card->hide();
-    _visible_tool_indexes = _matching_tool_indexes();
+    _visible_tool_ids = _matching_tool_ids();
     _tool_grid_columns = column_count();
-    for (int p = 0; p < _visible_tool_indexes.size(); ++p) {
-        QPushButton* card = _tool_cards.value(_visible_tool_indexes[p]);
+    for (int p = 0; p < _visible_tool_ids.size(); ++p) {
+        QPushButton* card = _tool_cards.value(_visible_tool_ids[p]);
         tool_grid->addWidget(card, p / _tool_grid_columns, p % _tool_grid_columns);
         card->show();
     }
     for (int c = 0; c < _tool_grid_columns; ++c)
         tool_grid->setColumnStretch(c, 1);
-    tool_empty_label->setVisible(_visible_tool_indexes.isEmpty());
+    tool_empty_label->setVisible(_visible_tool_ids.isEmpty());
     _rebuild_recent();
 }
 
@@ -156,50 +159,48 @@ void ToolboxPage::_rebuild_recent() {
         delete item;
     }
     int column = 0;
-    for (const QString& title : qAsConst(_recent_tool_titles)) {
-        for (int i = 0; i < int(tool_defs.size()); ++i) {
-            const ToolDef& def = tool_defs[size_t(i)];
-            if (def.title != title)
-                continue;
-            QPushButton* chip = make_chip(def.icon + QStringLiteral("  ") + def.title, false);
-            chip->setToolTip(def.subtitle);
-            connect(chip, &QPushButton::clicked, this, [this, i] { open_tool(i); });
-            recent_grid->addWidget(chip, 0, column++);
-            break;
-        }
+    for (const QString& id : qAsConst(_recent_tool_ids)) {
+        const ToolDef* def = find_tool(id);
+        if (!def)
+            continue;
+        QPushButton* chip = make_chip(def->icon + QStringLiteral("  ") + def->title, false);
+        chip->setToolTip(def->subtitle);
+        connect(chip, &QPushButton::clicked, this, [this, id] { open_tool(id); });
+        recent_grid->addWidget(chip, 0, column++);
     }
     recent_host->setVisible(column > 0);
 }
 
 void ToolboxPage::_open_first_tool_result() {
-    if (_visible_tool_indexes.isEmpty()) {
-        Toast::show_message(this, QStringLiteral("ابزاری با این نام پیدا نشد"), QStringLiteral("warn"));
+    if (_visible_tool_ids.isEmpty()) {
+        Toast::show_message(this, QStringLiteral("ابزاری با این نام پیدا نشد"), Tone::Warn);
         return;
     }
-    open_tool(_visible_tool_indexes.first());
+    open_tool(_visible_tool_ids.first());
 }
 
-void ToolboxPage::_record_tool_use(int index) {
-    const QString& title = tool_defs[size_t(index)].title;
-    _recent_tool_titles.removeAll(title);
-    _recent_tool_titles.prepend(title);
-    while (_recent_tool_titles.size() > RECENT_TOOLS_LIMIT)
-        _recent_tool_titles.removeLast();
+void ToolboxPage::_record_tool_use(const QString& id) {
+    _recent_tool_ids.removeAll(id);
+    _recent_tool_ids.prepend(id);
+    while (_recent_tool_ids.size() > RECENT_TOOLS_LIMIT)
+        _recent_tool_ids.removeLast();
     ordered_json list = ordered_json::array();
-    for (const QString& t : qAsConst(_recent_tool_titles))
+    for (const QString& t : qAsConst(_recent_tool_ids))
         list.push_back(t.toStdString());
-    app_.settings().setValue(QStringLiteral("recent_tools"), QString::fromUtf8(json_dump(list)));
+    write_setting(app_.settings(), settings_keys::RECENT_TOOLS, QString::fromUtf8(json_dump(list)));
     if (currentIndex() == 0)
         _refresh_tool_grid();
 }
 
-void ToolboxPage::open_tool(int index) {
-    if (index < 0 || index >= int(tool_defs.size()))
+void ToolboxPage::open_tool(const QString& tool_id) {
+    const QString id = tool_id; // a copy: the caller's string may live in a list that the refresh below replaces
+    const ToolDef* def = find_tool(id);
+    if (!def)
         return;
-    _record_tool_use(index);
-    if (!_tool_pages.contains(index))
-        _tool_pages.insert(index, addWidget(_wrap_tool_page(tool_defs[size_t(index)])));
-    setCurrentIndex(_tool_pages.value(index));
+    _record_tool_use(id);
+    if (!_tool_pages.contains(id))
+        _tool_pages.insert(id, addWidget(_wrap_tool_page(*def)));
+    setCurrentIndex(_tool_pages.value(id));
     fade_in(currentWidget());
 }
 
@@ -209,16 +210,16 @@ void ToolboxPage::show_catalogue() {
     fade_in(currentWidget());
 }
 
-QWidget* ToolboxPage::tool_page(int index) const {
-    return _tool_pages.contains(index) ? widget(_tool_pages.value(index)) : nullptr;
+QWidget* ToolboxPage::tool_page(const QString& id) const {
+    return _tool_pages.contains(id) ? widget(_tool_pages.value(id)) : nullptr;
 }
 
-int ToolboxPage::current_tool() const {
+QString ToolboxPage::current_tool() const {
     for (auto it = _tool_pages.constBegin(); it != _tool_pages.constEnd(); ++it) {
         if (it.value() == currentIndex())
             return it.key();
     }
-    return -1;
+    return QString();
 }
 
 QWidget* ToolboxPage::_wrap_tool_page(const ToolDef& def) {
@@ -226,7 +227,7 @@ QWidget* ToolboxPage::_wrap_tool_page(const ToolDef& def) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(26, 20, 26, 20);
     layout->setSpacing(14);
-    QPushButton* back = make_button(QStringLiteral("🔙 فهرست ابزارها"), QStringLiteral("text"));
+    QPushButton* back = make_button(QStringLiteral("🔙 فهرست ابزارها"), ButtonKind::Text);
     connect(back, &QPushButton::clicked, this, &ToolboxPage::show_catalogue);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
@@ -249,7 +250,7 @@ QWidget* coming_soon_content(const QString& what) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new Banner(QStringLiteral("«%1» در نسخه‌های بعدی تاویندو به این بخش اضافه می‌شود.").arg(what),
-                                 QStringLiteral("info")));
+                                 Tone::Info));
     layout->addStretch(1);
     return box;
 }

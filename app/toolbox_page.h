@@ -23,20 +23,20 @@ class ToolboxPage : public QStackedWidget {
 public:
     ToolboxPage(AppServices& app, QWidget* parent = nullptr);
 
-    void open_tool(int index);
+    void open_tool(const QString& id);
     void show_catalogue();
     void _refresh_tool_grid();
     void _open_first_tool_result();
-    QList<int> _matching_tool_indexes() const;
+    QStringList _matching_tool_ids() const;
     int column_count() const;
     bool needs_relayout() const { return column_count() != _tool_grid_columns; }
     bool showing_tool() const { return currentIndex() != 0; }
-    QWidget* tool_page(int index) const;
-    // Tool index whose page is shown, or -1 on the catalogue.
-    int current_tool() const;
+    QWidget* tool_page(const QString& id) const;
+    // Id of the tool whose page is shown, or empty on the catalogue.
+    QString current_tool() const;
 
-    // Restores the recent list from its stored JSON text (damaged values give an empty list).
-    static QStringList parse_recent_tools(const QVariant& stored);
+    // Restores the recent list (tool ids) from its stored JSON text (damaged values give an empty list).
+    static QStringList parse_recent_tools(const QString& stored);
 
     const std::vector<ToolDef>& tool_defs;
     QLineEdit* tool_search = nullptr;
@@ -46,18 +46,18 @@ public:
     QWidget* tool_grid_host = nullptr;
     QGridLayout* tool_grid = nullptr;
     QLabel* tool_empty_label = nullptr;
-    QHash<int, int> _tool_pages;
-    QHash<int, QPushButton*> _tool_cards;
-    QStringList _recent_tool_titles;
-    QList<int> _visible_tool_indexes;
+    QHash<QString, int> _tool_pages; // tool id -> stack position
+    QHash<QString, QPushButton*> _tool_cards;
+    QStringList _recent_tool_ids;
+    QStringList _visible_tool_ids;
     int _tool_grid_columns = 3;
 
 signals:
-    void page_changed(int tool_index); // -1: the catalogue
+    void page_changed(const QString& tool_id); // empty: the catalogue
 
 private:
     QWidget* _wrap_tool_page(const ToolDef& def);
-    void _record_tool_use(int index);
+    void _record_tool_use(const QString& id);
     void _rebuild_recent();
 
     AppServices& app_;

@@ -20,6 +20,12 @@ int run_units(const QStringList& args);    // units_command.cpp
 int run_analyze(const QStringList& args);  // analyze_command.cpp
 int run_password(const QStringList& args); // password_command.cpp
 int run_vault(const QStringList& args);    // vault_command.cpp
+int run_finglish(const QStringList& args); // finglish_command.cpp
+int run_files(const QStringList& args);    // files_command.cpp
+int run_lines(const QStringList& args);    // lines_command.cpp
+int run_replace(const QStringList& args);  // replace_command.cpp
+int run_diff(const QStringList& args);     // diff_command.cpp
+int run_count(const QStringList& args);    // count_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

@@ -11,13 +11,19 @@ namespace tavindo::cli {
 
 static const CommandGroup GROUPS[] = {
     {"clean", "پاک‌سازی و یکدست‌سازی متن فارسی", run_clean},
+    {"lines", "مرتب‌سازی، حذف تکراری‌ها و شماره‌گذاری خطوط", run_lines},
+    {"replace", "پیدا کردن و جایگزینی (ساده، کلمه کامل، عبارت باقاعده)", run_replace},
+    {"diff", "مقایسه دو متن کلمه‌به‌کلمه، خط‌به‌خط یا نویسه‌به‌نویسه", run_diff},
+    {"count", "آمار متن: کلمات، نویسه‌ها، جمله‌ها و پرتکرارترین کلمات", run_count},
     {"date", "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل متن", run_date},
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
     {"analyze", "بررسی نشانه‌های نوشتار هوش مصنوعی در متن", run_analyze},
+    {"finglish", "تبدیل فینگلیش (فارسی با حروف لاتین) به خط فارسی", run_finglish},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
+    {"files", "مرتب‌سازی پوشه بر اساس نوع فایل و تغییر نام گروهی", run_files},
 };
 
 const CommandGroup* command_groups(int* count) {

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "common/json.h"
 #include "security/password_generator.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 namespace tavindo::cli {
 

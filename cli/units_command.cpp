@@ -6,7 +6,7 @@
 #include "persian/number_words.h"
 #include "persian/units.h"
 #include "text/text_clean.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 namespace tavindo::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "security/password_vault.h"
 #include "security/secure_memory.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QFileInfo>
 

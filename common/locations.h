@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide names and folders: the application identity, shipped resources, user data.
 
+#include "tavindo_version.h"
+
 #include <QString>
 
 namespace tavindo {
@@ -8,8 +10,9 @@ namespace tavindo {
 inline const QString APP_ORG = QStringLiteral("Ornavet");
 inline const QString APP_NAME = QStringLiteral("Tavindo");
 inline const QString APP_DISPLAY_NAME = QStringLiteral("تاویندو");
-inline const QString APP_VERSION = QStringLiteral("۳.۲");       // shown to the user
-inline const char APP_VERSION_ASCII[] = "3.2";                   // command line, files
+inline const char APP_VERSION_ASCII[] = TAVINDO_VERSION;          // command line, files
+// Shown to the user (Persian digits where it is shown).
+inline const QString APP_VERSION = QString::fromLatin1(TAVINDO_VERSION);
 inline const QString APP_AUTHOR = QStringLiteral("تیم تاویندو");
 inline const QString HELP_FILE_NAME = QStringLiteral("آموزش استفاده از تاویندو.html");
 

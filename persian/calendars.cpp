@@ -1,6 +1,6 @@
 #include "persian/calendars.h"
 
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "persian/date_text.h"
 
 #include "persian/persian_input.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "persian/persian_input.h"
 
-#include "text/digits.h"
+#include "common/digits.h"
 
 namespace tavindo {
 

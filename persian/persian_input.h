@@ -1,7 +1,7 @@
 #pragma once
 // Small input helpers shared by the Persian conversions: digits of any script and the white-space set.
 
-#include "text/digits.h" // _ascii_digits
+#include "common/digits.h" // _ascii_digits
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "common/user_error.h"
 #include "persian/number_words.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "common/unicode.h"
 #include "security/private_file.h"
 #include "security/vault_crypto.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // which runs the enabled passes in a fixed order. Every function is pure and may run on any thread.
 
 #include "common/json.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_helpers.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "text/text_files.h"
 
 #include "common/user_error.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_chars.h"
 #include "text/text_clean.h"
 #include "text/text_internal.h"

@@ -1,7 +1,7 @@
 #include "persian/pages/copy_text.h"
 
-#include "app/services.h"
-#include "app/widgets/feedback.h"
+#include "kit/services.h"
+#include "kit/widgets/feedback.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,16 +1,16 @@
 #include "security/pages/password_generator_tool_page.h"
 
-#include "app/services.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/digit_spin_box.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/kit.h"
+#include "kit/services.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/digit_spin_box.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/kit.h"
 #include "common/user_error.h"
 #include "security/pages/vault_dialogs.h"
 #include "security/pages/vault_session.h"
 #include "security/password_generator.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,7 +19,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "app/widgets/digit_spin_box.h"
+#include "kit/widgets/digit_spin_box.h"
 
 namespace tavindo {
 
@@ -53,12 +53,12 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     options->add(pw_ambiguous_check);
     pw_count_spin = new DigitSpinBox(1, PASSWORD_MAX_COUNT, 1);
     options->add(field_row(QStringLiteral("تعداد رمز:"), {pw_count_spin, nullptr}));
-    pw_generate_btn = make_button(QStringLiteral("🔐 تولید رمز عبور"), QStringLiteral("filled"));
+    pw_generate_btn = make_button(QStringLiteral("🔐 تولید رمز عبور"), ButtonKind::Filled);
     options->add(row({pw_generate_btn, nullptr}));
     layout->addWidget(options);
 
     auto* result = new Card(QStringLiteral("نتیجه"));
-    pw_copy_btn = make_button(QStringLiteral("📋 کپی"), QStringLiteral("success"));
+    pw_copy_btn = make_button(QStringLiteral("📋 کپی"), ButtonKind::Success);
     pw_output = new QLineEdit;
     pw_output->setObjectName(QStringLiteral("Code"));
     pw_output->setReadOnly(true);
@@ -76,8 +76,8 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     pw_list->setLayoutDirection(Qt::LeftToRight);
     pw_list->hide();
     result->add(pw_list);
-    pw_save_btn = make_button(QStringLiteral("🗝️ ذخیره در گاوصندوق"), QStringLiteral("outlined"));
-    pw_copy_all_btn = make_button(QStringLiteral("📋 کپی همه رمزها"), QStringLiteral("outlined"));
+    pw_save_btn = make_button(QStringLiteral("🗝️ ذخیره در گاوصندوق"), ButtonKind::Outlined);
+    pw_copy_all_btn = make_button(QStringLiteral("📋 کپی همه رمزها"), ButtonKind::Outlined);
     result->add(row({pw_save_btn, pw_copy_all_btn, nullptr}));
     layout->addWidget(result);
     layout->addStretch(1);
@@ -115,7 +115,7 @@ void PasswordGeneratorToolPage::run_generate_password() {
 
 void PasswordGeneratorToolPage::copy_generated_password() {
     if (pw_output->text().isEmpty()) {
-        Toast::show_message(this, GENERATE_FIRST, QStringLiteral("warn"));
+        Toast::show_message(this, GENERATE_FIRST, Tone::Warn);
         return;
     }
     session_._copy_secret_to_clipboard(pw_output->text(), QStringLiteral("رمز عبور کپی شد"));
@@ -128,7 +128,7 @@ void PasswordGeneratorToolPage::_copy_all_passwords() {
     if (passwords.isEmpty() && !pw_output->text().isEmpty())
         passwords.append(pw_output->text());
     if (passwords.isEmpty()) {
-        Toast::show_message(this, QStringLiteral("ابتدا رمز عبور تولید کنید"), QStringLiteral("warn"));
+        Toast::show_message(this, QStringLiteral("ابتدا رمز عبور تولید کنید"), Tone::Warn);
         return;
     }
     session_._copy_secret_to_clipboard(passwords.join(QLatin1Char('\n')),
@@ -137,7 +137,7 @@ void PasswordGeneratorToolPage::_copy_all_passwords() {
 
 void PasswordGeneratorToolPage::_save_password_to_vault() {
     if (pw_output->text().isEmpty()) {
-        Toast::show_message(this, GENERATE_FIRST, QStringLiteral("warn"));
+        Toast::show_message(this, GENERATE_FIRST, Tone::Warn);
         return;
     }
     if (!session_._ensure_vault_unlocked())

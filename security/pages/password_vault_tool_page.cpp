@@ -1,14 +1,14 @@
 #include "security/pages/password_vault_tool_page.h"
 
-#include "app/services.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/kit.h"
+#include "kit/services.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/kit.h"
 #include "security/pages/vault_session.h"
 #include "security/password_vault.h"
 #include "security/secure_memory.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_helpers.h"
 
 #include <QCheckBox>
@@ -28,11 +28,6 @@ namespace {
 const QString SELECT_ROW_FIRST = QStringLiteral("ابتدا یک ردیف را انتخاب کنید");
 const QString OPEN_VAULT_FIRST = QStringLiteral("ابتدا گاوصندوق را باز کنید");
 
-QString today_iso() {
-    const QDate d = QDate::currentDate();
-    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
-}
-
 QTableWidgetItem* table_item(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -51,13 +46,13 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
         QStringLiteral("رمزهای ذخیرهشده روی همین کامپیوتر و رمزگذاریشده نگه داشته میشوند؛ برای دیدن آنها باید «رمز "
                        "اصلی» را وارد کنید. اگر رمز اصلی را فراموش کنید، هیچ راهی برای بازیابی محتوا وجود ندارد — این "
                        "یعنی حتی کسی که به فایل دسترسی پیدا کند هم نمیتواند بازش کند."),
-        QStringLiteral("warn")));
+        Tone::Warn));
 
     auto* status_card = new Card(QStringLiteral("وضعیت گاوصندوق"));
     vault_status_label = make_label(QString(), QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true);
-    vault_unlock_btn = make_button(QStringLiteral("🔓 باز کردن گاوصندوق"), QStringLiteral("filled"));
-    vault_lock_btn = make_button(QStringLiteral("🔒 بستن (قفل کردن)"), QStringLiteral("outlined"));
-    vault_master_btn = make_button(QStringLiteral("تغییر رمز اصلی"), QStringLiteral("text"));
+    vault_unlock_btn = make_button(QStringLiteral("🔓 باز کردن گاوصندوق"), ButtonKind::Filled);
+    vault_lock_btn = make_button(QStringLiteral("🔒 بستن (قفل کردن)"), ButtonKind::Outlined);
+    vault_master_btn = make_button(QStringLiteral("تغییر رمز اصلی"), ButtonKind::Text);
     vault_lock_combo = new QComboBox;
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
@@ -69,11 +64,11 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     auto* backup_card = new Card(QStringLiteral("پشتیبان و خروجی"),
                                  QStringLiteral("فایل گاوصندوق فقط روی همین کامپیوتر است؛ اگر دیسک خراب شود یا ویندوز "
                                                 "عوض شود، بدون پشتیبان همه رمزها از دست میرود."));
-    vault_backup_btn = make_button(QStringLiteral("📦 پشتیبانگیری"), QStringLiteral("outlined"),
+    vault_backup_btn = make_button(QStringLiteral("📦 پشتیبانگیری"), ButtonKind::Outlined,
                                    QStringLiteral("کپی همان فایل رمزشده — بدون رمز اصلی قابل خواندن نیست"));
     vault_restore_btn =
-        make_button(QStringLiteral("♻️ بازگرداندن از پشتیبان"), QStringLiteral("outlined"));
-    vault_export_btn = make_button(QStringLiteral("📄 خروجی CSV (رمزگشاییشده)"), QStringLiteral("danger"),
+        make_button(QStringLiteral("♻️ بازگرداندن از پشتیبان"), ButtonKind::Outlined);
+    vault_export_btn = make_button(QStringLiteral("📄 خروجی CSV (رمزگشایی‌شده)"), ButtonKind::Danger,
                                    QStringLiteral("برای مهاجرت به رمزدان دیگر؛ فایل خروجی هیچ محافظتی ندارد"));
     backup_card->add(row({vault_backup_btn, vault_restore_btn, vault_export_btn, nullptr}));
     layout->addWidget(backup_card);
@@ -95,10 +90,10 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     vault_show_check = new QCheckBox(
         persianize_digits(QStringLiteral("نمایش رمزها بهصورت متن (بهجای ●●●) — پس از %1 ثانیه خودکار خاموش میشود")
                               .arg(VAULT_SHOW_SECONDS)));
-    vault_add_btn = make_button(QStringLiteral("➕ افزودن رمز جدید"), QStringLiteral("filled"));
-    vault_edit_btn = make_button(QStringLiteral("✏️ ویرایش"), QStringLiteral("outlined"));
-    vault_copy_btn = make_button(QStringLiteral("📋 کپی رمز انتخابشده"), QStringLiteral("success"));
-    vault_delete_btn = make_button(QStringLiteral("🗑️ حذف"), QStringLiteral("danger"));
+    vault_add_btn = make_button(QStringLiteral("➕ افزودن رمز جدید"), ButtonKind::Filled);
+    vault_edit_btn = make_button(QStringLiteral("✏️ ویرایش"), ButtonKind::Outlined);
+    vault_copy_btn = make_button(QStringLiteral("📋 کپی رمز انتخابشده"), ButtonKind::Success);
+    vault_delete_btn = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Danger);
     list_card->add(vault_search);
     list_card->body()->addWidget(vault_table, 1);
     list_card->add(vault_show_check);
@@ -128,7 +123,12 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     connect(&session_, &VaultSession::locking, this, [this] { vault_table->setRowCount(0); });
     connect(&session_, &VaultSession::state_changed, this, &PasswordVaultToolPage::_on_vault_state_changed);
     connect(&session_, &VaultSession::entries_changed, this, &PasswordVaultToolPage::_refresh_vault_table);
-    connect(&app.events(), &AppEvents::tool_page_changed, this, &PasswordVaultToolPage::_on_toolbox_page_changed);
+
+    // Leaving the vault page for another tool page (or the catalogue) locks it.
+    connect(&app.events(), &AppEvents::tool_page_changed, this, [this](const QString& tool_id) {
+        if (tool_id != VAULT_TOOL_ID)
+            session_._auto_lock_vault(QStringLiteral("خروج از صفحه گاوصندوق"));
+    });
 
     _sync_lock_combo();
     _sync_vault_status();
@@ -154,11 +154,6 @@ void PasswordVaultToolPage::_touch_vault_activity() {
 
 void PasswordVaultToolPage::_auto_lock_vault(const QString& reason) {
     session_._auto_lock_vault(reason);
-}
-
-void PasswordVaultToolPage::_on_toolbox_page_changed(int tool_index) {
-    if (tool_index != VAULT_TOOL_INDEX)
-        session_._auto_lock_vault(QStringLiteral("خروج از صفحه گاوصندوق"));
 }
 
 // --- status, table, timers -------------------------------------------------------------------------------
@@ -250,7 +245,7 @@ void PasswordVaultToolPage::_on_vault_show_timeout() {
     if (!vault_show_check->isChecked())
         return;
     vault_show_check->setChecked(false);
-    Toast::show_message(this, QStringLiteral("نمایش رمزها برای امنیت خاموش شد"), QStringLiteral("info"));
+    Toast::show_message(this, QStringLiteral("نمایش رمزها برای امنیت خاموش شد"), Tone::Info);
 }
 
 void PasswordVaultToolPage::_sync_lock_combo() {
@@ -286,7 +281,7 @@ void PasswordVaultToolPage::_unlock_vault_clicked() {
 
 void PasswordVaultToolPage::_lock_vault() {
     session_.lock_silently();
-    Toast::show_message(this, QStringLiteral("گاوصندوق قفل شد"), QStringLiteral("info"));
+    Toast::show_message(this, QStringLiteral("گاوصندوق قفل شد"), Tone::Info);
 }
 
 void PasswordVaultToolPage::_change_vault_master() {
@@ -331,7 +326,7 @@ void PasswordVaultToolPage::_edit_vault_entry() {
         return;
     const int index = _selected_vault_index();
     if (index < 0) {
-        Toast::show_message(this, SELECT_ROW_FIRST, QStringLiteral("warn"));
+        Toast::show_message(this, SELECT_ROW_FIRST, Tone::Warn);
         return;
     }
     PasswordVault& vault = session_.vault();
@@ -347,12 +342,12 @@ void PasswordVaultToolPage::_edit_vault_entry() {
 
 std::optional<int> PasswordVaultToolPage::_require_selected_entry() {
     if (!session_.vault().is_unlocked()) {
-        Toast::show_message(this, OPEN_VAULT_FIRST, QStringLiteral("warn"));
+        Toast::show_message(this, OPEN_VAULT_FIRST, Tone::Warn);
         return std::nullopt;
     }
     const int index = _selected_vault_index();
     if (index < 0) {
-        Toast::show_message(this, SELECT_ROW_FIRST, QStringLiteral("warn"));
+        Toast::show_message(this, SELECT_ROW_FIRST, Tone::Warn);
         return std::nullopt;
     }
     return index;
@@ -383,111 +378,6 @@ void PasswordVaultToolPage::_delete_vault_entry() {
     _refresh_vault_table();
     if (saved)
         Toast::show_message(this, QStringLiteral("حذف شد"));
-}
-
-// --- backup, restore, export -----------------------------------------------------------------------------
-
-QString PasswordVaultToolPage::_proposed_output_path(const QString& file_name) {
-    return QDir(app_._default_output_dir()).filePath(file_name);
-}
-
-void PasswordVaultToolPage::_backup_vault_file() {
-    PasswordVault& vault = session_.vault();
-    if (!vault.exists()) {
-        Toast::show_message(this, QStringLiteral("هنوز گاوصندوقی ساخته نشده است"), QStringLiteral("warn"));
-        return;
-    }
-    const QString target =
-        get_save_file_name(this, QStringLiteral("ذخیره پشتیبان گاوصندوق"),
-                           _proposed_output_path(QStringLiteral("passwords-backup-%1.vault").arg(today_iso())),
-                           QStringLiteral("فایل گاوصندوق (*.vault)"));
-    if (target.isEmpty())
-        return;
-    try {
-        vault.backup_to(target);
-    } catch (const UserError& e) {
-        warn(this, e.message());
-        return;
-    }
-    Toast::show_message(this, QStringLiteral("پشتیبان ذخیره شد — با همان رمز اصلی باز میشود"));
-}
-
-void PasswordVaultToolPage::_restore_vault_file() {
-    const QString source = get_open_file_name(this, QStringLiteral("انتخاب فایل پشتیبان"), app_._default_output_dir(),
-                                              QStringLiteral("فایل گاوصندوق (*.vault);;همه فایلها (*)"));
-    if (source.isEmpty())
-        return;
-    bool ok = false;
-    QString master = get_text_input(this, QStringLiteral("بازگرداندن پشتیبان"),
-                                    QStringLiteral("رمز اصلی همین فایل پشتیبان:"), QString(), &ok, true);
-    if (!ok)
-        return;
-    int count = 0;
-    try {
-        PasswordVault backup(source);
-        backup.unlock(master); // a wrong password here does not count towards the waiting time
-        count = backup.entries.size();
-    } catch (const UserError& e) {
-        wipe_string(master);
-        warn(this, e.message());
-        return;
-    }
-    PasswordVault& vault = session_.vault();
-    if (vault.exists() &&
-        !ask(this,
-             persianize_digits(QStringLiteral("گاوصندوق فعلی با محتوای پشتیبان (%1 رمز) جایگزین میشود.\nاین کار "
-                                              "بهصورت خودکار قابل بازگشت نیست. ادامه میدهید؟")
-                                   .arg(count)),
-             QStringLiteral("تایید بازگرداندن"))) {
-        wipe_string(master);
-        return;
-    }
-    try {
-        count = vault.restore_from(source, master);
-    } catch (const UserError& e) {
-        wipe_string(master);
-        session_.notify_state_changed(); // the vault is locked now
-        warn(this, e.message());
-        return;
-    }
-    wipe_string(master);
-    vault_table->setCurrentItem(nullptr);
-    session_.notify_state_changed();
-    _refresh_vault_table();
-    Toast::show_message(this, persianize_digits(QStringLiteral("%1 رمز بازگردانده شد").arg(count)));
-}
-
-void PasswordVaultToolPage::_export_vault_csv() {
-    if (!_ensure_vault_unlocked())
-        return;
-    PasswordVault& vault = session_.vault();
-    if (vault.entries.isEmpty()) {
-        Toast::show_message(this, QStringLiteral("گاوصندوق خالی است"), QStringLiteral("warn"));
-        return;
-    }
-    const QString question = persianize_digits(
-        QStringLiteral("⚠️ این فایل هر %1 رمز را «بدون هیچ رمزگذاری» و بهصورت متن ساده ذخیره میکند. هر کسی "
-                       "که "
-                       "فایل "
-                       "را "
-                       "باز کند همه رمزها را میبیند.\n\nفقط برای انتقال به یک رمزدان دیگر بسازید و بعد از انتقال، فایل "
-                       "را پاک کنید.\n\nادامه میدهید؟")
-            .arg(vault.entries.size()));
-    if (!ask(this, question, QStringLiteral("هشدار جدی")))
-        return;
-    const QString target = get_save_file_name(
-        this, QStringLiteral("خروجی CSV رمزها"),
-        _proposed_output_path(QStringLiteral("passwords-%1.csv").arg(today_iso())), QStringLiteral("فایل CSV (*.csv)"));
-    if (target.isEmpty() || !vault.is_unlocked())
-        return;
-    try {
-        vault.export_csv(target);
-    } catch (const UserError& e) {
-        warn(this, e.message());
-        return;
-    }
-    _touch_vault_activity();
-    Toast::show_message(this, QStringLiteral("فایل CSV ساخته شد — بعد از استفاده پاکش کنید"), QStringLiteral("warn"));
 }
 
 QWidget* create_password_vault_tool(AppServices& app) {

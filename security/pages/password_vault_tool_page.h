@@ -50,7 +50,6 @@ public slots:
     void _backup_vault_file();
     void _restore_vault_file();
     void _export_vault_csv();
-    void _on_toolbox_page_changed(int tool_index);
 
 public:
     QLabel* vault_status_label = nullptr;

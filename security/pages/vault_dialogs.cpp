@@ -1,14 +1,14 @@
 #include "security/pages/vault_dialogs.h"
 
-#include "app/theme/theme.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/kit.h"
+#include "kit/theme/theme.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/kit.h"
 #include "common/unicode.h"
 #include "security/password_generator.h"
 #include "security/password_vault.h"
 #include "security/secure_memory.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_clean.h"
 
 #include <QCheckBox>
@@ -82,7 +82,7 @@ NewMasterDialog::NewMasterDialog(const QString& title, const QString& hint, QWid
     hint_label = make_label(hint, QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true);
     layout->addWidget(hint_label);
     password_edit = password_field();
-    generate_btn = make_button(QStringLiteral("🎲 تولید رمز قوی"), QStringLiteral("outlined"));
+    generate_btn = make_button(QStringLiteral("🎲 تولید رمز قوی"), ButtonKind::Outlined);
     layout->addLayout(field_row(QStringLiteral("رمز اصلی:"), {password_edit, generate_btn}));
     strength_bar = new QProgressBar;
     strength_bar->setRange(0, 4);
@@ -98,9 +98,9 @@ NewMasterDialog::NewMasterDialog(const QString& title, const QString& hint, QWid
     layout->addWidget(show_check);
     layout->addWidget(new Banner(QStringLiteral("اگر این رمز را فراموش کنید هیچ راهی برای بازیابی محتوای گاوصندوق "
                                                 "نیست؛ جایی بیرون از این برنامه هم یادداشتش کنید."),
-                                 QStringLiteral("warn")));
-    cancel_btn = make_button(QStringLiteral("انصراف"), QStringLiteral("text"));
-    ok_btn = make_button(QStringLiteral("✅ تایید"), QStringLiteral("filled"));
+                                 Tone::Warn));
+    cancel_btn = make_button(QStringLiteral("انصراف"), ButtonKind::Text);
+    ok_btn = make_button(QStringLiteral("✅ تایید"), ButtonKind::Filled);
     cancel_btn->setAutoDefault(false);
     generate_btn->setAutoDefault(false);
     ok_btn->setDefault(true);
@@ -182,7 +182,7 @@ VaultEntryDialog::VaultEntryDialog(const VaultEntry& entry, QWidget* parent)
     layout->addLayout(field_row(QStringLiteral("نام کاربری:"), {username_edit}));
     password_edit = password_field();
     password_edit->setText(entry.password);
-    generate_btn = make_button(QStringLiteral("🎲 تولید رمز قوی"), QStringLiteral("outlined"));
+    generate_btn = make_button(QStringLiteral("🎲 تولید رمز قوی"), ButtonKind::Outlined);
     layout->addLayout(field_row(QStringLiteral("رمز:"), {password_edit, generate_btn}));
     show_check = new QCheckBox(QStringLiteral("نمایش رمز"));
     layout->addWidget(show_check);
@@ -192,8 +192,8 @@ VaultEntryDialog::VaultEntryDialog(const VaultEntry& entry, QWidget* parent)
     note_edit->setMaximumHeight(90);
     note_edit->setPlaceholderText(QStringLiteral("یادداشت (اختیاری)"));
     layout->addLayout(field_row(QStringLiteral("یادداشت:"), {note_edit}));
-    cancel_btn = make_button(QStringLiteral("انصراف"), QStringLiteral("text"));
-    save_btn = make_button(QStringLiteral("💾 ذخیره"), QStringLiteral("filled"));
+    cancel_btn = make_button(QStringLiteral("انصراف"), ButtonKind::Text);
+    save_btn = make_button(QStringLiteral("💾 ذخیره"), ButtonKind::Filled);
     cancel_btn->setAutoDefault(false);
     generate_btn->setAutoDefault(false);
     save_btn->setDefault(true);

@@ -1,16 +1,17 @@
 #include "security/pages/vault_session.h"
 
-#include "app/preferences.h"
-#include "app/services.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
+#include "kit/settings.h"
+#include "kit/services.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
 #include "security/pages/secret_clipboard.h"
 #include "security/pages/vault_dialogs.h"
 #include "security/secure_memory.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QSettings>
 #include <QTimer>
 #include <algorithm>
@@ -44,7 +45,9 @@ VaultSession& VaultSession::of(AppServices& app) {
     return *new VaultSession(app, &events);
 }
 
-VaultSession::VaultSession(AppServices& app, QObject* parent) : QObject(parent), app_(app) {
+VaultSession::VaultSession(AppServices& app, QObject* parent)
+    : QObject(parent), app_(app),
+      vault_(std::make_unique<PasswordVault>(QDir(app.data_dir()).filePath(QStringLiteral("passwords.vault")))) {
     idle_timer = new QTimer(this);
     idle_timer->setSingleShot(true);
     idle_timer->setTimerType(Qt::PreciseTimer); // a coarse timer this long would fire up to seconds late
@@ -52,7 +55,12 @@ VaultSession::VaultSession(AppServices& app, QObject* parent) : QObject(parent),
     clipboard = new SecretClipboard(this);
 
     AppEvents& events = app.events();
-    connect(&events, &AppEvents::vault_lock_requested, this, &VaultSession::_auto_lock_vault);
+    connect(&events, &AppEvents::section_changed, this, [this](const QString& section) {
+        if (section != SECTION_TOOLBOX)
+            _auto_lock_vault(QStringLiteral("خروج از جعبه‌ابزار"));
+    });
+    connect(&events, &AppEvents::window_minimised, this,
+            [this] { _auto_lock_vault(QStringLiteral("پنجره کوچک شد")); });
     connect(&events, &AppEvents::user_activity, this, [this] {
         if (vault().is_unlocked())
             _touch_vault_activity();
@@ -61,7 +69,7 @@ VaultSession::VaultSession(AppServices& app, QObject* parent) : QObject(parent),
 }
 
 PasswordVault& VaultSession::vault() {
-    return app_.vault();
+    return *vault_;
 }
 
 QWidget* VaultSession::dialog_parent() {
@@ -69,11 +77,11 @@ QWidget* VaultSession::dialog_parent() {
 }
 
 int VaultSession::lock_minutes() {
-    return read_int_setting(app_.settings(), VAULT_LOCK_SETTING, VAULT_LOCK_DEFAULT_MINUTES);
+    return read_setting_int(app_.settings(), settings_keys::VAULT_LOCK_MINUTES);
 }
 
 void VaultSession::set_lock_minutes(int minutes) {
-    app_.settings().setValue(VAULT_LOCK_SETTING, minutes);
+    write_setting(app_.settings(), settings_keys::VAULT_LOCK_MINUTES, minutes);
     _touch_vault_activity();
 }
 
@@ -192,7 +200,7 @@ void VaultSession::_auto_lock_vault(const QString& reason) {
         return;
     lock_silently();
     Toast::show_message(dialog_parent(), QStringLiteral("گاوصندوق برای امنیت قفل شد (%1)").arg(reason),
-                        QStringLiteral("info"));
+                        Tone::Info);
 }
 
 bool VaultSession::save_vault() {

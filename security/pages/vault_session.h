@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDialog;
@@ -21,13 +22,11 @@ namespace tavindo {
 class AppServices;
 class SecretClipboard;
 
-// Registry indexes of the two security pages in the toolbox catalogue.
-constexpr int PASSWORD_GENERATOR_TOOL_INDEX = 25;
-constexpr int VAULT_TOOL_INDEX = 26;
+// Tool ids of the vault page and the password generator.
+inline const QString VAULT_TOOL_ID = QStringLiteral("password_vault");
+inline const QString PASSWORD_GENERATOR_TOOL_ID = QStringLiteral("password_generator");
 
 constexpr int VAULT_SHOW_SECONDS = 30;
-constexpr int VAULT_LOCK_DEFAULT_MINUTES = 5;
-inline const QString VAULT_LOCK_SETTING = QStringLiteral("vault_lock_minutes");
 
 struct VaultLockChoice {
     QString label;
@@ -42,7 +41,9 @@ double monotonic_seconds();
 class VaultSession : public QObject {
     Q_OBJECT
 public:
-    // The window's session (kept as a child of its events object, so it lives as long as the window).
+    // The window's session (kept as a child of its events object, so it lives as long as the window). It owns
+    // the window's one vault, <data folder>/passwords.vault, and locks it when the window says the rail left
+    // the toolbox, the window was minimised, another tool page is shown, the user was idle, or it closes.
     static VaultSession& of(AppServices& app);
 
     PasswordVault& vault();
@@ -94,6 +95,7 @@ private:
     void _on_closing();
 
     AppServices& app_;
+    std::unique_ptr<PasswordVault> vault_;
     QPointer<QDialog> open_dialog_;
 };
 

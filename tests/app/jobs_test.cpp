@@ -1,5 +1,5 @@
-#include "app/jobs/jobs.h"
-#include "app/widgets/feedback.h"
+#include "kit/jobs/jobs.h"
+#include "kit/widgets/feedback.h"
 #include "common/user_error.h"
 #include "tests/support/gui_support.h"
 

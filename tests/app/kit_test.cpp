@@ -1,9 +1,9 @@
-#include "app/widgets/cards.h"
-#include "app/widgets/controls.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/files.h"
-#include "app/widgets/kit.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/files.h"
+#include "kit/widgets/kit.h"
 #include "common/locations.h"
 #include "tests/support/gui_support.h"
 
@@ -22,14 +22,15 @@
 using namespace tavindo;
 
 TEST(Kit, ButtonVariantsMapToObjectNames) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"filled", "Filled"}, {"tonal", ""},        {"", ""},          {"outlined", "Outlined"},
-        {"text", "Text"},     {"danger", "Danger"}, {"icon", "IconBtn"}, {"info", "Filled"},
-        {"purple", "Filled"}, {"warning", ""},      {"nonsense", ""},  {"fab", "Fab"},
+    const std::pair<ButtonKind, const char*> cases[] = {
+        {ButtonKind::Filled, "Filled"},   {ButtonKind::Tonal, ""},        {ButtonKind::Outlined, "Outlined"},
+        {ButtonKind::Text, "Text"},       {ButtonKind::Danger, "Danger"}, {ButtonKind::Icon, "IconBtn"},
+        {ButtonKind::Info, "Filled"},     {ButtonKind::Purple, "Filled"}, {ButtonKind::Warning, ""},
+        {ButtonKind::Fab, "Fab"},         {ButtonKind::Ghost, "Ghost"},   {ButtonKind::Success, "Success"},
     };
-    for (const auto& [variant, name] : cases) {
-        std::unique_ptr<QPushButton> b(make_button("x", QString::fromLatin1(variant)));
-        EXPECT_EQ(b->objectName(), QString::fromLatin1(name)) << variant;
+    for (const auto& [kind, name] : cases) {
+        std::unique_ptr<QPushButton> b(make_button("x", kind));
+        EXPECT_EQ(b->objectName(), QString::fromLatin1(name)) << name;
         EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
     }
 }
@@ -50,8 +51,8 @@ TEST(Kit, SecondToastReplacesTheFirst) {
     QWidget window;
     window.resize(800, 600);
     window.show();
-    QPointer<Toast> first = Toast::show_message(&window, "یک", "success", 60000);
-    QPointer<Toast> second = Toast::show_message(&window, "دو", "warn", 60000);
+    QPointer<Toast> first = Toast::show_message(&window, "یک", Tone::Success, 60000);
+    QPointer<Toast> second = Toast::show_message(&window, "دو", Tone::Warn, 60000);
     test::settle(20);
     EXPECT_TRUE(first.isNull());
     ASSERT_FALSE(second.isNull());

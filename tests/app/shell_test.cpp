@@ -1,10 +1,12 @@
 #include "app/main_window.h"
+#include "kit/settings.h"
+#include "text/pages/text_page.h"
 #include "app/startup.h"
-#include "app/theme/theme.h"
+#include "kit/theme/theme.h"
 #include "app/toolbox_page.h"
-#include "app/widgets/controls.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/files.h"
+#include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/files.h"
 #include "common/locations.h"
 #include "common/user_error.h"
 #include "tests/support/gui_support.h"
@@ -169,16 +171,26 @@ TEST_F(ShellTest, StatusLineClearsAfterItsTimeout) {
     EXPECT_EQ(w.status_label->text(), QStringLiteral("ماندگار"));
 }
 
-TEST_F(ShellTest, NavigationAwayFromToolboxLocksTheVault) {
+TEST_F(ShellTest, TheRailAnnouncesEachSection) {
     MainWindow w;
-    QStringList reasons;
-    QObject::connect(&w.events(), &AppEvents::vault_lock_requested, [&](const QString& r) { reasons << r; });
+    QStringList sections;
+    QObject::connect(&w.events(), &AppEvents::section_changed, [&](const QString& s) { sections << s; });
     w.nav->set_current(NAV_TOOLBOX);
-    EXPECT_TRUE(reasons.isEmpty());
     w.nav->set_current(NAV_SETTINGS);
-    EXPECT_EQ(reasons, QStringList{QStringLiteral("خروج از جعبهابزار")});
+    EXPECT_EQ(sections, (QStringList{SECTION_TOOLBOX, SECTION_SETTINGS}));
     EXPECT_EQ(w.pages->currentIndex(), NAV_SETTINGS);
 }
+
+TEST_F(ShellTest, HandOffToTheTextPage) {
+    MainWindow w;
+    auto* window = &w;
+    TextPage* page = w.text_page;
+    window->nav->set_current(NAV_TOOLBOX);
+    window->send_to_text_page(QStringLiteral("متن 5"), QStringLiteral("متن به صفحه پاکسازی رفت"));
+    EXPECT_EQ(window->nav->current(), NAV_TEXT);
+    EXPECT_EQ(page->output_edit->toPlainText(), QStringLiteral("متن ۵"));
+}
+
 
 TEST_F(ShellTest, GeometryIsRestoredOrDefaultAndAlwaysOnScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

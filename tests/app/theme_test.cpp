@@ -1,6 +1,6 @@
-#include "app/theme/glyphs.h"
-#include "app/theme/stylesheet.h"
-#include "app/theme/theme.h"
+#include "kit/theme/glyphs.h"
+#include "kit/theme/stylesheet.h"
+#include "kit/theme/theme.h"
 #include "common/locations.h"
 
 #include <QApplication>

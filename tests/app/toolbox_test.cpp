@@ -1,11 +1,12 @@
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
-#include "app/widgets/controls.h"
-#include <QLabel>
-#include "app/widgets/dialogs.h"
-#include "security/pages/vault_session.h"
 #include "common/locations.h"
+#include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/qstring_printer.h"
+
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,8 +28,8 @@ protected:
     QStringList titles_for(const QString& query) {
         tb->tool_search->setText(query);
         QStringList titles;
-        for (int i : tb->_visible_tool_indexes)
-            titles << tb->tool_defs[size_t(i)].title;
+        for (const QString& id : tb->_visible_tool_ids)
+            titles << find_tool(id)->title;
         return titles;
     }
     std::unique_ptr<MainWindow> window;
@@ -37,11 +38,11 @@ protected:
 
 TEST_F(ToolboxTest, RegistryHasTwentyEightToolsInSixCategories) {
     ASSERT_EQ(tb->tool_defs.size(), 28u);
-    EXPECT_EQ(tb->tool_defs[0].title, QStringLiteral("جستوجو و جایگزینی متن"));
+    EXPECT_EQ(tb->tool_defs[0].title, QStringLiteral("جست‌وجو و جایگزینی متن"));
     EXPECT_EQ(tb->tool_defs[27].title, QStringLiteral("تولید کد کیوآر"));
     for (const ToolDef& def : tb->tool_defs)
         EXPECT_TRUE(TOOL_CATEGORIES.contains(def.category)) << def.title.toStdString();
-    EXPECT_EQ(tb->_visible_tool_indexes.size(), 28);
+    EXPECT_EQ(tb->_visible_tool_ids.size(), 28);
 }
 
 TEST_F(ToolboxTest, SearchNormalisesSpacingLettersAndDigits) {
@@ -60,17 +61,17 @@ TEST_F(ToolboxTest, SearchNormalisesSpacingLettersAndDigits) {
 TEST_F(ToolboxTest, FilesChipShowsExactlyTheTwoFileTools) {
     tb->category_chips.at(4)->click(); // "📁 فایلها"
     EXPECT_EQ(tb->category_chips.at(4)->text(), CAT_FILES);
-    EXPECT_EQ(tb->_visible_tool_indexes, (QList<int>{20, 21}));
+    EXPECT_EQ(tb->_visible_tool_ids, (QStringList{"batch_rename", "organize"}));
 }
 
 TEST_F(ToolboxTest, EnterOpensTheFirstToolOfTheCategory) {
     tb->category_chips.at(5)->click(); // calculation
     emit tb->tool_search->returnPressed();
-    EXPECT_EQ(tb->current_tool(), 22);
+    EXPECT_EQ(tb->current_tool(), QStringLiteral("date_converter"));
     tb->show_catalogue();
     tb->tool_search->setText(QStringLiteral("هواپیما"));
     emit tb->tool_search->returnPressed();
-    EXPECT_EQ(tb->current_tool(), -1);
+    EXPECT_EQ(tb->current_tool(), QString());
 }
 
 TEST_F(ToolboxTest, ColumnsFollowTheGridWidth) {
@@ -82,49 +83,56 @@ TEST_F(ToolboxTest, ColumnsFollowTheGridWidth) {
 }
 
 TEST_F(ToolboxTest, RecentToolsNewestFirstAndLimited) {
-    for (int i : {22, 23, 24, 25, 26})
-        tb->open_tool(i);
-    QStringList expected;
-    for (int i : {26, 25, 24, 23})
-        expected << tb->tool_defs[size_t(i)].title;
-    EXPECT_EQ(tb->_recent_tool_titles, expected);
-    tb->open_tool(24);
-    EXPECT_EQ(tb->_recent_tool_titles.first(), tb->tool_defs[24].title);
-    EXPECT_EQ(tb->_recent_tool_titles.size(), 4);
-    // Stored as a JSON list of titles with Persian written as is, and read back by a new window.
+    for (const char* id : {"date_converter", "unit_converter", "number_words", "password_generator", "collage"})
+        tb->open_tool(QString::fromLatin1(id));
+    EXPECT_EQ(tb->_recent_tool_ids,
+              (QStringList{"collage", "password_generator", "number_words", "unit_converter"}));
+    tb->open_tool(QStringLiteral("number_words"));
+    EXPECT_EQ(tb->_recent_tool_ids.first(), QStringLiteral("number_words"));
+    EXPECT_EQ(tb->_recent_tool_ids.size(), 4);
+    // Stored as a JSON list of ids and read back by a new window.
     const QString stored = QSettings(APP_ORG, APP_NAME).value("recent_tools").toString();
-    EXPECT_TRUE(stored.startsWith(QStringLiteral("[\"عدد به حروف فارسی\"")));
-    EXPECT_EQ(ToolboxPage::parse_recent_tools(stored), tb->_recent_tool_titles);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("[\"number_words\"")));
+    EXPECT_EQ(ToolboxPage::parse_recent_tools(stored), tb->_recent_tool_ids);
     tb->show_catalogue();
     EXPECT_FALSE(tb->recent_host->isHidden());
 }
 
 TEST_F(ToolboxTest, DamagedRecentSettingGivesAnEmptyList) {
-    const QVariant cases[] = {QVariant(), QVariant("not json"), QVariant("{\"a\":1}"), QVariant("42")};
-    for (const QVariant& v : cases)
-        EXPECT_TRUE(ToolboxPage::parse_recent_tools(v).isEmpty());
-    EXPECT_EQ(ToolboxPage::parse_recent_tools(QStringLiteral("[\"a\",\"b\",\"c\",\"d\",\"e\"]")).size(), 4);
+    for (const char* v : {"", "not json", "{\"a\":1}", "42", "[\"no_such_tool\", 7]"})
+        EXPECT_TRUE(ToolboxPage::parse_recent_tools(QString::fromLatin1(v)).isEmpty()) << v;
+    EXPECT_EQ(ToolboxPage::parse_recent_tools(
+                  QStringLiteral("[\"line\",\"logo\",\"collage\",\"organize\",\"finglish\"]"))
+                  .size(),
+              4);
+    // Lists stored by older versions hold titles, also without their non-joiners.
+    EXPECT_EQ(ToolboxPage::parse_recent_tools(QStringLiteral("[\"مبدل واحدها\",\"جستوجو و جایگزینی متن\"]")),
+              (QStringList{"unit_converter", "find_replace"}));
 }
 
 TEST_F(ToolboxTest, ReopeningShowsTheSamePageInstance) {
-    tb->open_tool(10);
+    tb->open_tool(QStringLiteral("collage"));
     QWidget* first = tb->currentWidget();
     tb->show_catalogue();
     EXPECT_EQ(tb->currentIndex(), 0);
-    tb->open_tool(10);
+    tb->open_tool(QStringLiteral("collage"));
     EXPECT_EQ(tb->currentWidget(), first);
     EXPECT_EQ(tb->count(), 2);
 }
 
-TEST_F(ToolboxTest, SecurityPagesKnowTheirRegistryIndexes) {
-    // The vault locks when the toolbox leaves its page, recognised by this index.
-    EXPECT_EQ(tool_index(QStringLiteral("گاوصندوق رمزها")), VAULT_TOOL_INDEX);
-    EXPECT_EQ(tool_index(QStringLiteral("تولید رمز عبور")), PASSWORD_GENERATOR_TOOL_INDEX);
+TEST_F(ToolboxTest, UnknownIdDoesNothing) {
+    tb->open_tool(QStringLiteral("no_such_tool"));
+    tb->open_tool(QString());
+    window->open_tool(QStringLiteral("no_such_tool"));
+    EXPECT_EQ(tb->currentIndex(), 0);
+    EXPECT_TRUE(tb->_recent_tool_ids.isEmpty());
 }
 
-TEST_F(ToolboxTest, OutOfRangeIndexDoesNothing) {
-    tb->open_tool(99);
-    tb->open_tool(-1);
-    EXPECT_EQ(tb->currentIndex(), 0);
-    EXPECT_TRUE(tb->_recent_tool_titles.isEmpty());
+TEST_F(ToolboxTest, ToolPageChangesAreAnnouncedById) {
+    QStringList announced;
+    QObject::connect(&window->events(), &AppEvents::tool_page_changed,
+                     [&](const QString& id) { announced << id; });
+    tb->open_tool(QStringLiteral("unit_converter"));
+    tb->show_catalogue();
+    EXPECT_EQ(announced, (QStringList{"unit_converter", QString()}));
 }

@@ -1,4 +1,4 @@
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <gtest/gtest.h>
 

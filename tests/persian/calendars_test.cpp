@@ -1,6 +1,6 @@
 #include "persian/calendars.h"
 
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 #include <QFile>
 #include <QTextStream>
 

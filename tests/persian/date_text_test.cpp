@@ -1,6 +1,6 @@
 #include "persian/date_text.h"
 
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "persian/number_words.h"
 #include "persian/units.h"
 
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QLocale>
 #include <clocale>

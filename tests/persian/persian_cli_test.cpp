@@ -1,5 +1,5 @@
 // End-to-end runs of tavindo-cli's date, words, number and units commands.
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 #include <QDate>
 #include <QFile>
 #include <QProcess>

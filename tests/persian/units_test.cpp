@@ -1,7 +1,7 @@
 #include "common/user_error.h"
 #include "persian/units.h"
 
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 #include "tests/support/gui_support.h"
 
-#include "app/startup.h"
-#include "app/theme/theme.h"
-#include "app/widgets/dialogs.h"
+#include "kit/theme/theme.h"
+#include "kit/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/controls.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
@@ -72,26 +72,26 @@ const std::vector<Scene>& scenes() {
         {"toolbox-recent",
          [](MainWindow& w) {
              w.nav->set_current(NAV_TOOLBOX);
-             for (int i : {24, 22, 25})
-                 w.toolbox->open_tool(i);
+             for (const char* id : {"number_words", "date_converter", "password_generator"})
+                 w.toolbox->open_tool(QString::fromLatin1(id));
              w.toolbox->show_catalogue();
          }},
         {"tool-coming",
          [](MainWindow& w) {
              w.nav->set_current(NAV_TOOLBOX);
-             w.toolbox->open_tool(tool_index(QStringLiteral("ساخت کلاژ")));
+             w.toolbox->open_tool(QStringLiteral("collage"));
          }},
-        {"tool-date", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("تبدیل تاریخ"))); }},
-        {"tool-units", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("مبدل واحدها"))); }},
+        {"tool-date", [](MainWindow& w) { w.open_tool(QStringLiteral("date_converter")); }},
+        {"tool-units", [](MainWindow& w) { w.open_tool(QStringLiteral("unit_converter")); }},
         {"tool-units-temperature",
          [](MainWindow& w) {
-             w.open_tool(tool_index(QStringLiteral("مبدل واحدها")));
+             w.open_tool(QStringLiteral("unit_converter"));
              w.findChild<QObject*>("unit_category")->setProperty("currentText", QStringLiteral("دما"));
              w.findChild<QObject*>("unit_value")->setProperty("text", QStringLiteral("-۴۰"));
          }},
         {"tool-units-energy",
          [](MainWindow& w) {
-             w.open_tool(tool_index(QStringLiteral("مبدل واحدها")));
+             w.open_tool(QStringLiteral("unit_converter"));
              w.findChild<QObject*>("unit_category")->setProperty("currentText", QStringLiteral("انرژی"));
              w.findChild<QObject*>("unit_value")->setProperty("text", QStringLiteral("۲۵۰۰"));
              w.findChild<QObject*>("unit_to")->setProperty("currentIndex", 3);
@@ -104,17 +104,17 @@ const std::vector<Scene>& scenes() {
                  }
              }
          }},
-        {"tool-number-words", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("عدد به حروف فارسی"))); }},
+        {"tool-number-words", [](MainWindow& w) { w.open_tool(QStringLiteral("number_words")); }},
         {"tool-number-words-filled",
          [](MainWindow& w) {
-             w.open_tool(tool_index(QStringLiteral("عدد به حروف فارسی")));
+             w.open_tool(QStringLiteral("number_words"));
              w.findChild<QObject*>("nw_unit")->setProperty("currentIndex", 1);
              w.findChild<QObject*>("nw_input")->setProperty("text", QStringLiteral("۹۸۷۶۵۴۳۲۱۹۸۷۶۵۴۳۲۱٫۲۵"));
              w.findChild<QObject*>("nw_words_input")->setProperty("text", QStringLiteral("منفی سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال"));
          }},
         {"tool-number-words-reading",
          [](MainWindow& w) {
-             w.open_tool(tool_index(QStringLiteral("عدد به حروف فارسی")));
+             w.open_tool(QStringLiteral("number_words"));
              w.findChild<QObject*>("nw_input")->setProperty("text", QStringLiteral("abc"));
              QWidget* words = w.findChild<QWidget*>("nw_words_input");
              words->setProperty("text", QStringLiteral("سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال"));
@@ -128,7 +128,7 @@ const std::vector<Scene>& scenes() {
          }},
         {"tool-date-filled",
          [](MainWindow& w) {
-             w.open_tool(tool_index(QStringLiteral("تبدیل تاریخ")));
+             w.open_tool(QStringLiteral("date_converter"));
              const auto set = [&w](const char* name, const char* property, const QVariant& value) {
                  w.findChild<QObject*>(name)->setProperty(property, value);
              };
@@ -142,7 +142,7 @@ const std::vector<Scene>& scenes() {
              set("date_diff_month2", "value", 10);
              set("date_diff_day2", "value", 3);
              for (QWidget* page : w.findChildren<QWidget*>()) {
-                 if (page->inherits("tavindo::DateToolPage")) {
+                 if (page->inherits("tavindo::DateConverterToolPage")) {
                      QMetaObject::invokeMethod(page, "run_date_convert");
                      QMetaObject::invokeMethod(page, "run_date_diff");
                  }
@@ -150,9 +150,9 @@ const std::vector<Scene>& scenes() {
          }},
         {"tool-date-text",
          [](MainWindow& w) {
-             w.open_tool(tool_index(QStringLiteral("تبدیل تاریخ")));
+             w.open_tool(QStringLiteral("date_converter"));
              for (QWidget* page : w.findChildren<QWidget*>()) {
-                 if (!page->inherits("tavindo::DateToolPage"))
+                 if (!page->inherits("tavindo::DateConverterToolPage"))
                      continue;
                  QMetaObject::invokeMethod(page->findChild<QPushButton*>("CardHeader"), "click");
                  page->findChild<QObject*>("date_text_spelled")->setProperty("checked", true);
@@ -169,11 +169,11 @@ const std::vector<Scene>& scenes() {
                  }
              }
          }},
-        {"tool-password", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("تولید رمز عبور"))); }},
-        {"tool-vault", [](MainWindow& w) { w.open_tool(tool_index(QStringLiteral("گاوصندوق رمزها"))); }},
+        {"tool-password", [](MainWindow& w) { w.open_tool(QStringLiteral("password_generator")); }},
+        {"tool-vault", [](MainWindow& w) { w.open_tool(QStringLiteral("password_vault")); }},
         {"tool-vault-unlocked",
          [](MainWindow& w) {
-             PasswordVault& vault = w.vault();
+             PasswordVault& vault = VaultSession::of(w).vault();
              QDir().remove(vault.path());
              vault.create(QStringLiteral("screenshot-master"));
              const char* rows[][4] = {
@@ -192,7 +192,7 @@ const std::vector<Scene>& scenes() {
                  vault.entries.append(e);
              }
              vault.save();
-             w.open_tool(VAULT_TOOL_INDEX);
+             w.open_tool(VAULT_TOOL_ID);
              auto* page = w.findChild<PasswordVaultToolPage*>();
              page->_refresh_vault_table();
              page->vault_table->setCurrentCell(1, 0);
@@ -218,7 +218,7 @@ const std::vector<Scene>& scenes() {
          }},
         {"tool-vault-entry-dialog",
          [](MainWindow& w) {
-             w.open_tool(VAULT_TOOL_INDEX);
+             w.open_tool(VAULT_TOOL_ID);
              VaultEntry entry;
              entry.title = QStringLiteral("ایمیل کاری");
              entry.username = QStringLiteral("s.ahmadi@example.ir");
@@ -233,7 +233,7 @@ const std::vector<Scene>& scenes() {
          }},
         {"tool-vault-new-master",
          [](MainWindow& w) {
-             w.open_tool(VAULT_TOOL_INDEX);
+             w.open_tool(VAULT_TOOL_ID);
              auto* dialog = new NewMasterDialog(
                  QStringLiteral("ساخت گاوصندوق"),
                  QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل ۸ نویسه). همه رمزهای ذخیرهشده فقط با همین رمز باز میشوند."),
@@ -247,7 +247,7 @@ const std::vector<Scene>& scenes() {
          }},
         {"tool-password-generated",
          [](MainWindow& w) {
-             w.open_tool(PASSWORD_GENERATOR_TOOL_INDEX);
+             w.open_tool(PASSWORD_GENERATOR_TOOL_ID);
              auto* page = w.findChild<PasswordGeneratorToolPage*>();
              page->pw_count_spin->setValue(5);
              page->pw_generate_btn->click();

@@ -1,11 +1,11 @@
 #include "text/pages/text_file_loading.h"
 
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/files.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/files.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_files.h"
 
 #include <QFileInfo>

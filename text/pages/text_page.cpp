@@ -1,12 +1,13 @@
 #include "text/pages/text_page.h"
 
-#include "app/services.h"
-#include "app/theme/theme.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/controls.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
-#include "app/widgets/kit.h"
+#include "kit/services.h"
+#include "kit/settings.h"
+#include "kit/theme/theme.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
+#include "kit/widgets/kit.h"
 #include "common/json.h"
 #include "common/locations.h"
 #include "text/pages/text_file_loading.h"
@@ -86,14 +87,14 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     input_edit->setFont(app_font(12));
     input_edit->setMinimumHeight(170);
     input_edit->setPlaceholderText(QStringLiteral("متن خود را اینجا بنویسید، از کلیپبورد وارد کنید، یا یک فایل txt / md / docx را روی همین کادر بکشید..."));
-    text_big_banner = new Banner(QStringLiteral("متن بزرگ است — پیشنمایش با کمی تاخیر ساخته میشود تا تایپ کند نشود."), QStringLiteral("info"));
+    text_big_banner = new Banner(QStringLiteral("متن بزرگ است — پیشنمایش با کمی تاخیر ساخته میشود تا تایپ کند نشود."), Tone::Info);
     text_big_banner->hide();
     input_card->add({input_edit, text_big_banner});
-    QPushButton* clear_btn = make_button(QStringLiteral("پاک کردن ورودی"), QStringLiteral("text"));
-    QPushButton* links_btn = make_button(QStringLiteral("🔗 حذف هایپرلینکها"), QStringLiteral("outlined"),
+    QPushButton* clear_btn = make_button(QStringLiteral("پاک کردن ورودی"), ButtonKind::Text);
+    QPushButton* links_btn = make_button(QStringLiteral("🔗 حذف هایپرلینکها"), ButtonKind::Outlined,
                                          QStringLiteral("حذف سریع تمام هایپرلینکها و آدرسهای اینترنتی از متن ورودی"));
-    QPushButton* paste_btn = make_button(QStringLiteral("📋 ورود از کلیپبورد"), QStringLiteral("outlined"));
-    QPushButton* open_btn = make_button(QStringLiteral("📂 باز کردن فایل"), QStringLiteral("outlined"),
+    QPushButton* paste_btn = make_button(QStringLiteral("📋 ورود از کلیپبورد"), ButtonKind::Outlined);
+    QPushButton* open_btn = make_button(QStringLiteral("📂 باز کردن فایل"), ButtonKind::Outlined,
                                         QStringLiteral("باز کردن فایل txt، md، csv یا docx  (Ctrl+O)"));
     for (QPushButton* b : {clear_btn, links_btn, paste_btn, open_btn})
         input_card->add_action(b);
@@ -130,11 +131,11 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     }
     layout->addLayout(text_stats_row);
 
-    QPushButton* copy_btn = make_button(QStringLiteral("✅ کپی خروجی"), QStringLiteral("filled"));
-    QPushButton* copy_clear_btn = make_button(QStringLiteral("کپی و پاک کردن"), QStringLiteral("success"));
-    QPushButton* move_btn = make_button(QStringLiteral("⟲ خروجی ← ورودی"), QStringLiteral("outlined"),
+    QPushButton* copy_btn = make_button(QStringLiteral("✅ کپی خروجی"), ButtonKind::Filled);
+    QPushButton* copy_clear_btn = make_button(QStringLiteral("کپی و پاک کردن"), ButtonKind::Success);
+    QPushButton* move_btn = make_button(QStringLiteral("⟲ خروجی ← ورودی"), ButtonKind::Outlined,
                                         QStringLiteral("نتیجه را بهجای متن ورودی بگذار تا یک مرحله دیگر پردازش شود"));
-    QPushButton* save_btn = make_button(QStringLiteral("💾 ذخیره در فایل"), QStringLiteral("outlined"));
+    QPushButton* save_btn = make_button(QStringLiteral("💾 ذخیره در فایل"), ButtonKind::Outlined);
     connect(copy_btn, &QPushButton::clicked, this, &TextPage::copy_output);
     connect(copy_clear_btn, &QPushButton::clicked, this, &TextPage::copy_output_and_clear);
     connect(move_btn, &QPushButton::clicked, this, &TextPage::move_output_to_input);
@@ -151,6 +152,7 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
             [this](quint64, const ChangedCount& count) { _show_changed(count); });
 
     restore_options(app_.settings());
+    connect(&app_.events(), &AppEvents::closing, this, [this] { _save_text_options(app_.settings()); });
 }
 
 QCheckBox* TextPage::check(const QString& key) const {
@@ -169,9 +171,9 @@ TextCleanOptions TextPage::current_text_options() const {
 }
 
 void TextPage::restore_options(QSettings& settings) {
-    const QVariant stored = settings.value(QStringLiteral("text_options"));
-    if (stored.isValid()) {
-        const ordered_json saved = ordered_json::parse(stored.toString().toStdString(), nullptr, false);
+    const QString stored = read_setting_json(settings, settings_keys::TEXT_OPTIONS);
+    if (!stored.isEmpty()) {
+        const ordered_json saved = ordered_json::parse(stored.toStdString(), nullptr, false);
         if (saved.is_object()) {
             for (const auto& [key, box] : text_checks) {
                 auto it = saved.find(key.toStdString());
@@ -189,7 +191,7 @@ void TextPage::_save_text_options(QSettings& settings) const {
     ordered_json data = ordered_json::object();
     for (const auto& [key, box] : text_checks)
         data[key.toStdString()] = box->isChecked();
-    settings.setValue(QStringLiteral("text_options"), QString::fromUtf8(QByteArray::fromStdString(data.dump())));
+    write_setting(settings, settings_keys::TEXT_OPTIONS, QString::fromUtf8(QByteArray::fromStdString(data.dump())));
 }
 
 void TextPage::_on_option_toggled(const QString& key, bool on) {
@@ -258,7 +260,7 @@ void TextPage::set_input_and_update(const QString& text) {
 void TextPage::remove_input_hyperlinks() {
     const QString text = input_edit->toPlainText();
     if (strip_whitespace(text).isEmpty()) {
-        Toast::show_message(this, QStringLiteral("متن ورودی خالی است"), QStringLiteral("info"));
+        Toast::show_message(this, QStringLiteral("متن ورودی خالی است"), Tone::Info);
         return;
     }
     input_edit->setPlainText(remove_hyperlinks(text));
@@ -269,7 +271,7 @@ void TextPage::remove_input_hyperlinks() {
 void TextPage::paste_from_clipboard() {
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) {
-        Toast::show_message(this, QStringLiteral("کلیپبورد خالی است"), QStringLiteral("warn"));
+        Toast::show_message(this, QStringLiteral("کلیپبورد خالی است"), Tone::Warn);
         return;
     }
     input_edit->setPlainText(text);
@@ -278,7 +280,7 @@ void TextPage::paste_from_clipboard() {
 bool TextPage::_output_missing() {
     if (!output_edit->toPlainText().isEmpty())
         return false;
-    Toast::show_message(this, QStringLiteral("خروجی خالی است"), QStringLiteral("warn"));
+    Toast::show_message(this, QStringLiteral("خروجی خالی است"), Tone::Warn);
     return true;
 }
 

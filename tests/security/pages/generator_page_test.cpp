@@ -25,7 +25,7 @@ namespace {
 class GeneratorPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_feedback();
+        reset_vault_feedback();
         page = app.host(new PasswordGeneratorToolPage(app));
     }
     void set_groups(bool upper, bool lower, bool digits, bool symbols) {
@@ -169,8 +169,8 @@ TEST_F(GeneratorPageTest, SavingWithoutAVaultCreatesItAndPageChangesBeforeTheVau
     ASSERT_TRUE(app.vault().is_unlocked());
     EXPECT_EQ(app.vault().entries.size(), 1);
 
-    emit app.events().tool_page_changed(-1); // the vault page was never built
+    emit app.events().tool_page_changed(QString()); // the vault page was never built
     EXPECT_TRUE(app.vault().is_unlocked());
-    emit app.events().vault_lock_requested(QStringLiteral("خروج از جعبهابزار"));
+    emit app.events().section_changed(SECTION_TEXT);
     EXPECT_FALSE(app.vault().is_unlocked());
 }

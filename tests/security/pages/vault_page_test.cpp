@@ -4,7 +4,7 @@
 #include "security/password_generator.h"
 #include "tests/security/pages/fake_vault_app.h"
 #include "tests/support/gui_support.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +35,7 @@ template <typename F> bool wait_until(F done) {
 
 class VaultPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_feedback(); }
+    void SetUp() override { reset_vault_feedback(); }
 
     PasswordVaultToolPage& build() {
         page = app.host(new PasswordVaultToolPage(app));
@@ -256,11 +256,11 @@ TEST_F(VaultPageTest, EveryLockTriggerLocksAnOpenVaultWithItsReason) {
         std::function<void()> fire;
         QString reason;
     } triggers[] = {
-        {[&] { emit events.vault_lock_requested(QStringLiteral("خروج از جعبهابزار")); },
-         QStringLiteral("خروج از جعبهابزار")},
-        {[&] { emit events.vault_lock_requested(QStringLiteral("پنجره کوچک شد")); }, QStringLiteral("پنجره کوچک شد")},
-        {[&] { emit events.tool_page_changed(-1); }, QStringLiteral("خروج از صفحه گاوصندوق")},
-        {[&] { emit events.tool_page_changed(PASSWORD_GENERATOR_TOOL_INDEX); },
+        {[&] { emit events.section_changed(SECTION_LETTERS); },
+         QStringLiteral("خروج از جعبه‌ابزار")},
+        {[&] { emit events.window_minimised(); }, QStringLiteral("پنجره کوچک شد")},
+        {[&] { emit events.tool_page_changed(QString()); }, QStringLiteral("خروج از صفحه گاوصندوق")},
+        {[&] { emit events.tool_page_changed(PASSWORD_GENERATOR_TOOL_ID); },
          QStringLiteral("خروج از صفحه گاوصندوق")},
         {[&] { emit events.closing(); }, QString()},
     };
@@ -270,7 +270,7 @@ TEST_F(VaultPageTest, EveryLockTriggerLocksAnOpenVaultWithItsReason) {
         page->vault_show_check->setChecked(true);
         ASSERT_EQ(page->vault_table->rowCount(), 1);
 
-        emit events.tool_page_changed(VAULT_TOOL_INDEX); // staying on the vault page locks nothing
+        emit events.tool_page_changed(VAULT_TOOL_ID); // staying on the vault page locks nothing
         ASSERT_TRUE(app.vault().is_unlocked());
 
         t.fire();
@@ -296,7 +296,7 @@ TEST_F(VaultPageTest, AutomaticLockCancelsAnOpenEntryDialog) {
     vault_dialog_seams::set_next_driver([this](QDialog& d) {
         auto& dialog = dynamic_cast<VaultEntryDialog&>(d);
         dialog.title_edit->setText(QStringLiteral("late"));
-        emit app.events().vault_lock_requested(QStringLiteral("پنجره کوچک شد"));
+        emit app.events().window_minimised();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     });
     page->vault_add_btn->click();
@@ -306,20 +306,20 @@ TEST_F(VaultPageTest, AutomaticLockCancelsAnOpenEntryDialog) {
 }
 
 TEST_F(VaultPageTest, IdleLockFollowsTheStoredMinutes) {
-    app.settings().setValue(VAULT_LOCK_SETTING, QStringLiteral("garbage"));
+    app.settings().setValue(QStringLiteral("vault_lock_minutes"), QStringLiteral("garbage"));
     open_vault_with({});
     VaultSession& session = page->session();
     EXPECT_EQ(page->vault_lock_combo->currentText(), QStringLiteral("۵ دقیقه"));
     EXPECT_EQ(session.idle_timer->interval(), 5 * 60000);
 
     page->vault_lock_combo->setCurrentIndex(3); // never
-    EXPECT_EQ(app.settings().value(VAULT_LOCK_SETTING).toInt(), 0);
+    EXPECT_EQ(app.settings().value(QStringLiteral("vault_lock_minutes")).toInt(), 0);
     EXPECT_FALSE(session.idle_timer->isActive());
     emit app.events().user_activity();
     EXPECT_FALSE(session.idle_timer->isActive());
 
     page->vault_lock_combo->setCurrentIndex(0); // one minute
-    EXPECT_EQ(app.settings().value(VAULT_LOCK_SETTING).toInt(), 1);
+    EXPECT_EQ(app.settings().value(QStringLiteral("vault_lock_minutes")).toInt(), 1);
     ASSERT_TRUE(session.idle_timer->isActive());
     EXPECT_EQ(session.idle_timer->interval(), 60000);
 
@@ -335,7 +335,7 @@ TEST_F(VaultPageTest, IdleLockFollowsTheStoredMinutes) {
     EXPECT_EQ(last_toast().first, QStringLiteral("گاوصندوق برای امنیت قفل شد (بیکاری)"));
 
     // A value outside the choices shows five minutes but is used as stored.
-    app.settings().setValue(VAULT_LOCK_SETTING, 7);
+    app.settings().setValue(QStringLiteral("vault_lock_minutes"), 7);
     page->hide();
     page->show();
     EXPECT_EQ(page->vault_lock_combo->currentIndex(), 1);

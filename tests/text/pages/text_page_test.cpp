@@ -1,9 +1,9 @@
-#include "app/main_window.h"
-#include "app/widgets/cards.h"
-#include "app/widgets/controls.h"
-#include "app/widgets/dialogs.h"
-#include "app/widgets/feedback.h"
+#include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
 #include "common/locations.h"
+#include "tests/support/fake_app.h"
 #include "tests/support/gui_support.h"
 #include "text/pages/text_file_loading.h"
 #include "text/pages/text_page.h"
@@ -26,11 +26,10 @@ using namespace tavindo;
 class TextPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QSettings(APP_ORG, APP_NAME).clear();
         dialog_seams::reset();
         Toast::dismiss_all();
-        window = std::make_unique<MainWindow>();
-        page = window->text_page;
+        window = std::make_unique<test::FakeApp>();
+        page = window->host(new TextPage(*window));
     }
     QCheckBox* box(const char* key) {
         for (const auto& [k, b] : page->text_checks) {
@@ -48,7 +47,7 @@ protected:
         for (int i = 0; i < 400 && tile("changed") == QStringLiteral("…"); ++i)
             test::settle(5);
     }
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<test::FakeApp> window;
     TextPage* page = nullptr;
 };
 
@@ -118,10 +117,10 @@ TEST_F(TextPageTest, OptionsAreSavedAndRestoredDefensively) {
         {"{\"remove_emoji\":\"yes\"}", false},
     };
     for (const auto& [value, emoji] : cases) {
-        QSettings(APP_ORG, APP_NAME).setValue("text_options", QString::fromLatin1(value));
-        MainWindow fresh;
-        EXPECT_EQ(fresh.text_page->current_text_options().remove_emoji, emoji) << value;
-        EXPECT_TRUE(fresh.text_page->current_text_options().remove_links) << value; // absent key keeps its default
+        window->settings().setValue("text_options", QString::fromLatin1(value));
+        TextPage fresh(*window);
+        EXPECT_EQ(fresh.current_text_options().remove_emoji, emoji) << value;
+        EXPECT_TRUE(fresh.current_text_options().remove_links) << value; // absent key keeps its default
     }
 }
 
@@ -209,9 +208,9 @@ TEST_F(TextPageTest, LoadingFilesIntoABox) {
     EXPECT_EQ(page->input_edit->toPlainText(), QStringLiteral("اول\n\nدوم"));
 }
 
-TEST_F(TextPageTest, HandOffFromAnotherPage) {
-    window->nav->set_current(NAV_TOOLBOX);
-    window->send_to_text_page(QStringLiteral("متن 5"), QStringLiteral("متن به صفحه پاکسازی رفت"));
-    EXPECT_EQ(window->nav->current(), NAV_TEXT);
-    EXPECT_EQ(page->output_edit->toPlainText(), QStringLiteral("متن ۵"));
+TEST_F(TextPageTest, ClosingTheWindowStoresTheOptions) {
+    box("remove_emoji")->setChecked(true);
+    emit window->events().closing();
+    const QString stored = window->settings().value("text_options").toString();
+    EXPECT_TRUE(stored.contains("\"remove_emoji\":true"));
 }

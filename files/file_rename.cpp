@@ -1,0 +1,386 @@
+#include "files/file_rename.h"
+
+#include "common/output_files.h"
+#include "common/user_error.h"
+#include "persian/calendars.h"
+#include "text/digits.h"
+#include "text/text_helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+
+namespace tavindo {
+
+const QStringList RENAME_CASES = {QStringLiteral("بدون تغییر"), QStringLiteral("همه حروف کوچک"),
+                                  QStringLiteral("همه حروف بزرگ"), QStringLiteral("حرف اول بزرگ")};
+const QStringList RENAME_SORTS = {QStringLiteral("ترتیب انتخاب"), QStringLiteral("نام فایل"),
+                                  QStringLiteral("تاریخ ساخت"), QStringLiteral("تاریخ آخرین تغییر"),
+                                  QStringLiteral("حجم فایل")};
+const QStringList RENAME_DATE_SOURCES = {
+    QStringLiteral("بدون تاریخ"), QStringLiteral("تاریخ امروز (شمسی)"), QStringLiteral("تاریخ امروز (میلادی)"),
+    QStringLiteral("تاریخ ساخت فایل (شمسی)"), QStringLiteral("تاریخ ساخت فایل (میلادی)")};
+const QStringList RENAME_DATE_POSITIONS = {QStringLiteral("انتها"), QStringLiteral("ابتدا")};
+
+ordered_json RenameOptions::to_dict() const {
+    return ordered_json{{"base_name", base_name.toStdString()},
+                        {"keep_original_name", keep_original_name},
+                        {"prefix", prefix.toStdString()},
+                        {"suffix", suffix.toStdString()},
+                        {"numbering", numbering},
+                        {"start_number", start_number},
+                        {"step", step},
+                        {"digits", digits},
+                        {"separator", separator.toStdString()},
+                        {"date_source", date_source.toStdString()},
+                        {"date_position", date_position.toStdString()},
+                        {"case_mode", case_mode.toStdString()},
+                        {"sanitize", sanitize},
+                        {"space_replacement", space_replacement.toStdString()},
+                        {"sort_by", sort_by.toStdString()},
+                        {"new_extension", new_extension.toStdString()},
+                        {"lowercase_extension", lowercase_extension}};
+}
+
+RenameOptions RenameOptions::from_dict(const ordered_json& data) {
+    const RenameOptions d;
+    RenameOptions o;
+    auto choice = [&](const char* key, const QStringList& choices, const QString& fallback) {
+        const QString value = json_qstring(data, key, fallback);
+        return choices.contains(value) ? value : fallback;
+    };
+    o.base_name = json_qstring(data, "base_name", d.base_name);
+    o.keep_original_name = json_get(data, "keep_original_name", d.keep_original_name);
+    o.prefix = json_qstring(data, "prefix", d.prefix);
+    o.suffix = json_qstring(data, "suffix", d.suffix);
+    o.numbering = json_get(data, "numbering", d.numbering);
+    o.start_number = json_get(data, "start_number", d.start_number);
+    o.step = json_get(data, "step", d.step);
+    o.digits = json_get(data, "digits", d.digits);
+    o.separator = json_qstring(data, "separator", d.separator);
+    o.date_source = choice("date_source", RENAME_DATE_SOURCES, d.date_source);
+    o.date_position = choice("date_position", RENAME_DATE_POSITIONS, d.date_position);
+    o.case_mode = choice("case_mode", RENAME_CASES, d.case_mode);
+    o.sanitize = json_get(data, "sanitize", d.sanitize);
+    o.space_replacement = json_qstring(data, "space_replacement", d.space_replacement);
+    o.sort_by = choice("sort_by", RENAME_SORTS, d.sort_by);
+    o.new_extension = json_qstring(data, "new_extension", d.new_extension);
+    o.lowercase_extension = json_get(data, "lowercase_extension", d.lowercase_extension);
+    return o;
+}
+
+ordered_json RenameEntry::to_dict() const {
+    return ordered_json{{"source", source.toStdString()},
+                        {"target", target.toStdString()},
+                        {"changes", changes()},
+                        {"date_from_modification", date_from_modification}};
+}
+
+RenameEntry RenameEntry::from_dict(const ordered_json& data) {
+    RenameEntry e;
+    e.source = json_qstring(data, "source");
+    e.target = json_qstring(data, "target");
+    e.date_from_modification = json_get(data, "date_from_modification", false);
+    return e;
+}
+
+ordered_json RenameResult::to_dict() const {
+    ordered_json errors_json = ordered_json::array(), left_json = ordered_json::array();
+    for (const QString& e : errors)
+        errors_json.push_back(e.toStdString());
+    ordered_json placed_json = ordered_json::array();
+    for (const QString& p : left_temporaries)
+        left_json.push_back(p.toStdString());
+    for (const RenameEntry& e : placed)
+        placed_json.push_back(ordered_json{{"source", e.source.toStdString()}, {"target", e.target.toStdString()}});
+    return ordered_json{
+        {"renamed", renamed}, {"errors", errors_json}, {"left_temporaries", left_json}, {"placed", placed_json}};
+}
+
+namespace {
+
+bool has_unsafe_char(const QString& text) {
+    for (QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Python's split of a name into stem and suffix: the suffix starts at the last dot, unless that dot is the
+// first or the last character.
+void split_name(const QString& name, QString* stem, QString* extension) {
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && dot < name.size() - 1) {
+        *stem = name.left(dot);
+        *extension = name.mid(dot);
+    } else {
+        *stem = name;
+        extension->clear();
+    }
+}
+
+bool lexists(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QString folder_of(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absolutePath());
+}
+
+bool usable_single_name(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+void _check_rename_options(const RenameOptions& o) {
+    const std::pair<const QString*, QString> typed[] = {
+        {&o.base_name, QStringLiteral("نام پایه")},
+        {&o.prefix, QStringLiteral("پیشوند")},
+        {&o.suffix, QStringLiteral("پسوند")},
+        {&o.separator, QStringLiteral("جداکننده")},
+        {&o.space_replacement, QStringLiteral("جایگزین فاصله")},
+    };
+    for (const auto& field : typed) {
+        if (has_unsafe_char(*field.first))
+            throw UserError(
+                QStringLiteral("«%1» نمی\u200cتواند «/»، «\\» یا نویسهٔ کنترلی داشته باشد.").arg(field.second));
+    }
+    if (o.new_extension.isEmpty())
+        return;
+    const QString bare = o.new_extension.startsWith(QLatin1Char('.')) ? o.new_extension.mid(1) : o.new_extension;
+    const QVector<uint> points = bare.toUcs4();
+    bool ok = !points.isEmpty() && points.size() <= RENAME_EXTENSION_MAX;
+    for (uint c : points)
+        ok = ok && (QChar::isLetter(c) || QChar::isDigit(c) || c == '_' || c == '-');
+    if (!ok)
+        throw UserError(persianize_digits(
+            QStringLiteral("پسوند جدید باید ۱ تا %1 حرف، رقم، «_» یا «-» باشد.").arg(RENAME_EXTENSION_MAX)));
+}
+
+QDateTime _creation_time(const QString& path, bool* from_modification) {
+    const QFileInfo info(path);
+    if (from_modification)
+        *from_modification = false;
+    if (!info.exists())
+        return QDateTime();
+    const QDateTime birth = info.birthTime();
+    if (birth.isValid())
+        return birth;
+    if (from_modification)
+        *from_modification = true;
+    return info.lastModified();
+}
+
+QString _date_stamp(const QString& source, const QString& path, const QDate& today, bool* from_modification) {
+    if (from_modification)
+        *from_modification = false;
+    const int index = RENAME_DATE_SOURCES.indexOf(source);
+    if (index <= 0)
+        return QString();
+    QDate date = today;
+    if (index >= 3) {
+        const QDateTime created = _creation_time(path, from_modification);
+        if (created.isValid())
+            date = created.toLocalTime().date();
+    }
+    Ymd ymd{date.year(), date.month(), date.day()};
+    if (index == 1 || index == 3)
+        ymd = gregorian_to_jalali(ymd.year, ymd.month, ymd.day);
+    return QStringLiteral("%1-%2-%3")
+        .arg(ymd.year, 4, 10, QLatin1Char('0'))
+        .arg(ymd.month, 2, 10, QLatin1Char('0'))
+        .arg(ymd.day, 2, 10, QLatin1Char('0'));
+}
+
+QString _apply_case(const QString& name, const QString& mode) {
+    const int index = RENAME_CASES.indexOf(mode);
+    if (index == 1)
+        return name.toLower();
+    if (index == 2)
+        return name.toUpper();
+    if (index != 3)
+        return name;
+    QVector<uint> points = name.toUcs4();
+    bool after_letter = false;
+    for (uint& c : points) {
+        const bool letter = QChar::isLetter(c);
+        if (letter)
+            c = after_letter ? QChar::toLower(c) : QChar::toTitleCase(c);
+        after_letter = letter;
+    }
+    return QString::fromUcs4(points.constData(), points.size());
+}
+
+RenamePlan plan_rename(const QStringList& paths, const RenameOptions& options, const QDate& today) {
+    _check_rename_options(options);
+    struct Item {
+        QString path;
+        qint64 number_key = 0;
+        QString name_key;
+        bool from_modification = false;
+    };
+    std::vector<Item> items;
+    QSet<QString> seen;
+    const int sort = std::max(0, RENAME_SORTS.indexOf(options.sort_by));
+    for (const QString& given : paths) {
+        const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        Item item;
+        item.path = path;
+        const QFileInfo info(path);
+        if (sort == 1) {
+            item.name_key = info.fileName().toLower();
+        } else if (sort == 2) {
+            const QDateTime t = _creation_time(path, &item.from_modification);
+            item.number_key = t.isValid() ? t.toMSecsSinceEpoch() : 0;
+        } else if (sort == 3) {
+            item.number_key = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
+        } else if (sort == 4) {
+            item.number_key = info.exists() ? info.size() : 0;
+        }
+        items.push_back(item);
+    }
+    if (sort == 1)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.name_key < b.name_key; });
+    else if (sort > 1)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.number_key < b.number_key; });
+
+    const bool at_start = options.date_position == RENAME_DATE_POSITIONS.value(1);
+    const qint64 step = std::max(1, options.step);
+    const int digits = std::max(1, options.digits);
+    QString new_extension;
+    if (!options.new_extension.isEmpty())
+        new_extension = options.new_extension.startsWith(QLatin1Char('.')) ? options.new_extension
+                                                                           : QLatin1Char('.') + options.new_extension;
+    qint64 counter = options.start_number;
+    QSet<QString> given_targets; // lowercased
+    RenamePlan plan;
+    for (const Item& item : items) {
+        const QFileInfo info(item.path);
+        QString own_stem, own_extension;
+        split_name(info.fileName(), &own_stem, &own_extension);
+        RenameEntry entry{item.path, QString(), item.from_modification};
+        bool stamp_from_modification = false;
+        const QString stamp = _date_stamp(options.date_source, item.path, today, &stamp_from_modification);
+        entry.date_from_modification = entry.date_from_modification || stamp_from_modification;
+
+        const QString stem = options.keep_original_name || options.base_name.isEmpty() ? own_stem : options.base_name;
+        QString number;
+        if (options.numbering) {
+            number = QString::number(std::llabs(counter)).rightJustified(digits, QLatin1Char('0'));
+            if (counter < 0)
+                number.prepend(QLatin1Char('-'));
+        }
+        QStringList parts;
+        for (const QString& part : {at_start ? stamp : QString(), options.prefix, stem, number, options.suffix,
+                                    at_start ? QString() : stamp}) {
+            if (!part.isEmpty())
+                parts << part;
+        }
+        QString name = parts.join(options.separator);
+        if (!options.space_replacement.isEmpty())
+            name.replace(QLatin1Char(' '), options.space_replacement);
+        name = _apply_case(name, options.case_mode);
+        if (options.sanitize)
+            name = sanitize_filename(name);
+        QString extension = new_extension.isEmpty() ? own_extension : new_extension;
+        if (options.lowercase_extension)
+            extension = extension.toLower();
+
+        const QString folder = info.absolutePath();
+        QString candidate_name = name + extension;
+        for (int n = 2; given_targets.contains((folder + QLatin1Char('/') + candidate_name).toLower()); ++n)
+            candidate_name = name + QStringLiteral("_%1").arg(n) + extension;
+        if (!usable_single_name(candidate_name))
+            throw UserError(QStringLiteral("نام تازهٔ «%1» برای فایل «%2» یک نام فایل درست نیست.")
+                                .arg(candidate_name, info.fileName()));
+        entry.target = folder + QLatin1Char('/') + candidate_name;
+        given_targets.insert(entry.target.toLower());
+        plan.push_back(entry);
+        counter += step;
+    }
+    return plan;
+}
+
+QString _temporary_name(const QString& path, const QString& token) {
+    return path + QLatin1Char('.') + token + QStringLiteral(".tmp");
+}
+
+RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks) {
+    RenameResult result;
+    result.token = QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    std::vector<const RenameEntry*> changing;
+    for (const RenameEntry& e : plan) {
+        if (e.changes())
+            changing.push_back(&e);
+    }
+    const int total = 2 * int(changing.size());
+    int done = 0;
+    auto step = [&](const QString& name) {
+        ++done;
+        if (hooks.progress)
+            hooks.progress(done, total, name);
+    };
+    if (hooks.before_phase_one)
+        hooks.before_phase_one(result.token);
+
+    struct Moving {
+        const RenameEntry* entry;
+        QString temporary;
+    };
+    std::vector<Moving> moving;
+    for (const RenameEntry* e : changing) {
+        const QString name = QFileInfo(e->source).fileName();
+        QString error;
+        const QString temporary = _temporary_name(e->source, result.token);
+        // A new name never leaves the file's folder.
+        if (folder_of(e->target) != folder_of(e->source) || !usable_single_name(QFileInfo(e->target).fileName()))
+            error = QStringLiteral("نام تازه بیرون از پوشهٔ فایل است");
+        else if (rename_no_replace(e->source, temporary, &error))
+            moving.push_back({e, temporary});
+        if (!error.isEmpty())
+            result.errors << name + QStringLiteral(": ") + error;
+        step(name);
+    }
+    if (hooks.between_phases)
+        hooks.between_phases();
+
+    for (const Moving& m : moving) {
+        const QString& target = m.entry->target;
+        const QString new_name = QFileInfo(target).fileName();
+        Q_ASSERT(folder_of(target) == folder_of(m.temporary));
+        QString error, used = target;
+        bool placed = rename_no_replace(m.temporary, target, &error);
+        // The name was taken after the plan was made: the next free "name (n)" instead.
+        for (int attempt = 0; !placed && attempt < 16 && lexists(target) && lexists(m.temporary); ++attempt) {
+            used = get_unique_path(target);
+            if (folder_of(used) != folder_of(target))
+                break;
+            placed = rename_no_replace(m.temporary, used, &error);
+        }
+        if (placed) {
+            ++result.renamed;
+            result.placed.push_back(RenameEntry{m.entry->source, used, m.entry->date_from_modification});
+        } else if (rename_no_replace(m.temporary, m.entry->source)) {
+            result.errors << new_name + QStringLiteral(": ") + error;
+        } else {
+            result.left_temporaries << m.temporary;
+            result.errors << new_name + QStringLiteral(": ") + error +
+                                 QStringLiteral("؛ فایل با نام موقت %1 مانده است")
+                                     .arg(QStringLiteral("«") + m.temporary + QStringLiteral("»"));
+        }
+        step(new_name);
+    }
+    return result;
+}
+
+} // namespace tavindo

@@ -1,0 +1,184 @@
+#include "kit/widgets/controls.h"
+
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/files.h"
+#include "kit/widgets/kit.h"
+#include "common/locations.h"
+
+#include <QButtonGroup>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tavindo {
+
+PathRow::PathRow(const QString& label_text, const QString& mode, const QString& file_filter,
+                 const QString& default_text, const QString& button_text, const QString& start_dir)
+    : mode_(mode), filter_(file_filter) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(10);
+    label = make_label(label_text, QStringLiteral("FieldLabel"));
+    label->setMinimumWidth(96);
+    edit = new QLineEdit(default_text);
+    edit->setReadOnly(true);
+    edit->setPlaceholderText(QStringLiteral("انتخاب نشده"));
+    QString text = button_text;
+    if (text.isEmpty()) {
+        if (mode == QLatin1String("dir"))
+            text = QStringLiteral("📁 انتخاب پوشه");
+        else if (mode == QLatin1String("file"))
+            text = QStringLiteral("📂 انتخاب فایل");
+        else if (mode == QLatin1String("files"))
+            text = QStringLiteral("📂 انتخاب فایلها");
+        else if (mode == QLatin1String("save"))
+            text = QStringLiteral("💾 مسیر ذخیره");
+        else
+            text = QStringLiteral("📂 انتخاب");
+    }
+    button = make_button(text, ButtonKind::Outlined);
+    addWidget(label);
+    addWidget(edit, 1);
+    addWidget(button);
+    start_dir_ = !start_dir.isEmpty() ? start_dir : (mode == QLatin1String("dir") ? default_text : DOWNLOADS());
+    connect(button, &QPushButton::clicked, this, &PathRow::browse);
+}
+
+QString PathRow::value() const { return edit->text().trimmed(); }
+
+void PathRow::set_value(const QString& path) {
+    edit->setText(path);
+    paths = path.isEmpty() ? QStringList() : QStringList{path};
+}
+
+void PathRow::set_paths(const QStringList& new_paths) {
+    paths = new_paths;
+    edit->setText(_files_summary(new_paths));
+    emit changed();
+}
+
+void PathRow::browse() {
+    QWidget* parent = edit->window();
+    const QString current = value().isEmpty() ? start_dir_ : value();
+    if (mode_ == QLatin1String("dir")) {
+        const QString start = QFileInfo(current).isDir() ? current : last_input_dir(DESKTOP());
+        const QString dir = get_existing_directory(parent, QStringLiteral("انتخاب پوشه"), start);
+        if (!dir.isEmpty()) {
+            set_value(dir);
+            remember_dir(dir);
+        }
+    } else if (mode_ == QLatin1String("file")) {
+        const QString path = get_open_file_name(parent, QStringLiteral("انتخاب فایل"), last_input_dir(start_dir_), filter_);
+        if (!path.isEmpty()) {
+            set_value(path);
+            remember_dir(path);
+        }
+    } else if (mode_ == QLatin1String("files")) {
+        const QStringList chosen =
+            get_open_file_names(parent, QStringLiteral("انتخاب فایلها"), last_input_dir(start_dir_), filter_);
+        if (!chosen.isEmpty()) {
+            paths = chosen;
+            edit->setText(_files_summary(chosen));
+            remember_dir(chosen.first());
+        }
+    } else if (mode_ == QLatin1String("save")) {
+        const QString start = value().isEmpty() ? DESKTOP() : value();
+        const QString path = get_save_file_name(parent, QStringLiteral("مسیر ذخیره"), start, filter_);
+        if (!path.isEmpty())
+            set_value(path);
+    }
+    emit changed();
+}
+
+NavRail::NavRail(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("NavRail"));
+    setFixedWidth(216);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(12, 16, 12, 12);
+    layout_->setSpacing(6);
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(true);
+    connect(group_, QOverload<int>::of(&QButtonGroup::idClicked), this, &NavRail::set_current);
+}
+
+QLabel* NavRail::add_header(const QString& text) {
+    QLabel* label = make_label(text, QStringLiteral("NavHeader"));
+    layout_->addWidget(label);
+    return label;
+}
+
+QPushButton* NavRail::add_item(const QString& icon, const QString& text) {
+    auto* button = new QPushButton(icon + QStringLiteral("   ") + text);
+    button->setObjectName(QStringLiteral("NavItem"));
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    group_->addButton(button, group_->buttons().size());
+    layout_->addWidget(button);
+    return button;
+}
+
+void NavRail::add_stretch() { layout_->addStretch(1); }
+void NavRail::add_widget(QWidget* widget) { layout_->addWidget(widget); }
+int NavRail::count() const { return group_->buttons().size(); }
+QPushButton* NavRail::item(int index) const { return qobject_cast<QPushButton*>(group_->button(index)); }
+
+void NavRail::set_current(int index) {
+    QAbstractButton* button = group_->button(index);
+    if (!button)
+        return;
+    button->setChecked(true);
+    emit currentChanged(index);
+}
+
+int NavRail::current() const {
+    const int id = group_->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+TextDropEdit::TextDropEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptDrops(true);
+    setAcceptRichText(false);
+}
+
+QString TextDropEdit::first_existing_file(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls())
+        return QString();
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isFile())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+void TextDropEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (!first_existing_file(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void TextDropEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (!first_existing_file(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
+void TextDropEdit::dropEvent(QDropEvent* event) {
+    const QString path = first_existing_file(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        emit fileDropped(path);
+        return;
+    }
+    QTextEdit::dropEvent(event);
+}
+
+} // namespace tavindo

@@ -1,0 +1,113 @@
+#include "kit/widgets/files.h"
+
+#include "kit/widgets/dialogs.h"
+#include "common/locations.h"
+#include "common/digits.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace tavindo {
+
+static QString& last_dir() {
+    static QString dir; // _LAST_INPUT_DIR
+    return dir;
+}
+
+QString last_input_dir(const QString& fallback) {
+    const QString& dir = last_dir();
+    if (!dir.isEmpty() && QFileInfo(dir).isDir())
+        return dir;
+    if (!fallback.isEmpty())
+        return fallback;
+    return DOWNLOADS();
+}
+
+void remember_input_dir(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString dir = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    if (QFileInfo(dir).isDir())
+        last_dir() = dir;
+}
+
+void open_in_explorer(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString dir = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    if (QFileInfo(dir).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+}
+
+QString _files_summary(const QStringList& paths) {
+    if (paths.isEmpty())
+        return QString();
+    if (paths.size() == 1)
+        return paths.first();
+    return persianize_digits(QStringLiteral("%1 فایل انتخاب شد").arg(paths.size()));
+}
+
+QString human_size(qint64 byte_count) {
+    static const char* const units[] = {"بایت", "کیلوبایت", "مگابایت", "گیگابایت", "ترابایت"};
+    double value = double(byte_count);
+    int unit = 0;
+    while (value >= 1024 && unit < 4) {
+        value /= 1024;
+        ++unit;
+    }
+    const QString number = unit == 0 ? QString::number(byte_count) : QString::number(value, 'f', 1);
+    return persianize_digits(number) + QLatin1Char(' ') + QString::fromUtf8(units[unit]);
+}
+
+bool module_installed(const QString& component) {
+    static QHash<QString, bool> cache;
+    auto it = cache.constFind(component);
+    if (it != cache.constEnd())
+        return *it;
+    bool present = true; // MuPDF, the QR encoder, shaping and HEIF are built into this program
+    if (component == QLatin1String("word"))
+        present = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
+                  !QStandardPaths::findExecutable(QStringLiteral("libreoffice")).isEmpty();
+    cache.insert(component, present);
+    return present;
+}
+
+QString module_install_command(const QString& component) {
+    static const QHash<QString, QString> commands = {
+        {"mupdf", "sudo apt install libmupdf-dev"},
+        {"qrcode", "sudo apt install libqrencode4"},
+        {"word", "sudo apt install libreoffice-writer-nogui"},
+        {"shaping", "sudo apt install libharfbuzz0b"},
+        {"heif", "sudo apt install libheif1"},
+    };
+    return commands.value(component, QStringLiteral("sudo apt install ") + component);
+}
+
+bool require_module(QWidget* parent, const QString& component, const QString& display_name) {
+    if (module_installed(component))
+        return true;
+    const QString text = QStringLiteral("❌ کتابخانه «%1» نصب نیست.\nبرای فعال شدن این ابزار دستور زیر را در خط فرمان اجرا کنید:\n\n%2")
+                             .arg(display_name, module_install_command(component));
+    const QString title = QStringLiteral("کتابخانه یافت نشد");
+    if (dialog_seams::noninteractive()) {
+        dialog_seams::shown().append({QStringLiteral("critical"), title, text});
+        return false;
+    }
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+    return false;
+}
+
+bool require_mupdf(QWidget* parent) { return require_module(parent, QStringLiteral("mupdf"), QStringLiteral("MuPDF")); }
+
+} // namespace tavindo

@@ -1,0 +1,168 @@
+#include "persian/finglish_user_dict.h"
+
+#include "common/json.h"
+#include "common/locations.h"
+#include "common/output_files.h"
+#include "common/unicode.h"
+#include "common/user_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tavindo {
+
+QString user_finglish_dict_path() {
+    return QDir(app_data_dir()).filePath(QStringLiteral("user_finglish_dict.json"));
+}
+
+FinglishEntries normalize_finglish_entries(const FinglishEntries& entries) {
+    FinglishEntries out;
+    QHash<QString, int> at;
+    for (const auto& entry : entries) {
+        const QString key = entry.first.trimmed().toLower();
+        const QString value = entry.second.trimmed();
+        if (key.isEmpty() || value.isEmpty())
+            continue;
+        auto it = at.constFind(key);
+        if (it != at.constEnd()) {
+            out[*it].second = value;
+        } else {
+            at.insert(key, out.size());
+            out.append({key, value});
+        }
+    }
+    return out;
+}
+
+FinglishDictRead read_finglish_dict_file(const QString& path) {
+    FinglishDictRead read;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return read;
+    read.exists = true;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        read.damaged = true;
+        return read;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return read; // an empty file holds nothing to keep
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        read.damaged = true;
+        return read;
+    }
+    const ordered_json doc = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        read.damaged = true;
+        return read;
+    }
+    FinglishEntries entries;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
+        const QString value =
+            it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromUtf8(json_dump(*it));
+        entries.append({key, value});
+    }
+    read.entries = normalize_finglish_entries(entries);
+    return read;
+}
+
+QByteArray finglish_dict_json(const FinglishEntries& entries) {
+    ordered_json doc = ordered_json::object();
+    for (const auto& entry : entries)
+        doc[entry.first.toStdString()] = entry.second.toStdString();
+    return json_dump(doc, 2);
+}
+
+UserFinglishDict::UserFinglishDict(QString path) : path_(std::move(path)) {}
+
+void UserFinglishDict::ensure_loaded() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    const FinglishDictRead read = read_finglish_dict_file(path_);
+    damaged_ = read.damaged;
+    set_entries(read.entries);
+}
+
+void UserFinglishDict::set_entries(const FinglishEntries& entries) {
+    entries_ = entries;
+    mapping_.clear();
+    for (const auto& entry : entries_)
+        mapping_.insert(entry.first, entry.second);
+}
+
+const FinglishEntries& UserFinglishDict::load_user_finglish_dict() {
+    ensure_loaded();
+    return entries_;
+}
+
+const FinglishMapping& UserFinglishDict::mapping() {
+    ensure_loaded();
+    return mapping_;
+}
+
+bool UserFinglishDict::damaged() {
+    ensure_loaded();
+    return damaged_;
+}
+
+FinglishDictSave UserFinglishDict::save_user_finglish_dict(const FinglishEntries& entries) {
+    ensure_loaded();
+    set_entries(normalize_finglish_entries(entries));
+    FinglishDictSave result;
+    if (damaged_) {
+        const QFileInfo info(path_);
+        if (info.exists() || info.isSymLink()) {
+            result.set_aside_path = set_aside_damaged(path_);
+            if (result.set_aside_path.isEmpty()) {
+                result.error =
+                    QStringLiteral(
+                        "فایل واژه‌نامه «%1» خوانا نبود و کنار گذاشته نشد؛ "
+                        "واژه‌ها فقط تا پایان این اجرا می‌مانند.")
+                        .arg(ltr_isolate(path_));
+                return result;
+            }
+        }
+        damaged_ = false;
+    }
+    make_folder(QFileInfo(path_).absolutePath());
+    try {
+        write_file_atomic(path_, finglish_dict_json(entries_));
+        result.written = true;
+    } catch (const UserError& e) {
+        result.error = e.message();
+    }
+    return result;
+}
+
+FinglishDictSave UserFinglishDict::add_user_finglish_word(const QString& finglish, const QString& persian) {
+    ensure_loaded();
+    const QString key = finglish.trimmed().toLower();
+    const QString value = persian.trimmed();
+    if (key.isEmpty() || value.isEmpty())
+        return {};
+    FinglishEntries entries = entries_;
+    entries.append({key, value}); // normalising keeps an existing key's place and takes this value
+    return save_user_finglish_dict(entries);
+}
+
+bool UserFinglishDict::delete_user_finglish_word(const QString& finglish, FinglishDictSave* result) {
+    ensure_loaded();
+    const QString key = finglish.trimmed().toLower();
+    FinglishEntries entries = entries_;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].first == key) {
+            entries.removeAt(i);
+            const FinglishDictSave saved = save_user_finglish_dict(entries);
+            if (result)
+                *result = saved;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tavindo

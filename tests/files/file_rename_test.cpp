@@ -1,0 +1,309 @@
+#include "common/user_error.h"
+#include "files/file_rename.h"
+#include "tests/files/files_test_util.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+using namespace tavindo;
+using files_test::q;
+using files_test::read;
+using files_test::snapshot;
+using files_test::write;
+
+namespace {
+
+const QDate NOWRUZ_1404(2025, 3, 21);
+
+QStringList make_files(const QString& folder, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        write(folder + "/" + name, name.toUtf8());
+        paths << folder + "/" + name;
+    }
+    return paths;
+}
+
+QStringList new_names(const RenamePlan& plan) {
+    QStringList names;
+    for (const RenameEntry& e : plan)
+        names << QFileInfo(e.target).fileName();
+    return names;
+}
+
+} // namespace
+
+TEST(PlanRename, NameExamples) {
+    struct Case {
+        const char* what;
+        std::function<void(RenameOptions&)> set;
+        QStringList files;
+        QStringList expected;
+    };
+    const QString long_name(200, QChar('n'));
+    const std::vector<Case> cases = {
+        {"base name with running numbers and lowercased extensions",
+         [](RenameOptions& o) { o.base_name = q("سفر"); },
+         {"a.JPG", "b.png", "c.Txt"},
+         {q("سفر-01.jpg"), q("سفر-02.png"), q("سفر-03.txt")}},
+        {"no base name, no numbering: a clean name stays",
+         [](RenameOptions& o) { o.numbering = false; },
+         {"clean.pdf"},
+         {"clean.pdf"}},
+        {"reserved device name",
+         [](RenameOptions& o) { o.base_name = "CON", o.numbering = false; },
+         {"x.txt"},
+         {"_CON.txt"}},
+        {"invalid characters removed",
+         [](RenameOptions& o) { o.base_name = "a:b?", o.numbering = false; },
+         {"x.txt"},
+         {"ab.txt"}},
+        {"a long name is cut to 180 characters",
+         [&](RenameOptions& o) { o.base_name = long_name, o.numbering = false; },
+         {"x.txt"},
+         {QString(180, QChar('n')) + ".txt"}},
+        {"a name of only dots",
+         [](RenameOptions& o) { o.base_name = "...", o.numbering = false; },
+         {"x.txt"},
+         {q("بی\u200cنام.txt")}},
+        {"the same name twice gets _2, ignoring case",
+         [](RenameOptions& o) { o.base_name = "report", o.numbering = false; },
+         {"x.PDF", "y.pdf", "z.pdf"},
+         {"report.pdf", "report_2.pdf", "report_3.pdf"}},
+        {"names that only differ in case collide",
+         [](RenameOptions& o) { o.base_name = "Report", o.numbering = false, o.lowercase_extension = false; },
+         {"x.PDF", "y.pdf"},
+         {"Report.PDF", "Report_2.pdf"}},
+        {"a Jalali date stamp at the start",
+         [](RenameOptions& o) {
+             o.base_name = q("سفر"), o.date_source = RENAME_DATE_SOURCES[1], o.date_position = RENAME_DATE_POSITIONS[1];
+         },
+         {"a.jpg"},
+         {q("1404-01-01-سفر-01.jpg")}},
+        {"a Gregorian date stamp at the end",
+         [](RenameOptions& o) {
+             o.base_name = "trip", o.numbering = false, o.date_source = RENAME_DATE_SOURCES[2], o.separator = "_";
+         },
+         {"a.jpg"},
+         {"trip_2025-03-21.jpg"}},
+        {"step 0 counts as 1, digits 0 as 1",
+         [](RenameOptions& o) { o.base_name = "p", o.step = 0, o.digits = 0, o.start_number = 9; },
+         {"a", "b"},
+         {"p-9", "p-10"}},
+        {"prefix, suffix, step and digits",
+         [](RenameOptions& o) {
+             o.keep_original_name = true, o.base_name = "ignored", o.prefix = "pre", o.suffix = "suf", o.step = 5,
+             o.digits = 3;
+         },
+         {"one.md", "two.md"},
+         {"pre-one-001-suf.md", "pre-two-006-suf.md"}},
+        {"empty separator", [](RenameOptions& o) { o.base_name = "x", o.separator = ""; }, {"a.c"}, {"x01.c"}},
+        {"title case after any non-letter",
+         [](RenameOptions& o) { o.base_name = "my photo-set", o.numbering = false, o.case_mode = RENAME_CASES[3]; },
+         {"a.JPG"},
+         {"My Photo-Set.jpg"}},
+        {"uppercase, extension kept as it is",
+         [](RenameOptions& o) { o.numbering = false, o.case_mode = RENAME_CASES[2], o.lowercase_extension = false; },
+         {"abc.Txt"},
+         {"ABC.Txt"}},
+        {"lowercase",
+         [](RenameOptions& o) { o.numbering = false, o.case_mode = RENAME_CASES[1]; },
+         {"MiXed.TXT"},
+         {"mixed.txt"}},
+        {"space replacement",
+         [](RenameOptions& o) { o.base_name = "a b  c", o.space_replacement = "_"; },
+         {"x.txt"},
+         {"a_b__c-01.txt"}},
+        {"new extension with or without its dot",
+         [](RenameOptions& o) { o.numbering = false, o.new_extension = ".JPEG"; },
+         {"a.jpg", "b"},
+         {"a.jpeg", "b.jpeg"}},
+        {"new extension without a dot, case kept",
+         [](RenameOptions& o) { o.numbering = false, o.new_extension = "Md", o.lowercase_extension = false; },
+         {"readme.txt"},
+         {"readme.Md"}},
+        {"a hidden file's whole name is its stem; cleaning drops the leading dot",
+         [](RenameOptions& o) { o.suffix = "x"; },
+         {".profile"},
+         {"profile-01-x"}},
+        {"sorted by name, ignoring case",
+         [](RenameOptions& o) { o.base_name = "s", o.sort_by = RENAME_SORTS[1]; },
+         {"b.txt", "A.txt", "c.txt"},
+         {"s-01.txt", "s-02.txt", "s-03.txt"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        RenameOptions options;
+        c.set(options);
+        const QStringList paths = make_files(dir.path(), c.files);
+        const RenamePlan plan = plan_rename(paths, options, NOWRUZ_1404);
+        EXPECT_EQ(new_names(plan), c.expected) << c.what;
+    }
+}
+
+TEST(PlanRename, SortedPlansKeepTheSortOrder) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write(d + "/big", QByteArray(30, 'x'));
+    write(d + "/small", "x");
+    write(d + "/middle", QByteArray(10, 'x'));
+    RenameOptions o;
+    o.base_name = "f";
+    o.sort_by = RENAME_SORTS[4];
+    const RenamePlan plan = plan_rename({d + "/big", d + "/small", d + "/middle", d + "/big"}, o);
+    ASSERT_EQ(plan.size(), 3u); // a path given twice counts once
+    EXPECT_EQ(plan[0].source, d + "/small");
+    EXPECT_EQ(plan[1].source, d + "/middle");
+    EXPECT_EQ(plan[2].source, d + "/big");
+}
+
+TEST(PlanRename, TypedPartsCannotLeaveTheFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(RenameOptions&)> set;
+    };
+    const std::vector<Case> refused = {
+        {"slash in the base name", [](RenameOptions& o) { o.base_name = "../up"; }},
+        {"backslash in the prefix", [](RenameOptions& o) { o.prefix = "a\\b"; }},
+        {"slash as separator", [](RenameOptions& o) { o.separator = "/"; }},
+        {"slash as space replacement", [](RenameOptions& o) { o.space_replacement = "/"; }},
+        {"NUL in the suffix", [](RenameOptions& o) { o.suffix = QString(QChar(0)); }},
+        {"line break in the suffix", [](RenameOptions& o) { o.suffix = "a\nb"; }},
+        {"extension with a slash", [](RenameOptions& o) { o.new_extension = "a/b"; }},
+        {"extension with a second dot", [](RenameOptions& o) { o.new_extension = "tar.gz"; }},
+        {"extension of only a dot", [](RenameOptions& o) { o.new_extension = "."; }},
+        {"extension of two dots", [](RenameOptions& o) { o.new_extension = ".."; }},
+        {"extension too long", [](RenameOptions& o) { o.new_extension = QString(17, QChar('x')); }},
+        {"extension with a space", [](RenameOptions& o) { o.new_extension = "a b"; }},
+        {"a name of one dot without cleaning",
+         [](RenameOptions& o) { o.base_name = ".", o.numbering = false, o.sanitize = false; }},
+        {"a name of two dots without cleaning",
+         [](RenameOptions& o) { o.base_name = "..", o.numbering = false, o.sanitize = false; }},
+    };
+    QTemporaryDir dir;
+    const QStringList paths = make_files(dir.path(), {"noext"});
+    for (const Case& c : refused) {
+        RenameOptions o;
+        c.set(o);
+        EXPECT_THROW(plan_rename(paths, o), UserError) << c.what;
+    }
+    RenameOptions allowed;
+    allowed.new_extension = q("tar_gz-1");
+    EXPECT_NO_THROW(plan_rename(paths, allowed));
+    allowed.new_extension = QString(16, QChar('x'));
+    EXPECT_NO_THROW(plan_rename(paths, allowed));
+}
+
+TEST(PlanRename, CreationDatesSayWhenTheyCameFromTheModificationTime) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/a.txt";
+    write(path, "a");
+    RenameOptions o;
+    o.date_source = RENAME_DATE_SOURCES[4];
+    const RenamePlan plan = plan_rename({path}, o);
+    const bool has_birth = QFileInfo(path).birthTime().isValid();
+    EXPECT_EQ(plan[0].date_from_modification, !has_birth);
+    const QDateTime used = has_birth ? QFileInfo(path).birthTime() : QFileInfo(path).lastModified();
+    EXPECT_TRUE(new_names(plan)[0].contains(used.toLocalTime().date().toString("yyyy-MM-dd")));
+    // A file that cannot be read takes today's date.
+    EXPECT_EQ(_date_stamp(RENAME_DATE_SOURCES[3], dir.path() + "/missing", NOWRUZ_1404), "1404-01-01");
+    EXPECT_EQ(_date_stamp(RENAME_DATE_SOURCES[0], path, NOWRUZ_1404), "");
+}
+
+TEST(ApplyRename, SwapsChainsAndCaseOnlyRenames) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"a", "b", "c", "lower.txt"});
+    const RenamePlan plan = {
+        {d + "/a", d + "/b"}, {d + "/b", d + "/a"}, {d + "/c", d + "/d"}, {d + "/lower.txt", d + "/LOWER.txt"}};
+    std::vector<int> steps;
+    RenameHooks hooks;
+    hooks.progress = [&](int done, int total, const QString&) { steps.push_back(done * 100 + total); };
+    const RenameResult result = apply_rename(plan, hooks);
+    EXPECT_EQ(result.renamed, 4);
+    EXPECT_TRUE(result.errors.isEmpty());
+    EXPECT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps.back(), 808);
+    EXPECT_EQ(read(d + "/a"), "b");
+    EXPECT_EQ(read(d + "/b"), "a");
+    EXPECT_EQ(read(d + "/d"), "c");
+    EXPECT_EQ(read(d + "/LOWER.txt"), "lower.txt");
+    EXPECT_EQ(snapshot(d).size(), 4u);
+}
+
+TEST(ApplyRename, ANameTakenMeanwhileGetsTheNextFreeOne) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"a.txt"});
+    RenameHooks hooks;
+    hooks.between_phases = [&] { write(d + "/b.txt", "intruder"); };
+    const RenameResult result = apply_rename({{d + "/a.txt", d + "/b.txt"}}, hooks);
+    EXPECT_EQ(result.renamed, 1);
+    EXPECT_EQ(read(d + "/b.txt"), "intruder");
+    EXPECT_EQ(read(d + "/b (1).txt"), "a.txt");
+}
+
+TEST(ApplyRename, AFileThatCanTakeNoNameStaysUnderItsReportedTemporaryName) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"a.txt"});
+    // The new name is taken meanwhile and too long for a " (n)" to fit; the old name is taken as well.
+    const QString target = d + "/" + QString(253, QChar('t'));
+    RenameHooks hooks;
+    hooks.between_phases = [&] {
+        write(target, "took the new name");
+        write(d + "/a.txt", "took the old name");
+    };
+    const RenameResult result = apply_rename({{d + "/a.txt", target}}, hooks);
+    EXPECT_EQ(result.renamed, 0);
+    ASSERT_EQ(result.left_temporaries.size(), 1);
+    EXPECT_EQ(result.left_temporaries[0], _temporary_name(d + "/a.txt", result.token));
+    EXPECT_EQ(read(result.left_temporaries[0]), "a.txt");
+    EXPECT_EQ(read(d + "/a.txt"), "took the old name");
+    EXPECT_EQ(read(target), "took the new name");
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errors[0].contains(result.left_temporaries[0]));
+}
+
+TEST(ApplyRename, AFileThatCannotTakeItsNewNameGoesBack) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"a.txt"});
+    const QString target = d + "/" + QString(253, QChar('t'));
+    RenameHooks hooks;
+    hooks.between_phases = [&] { write(target, "took the new name"); };
+    const RenameResult result = apply_rename({{d + "/a.txt", target}}, hooks);
+    EXPECT_EQ(result.renamed, 0);
+    EXPECT_TRUE(result.left_temporaries.isEmpty());
+    EXPECT_EQ(read(d + "/a.txt"), "a.txt");
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errors[0].startsWith(QString(253, QChar('t')) + ": "));
+    EXPECT_EQ(snapshot(d).size(), 2u);
+}
+
+TEST(ApplyRename, ATargetOutsideTheFolderIsRefused) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"a", "b"});
+    QDir(d).mkdir("sub");
+    const RenameResult result = apply_rename({{d + "/a", d + "/sub/a"}, {d + "/b", d + "/sub/../.."}});
+    EXPECT_EQ(result.renamed, 0);
+    EXPECT_EQ(result.errors.size(), 2);
+    EXPECT_EQ(read(d + "/a"), "a");
+    EXPECT_EQ(read(d + "/b"), "b");
+}
+
+TEST(RenameOptions, RoundTripsAndReadsDefensively) {
+    RenameOptions o;
+    o.base_name = q("سفر");
+    o.case_mode = RENAME_CASES[3];
+    o.step = 4;
+    EXPECT_EQ(RenameOptions::from_dict(o.to_dict()).to_dict(), o.to_dict());
+    const RenameOptions damaged =
+        RenameOptions::from_dict(ordered_json{{"step", "x"}, {"case_mode", "nonsense"}, {"numbering", false}});
+    EXPECT_EQ(damaged.step, 1);
+    EXPECT_EQ(damaged.case_mode, RENAME_CASES[0]);
+    EXPECT_FALSE(damaged.numbering);
+    EXPECT_EQ(RenameOptions::from_dict(ordered_json::array()).to_dict(), RenameOptions().to_dict());
+}

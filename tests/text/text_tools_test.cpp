@@ -1,0 +1,217 @@
+// Find and replace, comparison and word counter: the page's examples and what the golden table cannot show.
+#include "text/find_replace.h"
+#include "text/text_diff.h"
+#include "text/text_diff_worker.h"
+#include "text/word_counter.h"
+#include "text_test_util.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+using tavindo::testing_util::u8;
+using tavindo::testing_util::visible;
+
+TEST(FindReplace, PlainModeIsLiteral) {
+    FindOptions plain;
+    EXPECT_EQ(count_matches(QStringLiteral("a.b axb"), QStringLiteral("a.b"), plain), 1);
+    const ReplaceResult r = replace_matches(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("\\1\\n"), plain);
+    EXPECT_EQ(r.text, QStringLiteral("\\1\\n"));
+    // Pattern syntax in the find text has no meaning either.
+    EXPECT_EQ(count_matches(QStringLiteral("(a+)* [x] \\d"), QStringLiteral("(a+)* [x] \\d"), plain), 1);
+}
+
+TEST(FindReplace, WholeWordPersian) {
+    FindOptions whole;
+    whole.whole_word = true;
+    // Written together, the plural is one word: only the second 'کتاب' is whole.
+    EXPECT_EQ(count_matches(u8("کتابها کتاب"), u8("کتاب"), whole), 1);
+    // A ZWNJ ends the word before it (as in 'می\u200cرود' below), so with it both count.
+    EXPECT_EQ(count_matches(u8("کتاب\u200cها کتاب"), u8("کتاب"), whole), 2);
+    EXPECT_EQ(count_matches(u8("می\u200cرود"), u8("می"), whole), 1);
+    EXPECT_EQ(count_matches(u8("کتابخانه"), u8("کتاب"), whole), 0);
+    // Persian letters that are not word characters for every engine still block: U+0670 (superscript alef).
+    EXPECT_EQ(count_matches(u8("کتاب\u0670"), u8("کتاب"), whole), 0);
+    EXPECT_TRUE(is_whole_word_neighbour(U'\u0670'));
+    EXPECT_FALSE(is_whole_word_neighbour(U'\u200c'));
+}
+
+TEST(FindReplace, InvalidPatternIsAnErrorWithTheEngineMessage) {
+    FindOptions regex;
+    regex.regex = true;
+    try {
+        TextFinder(QStringLiteral("("), regex);
+        FAIL() << "pattern accepted";
+    } catch (const RegexError& e) {
+        EXPECT_EQ(e.kind(), RegexError::Kind::BadPattern);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("عبارت باقاعده نامعتبر است:\n")));
+        EXPECT_FALSE(e.detail().isEmpty());
+    }
+}
+
+TEST(FindReplace, PerlNamedGroupsToo) {
+    FindOptions regex;
+    regex.regex = true;
+    const ReplaceResult r = replace_matches(QStringLiteral("2024-05"), QStringLiteral("(?<y>\\d+)-(?<m>\\d+)"),
+                                            QStringLiteral("\\g<m>/\\g<y>"), regex);
+    EXPECT_EQ(r.text, QStringLiteral("05/2024"));
+}
+
+TEST(FindReplace, UserPatternCannotEscapeTheWholeWordFrame) {
+    FindOptions options;
+    options.regex = true;
+    options.whole_word = true;
+    // An unterminated \Q must not swallow the look-ahead that follows it.
+    EXPECT_EQ(count_matches(QStringLiteral("ab abc"), QStringLiteral("a\\Qb"), options), 1);
+    // Alternatives stay inside the frame.
+    EXPECT_EQ(count_matches(QStringLiteral("xa ab b"), QStringLiteral("a|b"), options), 1);
+}
+
+TEST(FindReplace, MatchLimitIsAnErrorNotZeroMatches) {
+    FindOptions regex;
+    regex.regex = true;
+    TextFinder finder(QStringLiteral("(a|aa)+$"), regex);
+    finder.set_match_limit(1000);
+    const QString text = QString(40, QLatin1Char('a')) + QLatin1Char('!');
+    try {
+        finder.count(text);
+        FAIL() << "the engine's limit was reported as a result";
+    } catch (const RegexError& e) {
+        EXPECT_EQ(e.kind(), RegexError::Kind::TooComplex);
+        EXPECT_FALSE(e.message().startsWith(QStringLiteral("عبارت باقاعده نامعتبر است")));
+    }
+    EXPECT_THROW(finder.replace_all(text, QStringLiteral("x")), RegexError);
+}
+
+TEST(FindReplace, LoneSurrogatesInTheTextAreSearchedNotRejected) {
+    FindOptions regex;
+    regex.regex = true;
+    const QString text = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("a");
+    EXPECT_EQ(count_matches(text, QStringLiteral("a"), regex), 2);
+    EXPECT_EQ(count_matches(text, QStringLiteral("a"), FindOptions{}), 2);
+}
+
+TEST(FindReplace, CountLabels) {
+    EXPECT_EQ(found_count_text(12), u8("۱۲ مورد پیدا شد"));
+    EXPECT_EQ(replaced_count_text(3), u8("۳ مورد جایگزین شد"));
+}
+
+TEST(TextDiff, ExampleOfTheComparisonPage) {
+    const TextDiff diff = diff_texts(u8("سلام دنیا"), u8("سلام دنیای من"), DiffMode::Word);
+    EXPECT_EQ(diff.stats.removed, 1);
+    EXPECT_EQ(diff.stats.added, 3);
+    EXPECT_EQ(diff.stats.same, 2);
+    const std::vector<DiffSegment> unified = {
+        {DiffKind::Same, u8("سلام ")}, {DiffKind::Removed, u8("دنیا")}, {DiffKind::Added, u8("دنیای من")}};
+    EXPECT_EQ(diff.unified, unified);
+}
+
+TEST(TextDiff, IdenticalTextsAreFullySimilar) {
+    const TextDiff diff = diff_texts(u8("یک دو سه"), u8("یک دو سه"));
+    EXPECT_EQ(diff.stats.similarity, 100);
+    EXPECT_EQ(diff.stats.added + diff.stats.removed, 0);
+}
+
+TEST(TextDiff, PreparationNormalisesThenTidiesSpaces) {
+    CompareOptions options;
+    EXPECT_EQ(prepare_compare_text(u8("  كتاب   12 \nي  "), options), u8("کتاب ۱۲\nی"));
+    options.normalize = false;
+    options.ignore_spaces = false;
+    EXPECT_EQ(prepare_compare_text(u8(" ك 1 "), options), u8(" ك 1 "));
+    const std::optional<TextDiff> diff =
+        compare_texts(u8("كتاب  123"), u8("کتاب ۱۲۳"), CompareOptions{DiffMode::Word, true, true});
+    ASSERT_TRUE(diff);
+    EXPECT_EQ(diff->stats.similarity, 100);
+}
+
+TEST(TextDiff, HtmlEscapesUserTextAndMarksSpans) {
+    const TextDiff diff = diff_texts(QStringLiteral("<b>x</b> & y"), QStringLiteral("<i>x</i> & y"), DiffMode::Word);
+    const DiffColours colours{QStringLiteral("#fdd"), QStringLiteral("#900"), QStringLiteral("#dfd"),
+                              QStringLiteral("#090")};
+    const QString html = diff_fragment_html(diff.unified, colours);
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<i>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&amp;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("text-decoration:line-through")));
+    EXPECT_TRUE(html.contains(QStringLiteral("background:#dfd; color:#090")));
+    EXPECT_EQ(html_escape_text(QStringLiteral("a  b\n\"")), QStringLiteral("a &nbsp;b<br>&quot;"));
+    EXPECT_EQ(diff_plain_text(diff.unified), QStringLiteral("[-<b>x</b>-]{+<i>x</i>+} & y"));
+}
+
+TEST(TextDiff, CancelledRunGivesNothingAndAWorkerGivesTheSameResult) {
+    QString a, b;
+    for (int i = 0; i < 3000; ++i) {
+        a += QStringLiteral("w%1 ").arg(i % 37);
+        b += QStringLiteral("w%1 ").arg(i % 41);
+    }
+    EXPECT_FALSE(diff_texts(a, b, DiffMode::Char, [] { return true; }).has_value());
+
+    const TextDiff direct = diff_texts(a, b, DiffMode::Word);
+    std::atomic<bool> stop{false};
+    std::optional<TextDiff> background = std::async(std::launch::async, [&] {
+                                             return diff_texts(a, b, DiffMode::Word, [&] { return stop.load(); });
+                                         }).get();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->stats, direct.stats);
+    EXPECT_EQ(background->opcodes, direct.opcodes);
+    EXPECT_EQ(background->unified, direct.unified);
+}
+
+TEST(WordCounter, ExamplesOfTheCounterPage) {
+    EXPECT_EQ(word_counter_stats(u8("یک. دو! سه؟")).sentences, 3);
+    EXPECT_EQ(word_counter_stats(u8("بدون نشانه")).sentences, 1);
+    EXPECT_EQ(word_counter_stats(u8("  ")).sentences, 0);
+    QStringList words;
+    for (int i = 0; i < 201; ++i)
+        words << u8("واژه");
+    EXPECT_EQ(word_counter_stats(words.join(QLatin1Char(' '))).reading_minutes, 2);
+    EXPECT_EQ(word_counter_stats(QString()).reading_minutes, 0);
+}
+
+TEST(WordCounter, FrequentWordsLine) {
+    EXPECT_EQ(frequent_words_text({}), QStringLiteral("—"));
+    EXPECT_EQ(frequent_words_text({{u8("کتاب"), 12}, {QStringLiteral("b2b"), 3}}), u8("کتاب (۱۲)   •   b۲b (۳)"));
+    // Code-point order above U+FFFF (UTF-16 order would put U+1F600 before U+FF01).
+    const WordCounterStats s = word_counter_stats(QStringLiteral("\U0001F600\U0001F600\U0001F600 \uFF01\uFF01\uFF01"));
+    ASSERT_EQ(s.frequent.size(), 2u);
+    EXPECT_EQ(s.frequent[0].word, QStringLiteral("\uFF01\uFF01\uFF01"));
+}
+
+TEST(TextDiffWorker, LatestRequestAnsweredWithTheSameResultAsTheGuiThreadPath) {
+    TextDiffWorker worker;
+    QList<QPair<quint64, TextDiff>> answers;
+    QEventLoop loop;
+    QObject::connect(&worker, &TextDiffWorker::compared, [&](quint64 id, const TextDiff& diff) {
+        answers.append({id, diff});
+        QTimer::singleShot(50, &loop, &QEventLoop::quit); // give a stale answer the chance to show up
+    });
+    QString scattered_a, scattered_b;
+    for (int i = 0; i < 20000; ++i) {
+        scattered_a += QChar(u'a' + (i * 7) % 23);
+        scattered_b += QChar(u'a' + (i * 11) % 23);
+    }
+    CompareOptions chars;
+    chars.mode = DiffMode::Char;
+    worker.request(scattered_a, scattered_b, chars); // slow: stopped by the next request
+    const CompareOptions words;
+    const QString a = u8("سلام  دنیا\nكتاب 12");
+    const QString b = u8("سلام دنیای من\nکتاب ۱۲");
+    const quint64 last = worker.request(a, b, words);
+    EXPECT_TRUE(worker.pending());
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].first, last);
+    const TextDiff direct = *compare_texts(a, b, words);
+    EXPECT_EQ(answers[0].second.stats, direct.stats);
+    EXPECT_EQ(answers[0].second.unified, direct.unified);
+    EXPECT_FALSE(worker.pending());
+
+    worker.request(a, b, words);
+    worker.cancel();
+    EXPECT_FALSE(worker.pending());
+}
