@@ -6,7 +6,7 @@
 #include "files/file_organize.h"
 #include "files/file_rename.h"
 #include "files/file_tasks.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QFileInfo>
 #include <QThread>

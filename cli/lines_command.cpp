@@ -2,7 +2,7 @@
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "common/json.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/line_tool.h"
 
 namespace tavindo::cli {

@@ -3,7 +3,7 @@
 #include "common/output_files.h"
 #include "common/user_error.h"
 #include "persian/calendars.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_helpers.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "files/file_tasks.h"
 
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #include "text/find_replace.h"
 
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_chars.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16

@@ -1,7 +1,7 @@
 #include "text/line_tool.h"
 
 #include "common/unicode.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_chars.h"
 #include "text/text_clean.h"
 #include "text/text_helpers.h"

@@ -1,6 +1,6 @@
 #include "text/text_diff.h"
 
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_chars.h"
 #include "text/text_clean.h"
 

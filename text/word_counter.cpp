@@ -1,7 +1,7 @@
 #include "text/word_counter.h"
 
 #include "common/unicode.h"
-#include "text/digits.h"
+#include "common/digits.h"
 #include "text/text_chars.h"
 
 #include <QHash>

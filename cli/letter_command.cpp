@@ -1,0 +1,303 @@
+// tavindo-cli letter: the letter catalogue, rendering one letter from a JSON description, and the letter
+// book file as the program writes it.
+#include "cli/cli_util.h"
+#include "cli/commands.h"
+#include "common/json.h"
+#include "common/output_files.h"
+#include "common/user_error.h"
+#include "letters/letter_book.h"
+#include "letters/letter_catalogue.h"
+#include "letters/letter_render.h"
+
+#include <QFileInfo>
+
+namespace tavindo::cli {
+
+namespace {
+
+const QString LETTER_HELP = QStringLiteral(
+    "نامه\u200cهای اداری: فهرست قالب\u200cها، ساخت یک نامه، یکدست\u200cسازی فایل دفترچه نامه\u200cها\n\n"
+    "استفاده:\n"
+    "  tavindo-cli letter templates [--category C] [--search Q] [--json]\n"
+    "      قالب\u200cهای نامه را به ترتیب فهرست می\u200cنویسد: کلید، دسته، کارکرد، عنوان و فیلدهای فرم.\n"
+    "      --category C  فقط قالب\u200cهای دسته C (نام فارسی دسته، مثل «مالی»)\n"
+    "      --search Q    فقط قالب\u200cهایی که عنوان، دسته، کارکرد، کلیدواژه یا موضوعشان Q را دارد\n"
+    "                    (بی\u200cاعتنا به فاصله و نیم\u200cفاصله، ی و ک عربی و رقم فارسی)\n"
+    "      --json        یک آرایه JSON در یک سطر:\n"
+    "                    [{\"key\":…,\"category\":…,\"kind\":…,\"title\":…,\n"
+    "                      \"fields\":[{\"key\":…,\"label\":…,\"required\":true|false},…]},…]\n\n"
+    "  tavindo-cli letter render SPEC.json (--txt | --html | --json) [--out FILE [--force]]\n"
+    "      نامه را از روی توصیف SPEC.json می\u200cسازد (SPEC برابر «-» یعنی ورودی استاندارد).\n"
+    "      --txt   متن ساده نامه (همان متن «کپی» و خروجی متنی برنامه)\n"
+    "      --html  HTML راست\u200cبه\u200cچپ نامه (همان پیش\u200cنمایش)؛ همه متن\u200cهای کاربر escape می\u200cشوند\n"
+    "      --json  {\"document\":{…بلوک\u200cهای نامه…},\"checklist\":[…],\"text\":\"…\"}\n"
+    "      --out FILE  نوشتن در فایل به\u200cجای خروجی استاندارد (متن ساده با BOM)؛ فایل موجود\n"
+    "                  جایگزین نمی\u200cشود مگر با --force\n"
+    "      شکل SPEC.json (همه کلیدها جز template اختیاری\u200cاند):\n"
+    "        {\n"
+    "          \"template\": \"fin_payment\",            کلید قالب (فهرست: letter templates)\n"
+    "          \"values\": {\"amount\": \"25000000\", …},  مقدار فیلدهای فرم به کلید فیلد\n"
+    "          \"tone\": \"اداری استاندارد\",             لحن (پیش\u200cفرض: اداری استاندارد)\n"
+    "          \"length\": \"استاندارد\",                 کوتاه، استاندارد یا مفصل\n"
+    "          \"position\": \"پایان متن\",               جای متن دلخواه: پایان متن، ابتدای متن، جایگزین کل متن\n"
+    "          \"extra\": \"…\",                          متن دلخواه؛ هر سطر یک بند\n"
+    "          \"subject\": \"…\",                        موضوع به\u200cجای موضوع خودکار قالب\n"
+    "          \"tidy\": true,                          پاک\u200cسازی موضوع و بندها (پیش\u200cفرض: true)\n"
+    "          \"profile\": {\"name\", \"org_name\", \"person_name\", \"person_title\", \"phone\", \"email\",\n"
+    "                      \"website\", \"address\", \"logo_path\", \"letterhead_path\",\n"
+    "                      \"margin_top\", \"margin_bottom\", \"margin_left\", \"margin_right\"},   فرستنده\n"
+    "          \"recipient\": {\"name\", \"title\", \"org\", \"style\"},   گیرنده (style: عنوان خطاب)\n"
+    "          \"header\": {\"number\", \"date\", \"attachment\", \"layout\"}   شماره، تاریخ و پیوست چاپی\n"
+    "        }\n"
+    "      \"date\" یا متن چاپی تاریخ است (مثل «۲ مرداد ۱۴۰۵») یا {\"year\":1405,\"month\":5,\"day\":2,\n"
+    "      \"spelled\":true}. \"layout\" یکی از قالب\u200cهای سربرگ است (پیش\u200cفرض: اداری ساده).\n\n"
+    "  tavindo-cli letter book normalize IN.json [--out FILE [--force]]\n"
+    "      فایل دفترچه نامه\u200cها را با همان ترمیم\u200cهای برنامه می\u200cخواند و همان\u200cطور که برنامه ذخیره\n"
+    "      می\u200cکند می\u200cنویسد (خروجی استاندارد، یا FILE با جایگزینی یکجا). فایل ورودی تغییر نمی\u200cکند\n"
+    "      مگر آنکه FILE همان فایل باشد. فایل خراب خطا می\u200cدهد و دست\u200cنخورده می\u200cماند.\n\n"
+    "خروج: ۰ موفق، ۱ ورودی نادرست، ۲ استفاده نادرست\n");
+
+struct ValueOption {
+    const char* name;
+    QString* value;
+};
+struct FlagOption {
+    const char* name;
+    bool* on;
+};
+
+QStringList split_arguments(const QStringList& args, std::initializer_list<ValueOption> options,
+                            std::initializer_list<FlagOption> flags) {
+    QStringList inputs;
+    for (int i = 0; i < args.size(); ++i) {
+        bool taken = false;
+        for (const ValueOption& option : options)
+            taken = taken || take_option(args, i, QLatin1String(option.name), *option.value);
+        for (const FlagOption& flag : flags) {
+            if (!taken && args[i] == QLatin1String(flag.name)) {
+                *flag.on = true;
+                taken = true;
+            }
+        }
+        if (taken)
+            continue;
+        if (args[i].startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(args[i]));
+        inputs << args[i];
+    }
+    return inputs;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+int run_templates(const QStringList& args) {
+    QString category, search;
+    bool json = false;
+    const QStringList inputs =
+        split_arguments(args, {{"--category", &category}, {"--search", &search}}, {{"--json", &json}});
+    if (!inputs.isEmpty())
+        throw UsageError(QStringLiteral("letter templates ورودی نمی\u200cپذیرد: %1").arg(inputs.first()));
+    if (!category.isEmpty() && !LETTER_CATEGORIES.contains(category))
+        throw UserError(QStringLiteral("دسته «%1» وجود ندارد. دسته\u200cها: %2")
+                            .arg(category, LETTER_CATEGORIES.join(QStringLiteral("، "))));
+    const QVector<const LetterTemplate*> found = letter_templates_of(category, search);
+    if (json) {
+        ordered_json out = ordered_json::array();
+        for (const LetterTemplate* t : found) {
+            ordered_json fields = ordered_json::array();
+            for (const QString& spec : t->fields) {
+                const LetterField f = letter_field_of(spec);
+                fields.push_back({{"key", utf8(f.key)}, {"label", utf8(f.label)}, {"required", f.required}});
+            }
+            out.push_back({{"key", utf8(t->key)},
+                           {"category", utf8(t->category)},
+                           {"kind", utf8(t->kind)},
+                           {"title", utf8(t->title)},
+                           {"fields", fields}});
+        }
+        write_out_bytes(json_dump(out) + '\n');
+        return 0;
+    }
+    QString text;
+    for (const LetterTemplate* t : found) {
+        text += QStringLiteral("%1\t%2\t%3\t%4\n").arg(t->key, t->category, t->kind, t->title);
+        for (const QString& spec : t->fields) {
+            const LetterField f = letter_field_of(spec);
+            text += QStringLiteral("    %1\t%2%3\n")
+                        .arg(f.key, f.label, f.required ? QString() : QStringLiteral(" (اختیاری)"));
+        }
+    }
+    if (found.isEmpty())
+        write_err_line(QStringLiteral("قالبی با این مشخصات پیدا نشد."));
+    write_out(text);
+    return 0;
+}
+
+ordered_json parse_json_input(const QString& path) {
+    const QByteArray bytes = read_all_input(path == QLatin1String("-") ? QString() : path);
+    ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (data.is_discarded())
+        throw UserError(QStringLiteral("فایل «%1» JSON معتبر نیست.").arg(path));
+    return data;
+}
+
+// A text member of an object: strings as they are, numbers in decimal; anything else is a bad input.
+QString spec_text(const ordered_json& object, const char* key, const QString& fallback = QString()) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return fallback;
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    if (it->is_number())
+        return QString::fromStdString(it->dump());
+    throw UserError(QStringLiteral("مقدار «%1» در توصیف نامه باید متن باشد.").arg(QLatin1String(key)));
+}
+
+const ordered_json& spec_object(const ordered_json& object, const char* key) {
+    static const ordered_json empty = ordered_json::object();
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return empty;
+    if (!it->is_object())
+        throw UserError(QStringLiteral("«%1» در توصیف نامه باید یک شیء JSON باشد.").arg(QLatin1String(key)));
+    return *it;
+}
+
+// Refuses to replace an existing file unless asked, and never writes over the input.
+void check_output(const QString& out, const QString& input, bool force) {
+    if (!input.isEmpty() && input != QLatin1String("-") && same_file(out, input) && !force)
+        throw UserError(QStringLiteral("فایل خروجی همان فایل ورودی است؛ برای جایگزینی --force بدهید."));
+    if (QFileInfo::exists(out) && !force)
+        throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.").arg(out));
+}
+
+int run_render(const QStringList& args) {
+    QString out;
+    bool txt = false, html = false, json = false, force = false;
+    const QStringList inputs = split_arguments(
+        args, {{"--out", &out}}, {{"--txt", &txt}, {"--html", &html}, {"--json", &json}, {"--force", &force}});
+    if (inputs.size() != 1)
+        throw UsageError(QStringLiteral("استفاده: tavindo-cli letter render SPEC.json (--txt | --html | --json) "
+                                        "[--out FILE]"));
+    if (int(txt) + int(html) + int(json) != 1)
+        throw UsageError(QStringLiteral("دقیقاً یکی از --txt، --html یا --json را بدهید."));
+    const ordered_json spec = parse_json_input(inputs.first());
+    if (!spec.is_object())
+        throw UserError(QStringLiteral("توصیف نامه باید یک شیء JSON باشد."));
+    const QString key = spec_text(spec, "template");
+    const LetterTemplate* tpl = letter_template_by_key(key);
+    if (!tpl)
+        throw UserError(QStringLiteral("قالب نامه «%1» وجود ندارد. فهرست: tavindo-cli letter templates").arg(key));
+
+    LetterValues values;
+    const ordered_json& raw_values = spec_object(spec, "values");
+    for (auto it = raw_values.begin(); it != raw_values.end(); ++it)
+        values.insert(QString::fromStdString(it.key()), spec_text(raw_values, it.key().c_str()));
+
+    LetterRenderOptions options;
+    options.tone_name = spec_text(spec, "tone", options.tone_name);
+    options.length = spec_text(spec, "length", options.length);
+    options.extra_position = spec_text(spec, "position", options.extra_position);
+    options.extra_paragraph = spec_text(spec, "extra");
+    options.subject_override = spec_text(spec, "subject");
+    if (spec.contains("tidy")) {
+        if (!spec["tidy"].is_boolean())
+            throw UserError(QStringLiteral("«tidy» در توصیف نامه باید true یا false باشد."));
+        options.tidy = spec["tidy"].get<bool>();
+    }
+    if (spec.contains("profile")) {
+        LetterProfile profile = LetterProfile::from_dict(spec_object(spec, "profile"));
+        options.profile = profile;
+    }
+    if (spec.contains("recipient"))
+        options.contact = LetterContact::from_dict(spec_object(spec, "recipient"));
+    const ordered_json& header = spec_object(spec, "header");
+    options.header.number = spec_text(header, "number");
+    options.header.attachment = spec_text(header, "attachment");
+    options.header.layout = spec_text(header, "layout", options.header.layout);
+    auto date = header.find("date");
+    if (date != header.end() && date->is_object()) {
+        const int year = json_get<int>(*date, "year", 0);
+        const int month = json_get<int>(*date, "month", 0);
+        const int day = json_get<int>(*date, "day", 0);
+        if (year < 1 || month < 1 || month > 12 || day < 1 || day > letter_month_days(year, month))
+            throw UserError(QStringLiteral("تاریخ سربرگ نامه درست نیست."));
+        options.header.date_text = jalali_date_text(year, month, day, json_get<bool>(*date, "spelled", false));
+    } else {
+        options.header.date_text = spec_text(header, "date");
+    }
+
+    const LetterDocument doc = render_letter(*tpl, values, options);
+    QString result;
+    if (txt) {
+        result = letter_plain_text(doc);
+    } else if (html) {
+        result = letter_html(doc);
+    } else {
+        ordered_json checklist = ordered_json::array();
+        for (const QString& item : letter_checklist(doc))
+            checklist.push_back(utf8(item));
+        result = QString::fromUtf8(json_dump(ordered_json{
+            {"document", doc.to_dict()}, {"checklist", checklist}, {"text", utf8(letter_plain_text(doc))}}));
+    }
+    if (out.isEmpty()) {
+        write_out(result + QLatin1Char('\n'));
+        return 0;
+    }
+    check_output(out, inputs.first(), force);
+    if (txt)
+        write_text_file_with_bom(out, result + QLatin1Char('\n'));
+    else
+        write_file_atomic(out, (result + QLatin1Char('\n')).toUtf8());
+    return 0;
+}
+
+int run_book(const QStringList& args) {
+    if (args.isEmpty() || args.first() != QLatin1String("normalize"))
+        throw UsageError(QStringLiteral("استفاده: tavindo-cli letter book normalize IN.json [--out FILE]"));
+    QString out;
+    bool force = false;
+    const QStringList inputs = split_arguments(args.mid(1), {{"--out", &out}}, {{"--force", &force}});
+    if (inputs.size() != 1 || inputs.first() == QLatin1String("-"))
+        throw UsageError(QStringLiteral("استفاده: tavindo-cli letter book normalize IN.json [--out FILE]"));
+    const QString input = inputs.first();
+    if (!QFileInfo(input).isFile())
+        throw UserError(QStringLiteral("فایل «%1» پیدا نشد.").arg(input));
+    LetterBook book(input);
+    book.load(/*set_aside=*/false);
+    if (!book.load_error.isEmpty())
+        throw UserError(book.load_error);
+    if (out.isEmpty()) {
+        write_out_bytes(book.to_json_bytes());
+        return 0;
+    }
+    // Writing back over the input is the normal use; any other existing file needs --force.
+    if (!same_file(out, input) && QFileInfo::exists(out) && !force)
+        throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.").arg(out));
+    book.path = out;
+    book.save();
+    return 0;
+}
+
+} // namespace
+
+int run_letter(const QStringList& args) {
+    if (args.isEmpty() || wants_help(args)) {
+        write_out(LETTER_HELP);
+        return args.isEmpty() ? EXIT_USAGE : 0;
+    }
+    const QString action = args.first();
+    if (action == QLatin1String("templates"))
+        return run_templates(args.mid(1));
+    if (action == QLatin1String("render"))
+        return run_render(args.mid(1));
+    if (action == QLatin1String("book"))
+        return run_book(args.mid(1));
+    throw UsageError(QStringLiteral("کار ناشناخته: «%1». یکی از templates، render یا book (راهنما: tavindo-cli "
+                                    "letter --help)")
+                         .arg(action));
+}
+
+} // namespace tavindo::cli

@@ -1,0 +1,164 @@
+// End-to-end runs of `tavindo-cli letter`.
+#include "tests/persian/qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+struct CliRun {
+    int exit_code = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliRun run_cli(const QStringList& args, const QByteArray& input = QByteArray()) {
+    QProcess process;
+    process.start(QStringLiteral(TAVINDO_CLI_PATH), args);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return CliRun{process.exitCode(), process.readAllStandardOutput(),
+                  QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray read_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString BOOKS = QStringLiteral(TAVINDO_TEST_DATA "/letters/books");
+
+const char SPEC[] = R"({
+  "template": "fin_payment",
+  "values": {"amount": "25,000,000", "amount_reason": "خرید <لوازم> & تجهیزات", "invoice_number": 4521},
+  "tone": "رسمی",
+  "profile": {"name": "الف", "org_name": "شرکت الف", "person_name": "علی رضایی", "person_title": "مدیرعامل"},
+  "recipient": {"org": "شرکت ب", "title": "مدیر مالی", "name": "محمد کریمی", "style": "جناب آقای"},
+  "header": {"number": "۱۴۰۵/۰۰۱۲", "date": {"year": 1405, "month": 5, "day": 2, "spelled": true}, "attachment": "فاکتور"}
+})";
+
+} // namespace
+
+TEST(LetterCli, HelpIsPersian) {
+    const CliRun r = run_cli({"letter", "--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(q("tavindo-cli letter book normalize IN.json")));
+    EXPECT_EQ(run_cli({"letter"}).exit_code, 2);
+    EXPECT_EQ(run_cli({"letter", "paint"}).exit_code, 2);
+    EXPECT_EQ(run_cli({"letter", "templates", "--colour"}).exit_code, 2);
+}
+
+TEST(LetterCli, Templates) {
+    const CliRun all = run_cli({"letter", "templates", "--json"});
+    ASSERT_EQ(all.exit_code, 0) << all.err.toStdString();
+    const json list = json::parse(all.out.toStdString());
+    ASSERT_EQ(list.size(), 58u);
+    EXPECT_EQ(list[0]["key"], "org_cooperation");
+    EXPECT_EQ(list[0]["fields"][3]["key"], "background");
+    EXPECT_EQ(list[0]["fields"][3]["required"], false);
+
+    const CliRun finance = run_cli({"letter", "templates", "--category", q("مالی"), "--search", q("پرداخت"), "--json"});
+    ASSERT_EQ(finance.exit_code, 0);
+    const json found = json::parse(finance.out.toStdString());
+    ASSERT_GE(found.size(), 1u);
+    EXPECT_EQ(found[0]["key"], "fin_payment");
+
+    const CliRun text = run_cli({"letter", "templates", "--search", "morakhasi"});
+    EXPECT_EQ(text.exit_code, 0);
+    EXPECT_TRUE(QString::fromUtf8(text.out).startsWith(
+        q("hr_leave\tمنابع انسانی\tدرخواست\tدرخواست مرخصی\n    person_name\tنام کارمند\n")));
+    EXPECT_EQ(run_cli({"letter", "templates", "--category", q("آشپزی")}).exit_code, 1);
+    const CliRun none = run_cli({"letter", "templates", "--search", "no-such-letter", "--json"});
+    EXPECT_EQ(none.exit_code, 0);
+    EXPECT_EQ(none.out, "[]\n");
+}
+
+TEST(LetterCli, RenderTextHtmlAndJson) {
+    const CliRun txt = run_cli({"letter", "render", "-", "--txt"}, SPEC);
+    ASSERT_EQ(txt.exit_code, 0) << txt.err.toStdString();
+    const QString text = QString::fromUtf8(txt.out);
+    EXPECT_TRUE(text.startsWith(q("شرکت الف\n\nشماره: ۱۴۰۵/۰۰۱۲\nتاریخ: ۲ مرداد ۱۴۰۵\nپیوست: فاکتور\n\n"
+                                  "مدیر مالی محترم شرکت ب\nجناب آقای محمد کریمی\n\n"
+                                  "موضوع: درخواست پرداخت مبلغ ۲۵,۰۰۰,۰۰۰ ریال بابت خرید <لوازم> & تجهیزات\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(q("(بیست و پنج میلیون ریال)")));
+    EXPECT_TRUE(text.endsWith(q("علی رضایی\nمدیرعامل شرکت الف\n")));
+
+    const CliRun html = run_cli({"letter", "render", "-", "--html"}, SPEC);
+    ASSERT_EQ(html.exit_code, 0);
+    EXPECT_TRUE(html.out.contains(q("خرید &lt;لوازم&gt; &amp; تجهیزات").toUtf8()));
+    EXPECT_FALSE(html.out.contains("<لوازم>"));
+
+    const CliRun js = run_cli({"letter", "render", "-", "--json"}, SPEC);
+    ASSERT_EQ(js.exit_code, 0);
+    const json doc = json::parse(js.out.toStdString());
+    EXPECT_EQ(doc["document"]["missing_fields"].size(), 0u);
+    EXPECT_EQ(doc["checklist"].size(), 0u);
+
+    EXPECT_EQ(run_cli({"letter", "render", "-", "--txt", "--html"}, SPEC).exit_code, 2);
+    EXPECT_EQ(run_cli({"letter", "render", "-", "--txt"}, "{\"template\": \"nothing\"}").exit_code, 1);
+    EXPECT_EQ(run_cli({"letter", "render", "-", "--txt"}, "not json").exit_code, 1);
+}
+
+TEST(LetterCli, RenderToFileRefusesToReplace) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("letter.txt");
+    CliRun r = run_cli({"letter", "render", "-", "--txt", "--out", out}, SPEC);
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QByteArray first = read_bytes(out);
+    EXPECT_TRUE(first.startsWith("\xEF\xBB\xBF"));
+    r = run_cli({"letter", "render", "-", "--txt", "--out", out}, SPEC);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.contains(q("از قبل وجود دارد")));
+    r = run_cli({"letter", "render", "-", "--html", "--out", out, "--force"}, SPEC);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(read_bytes(out).startsWith("<body dir=\"rtl\""));
+}
+
+TEST(LetterCli, BookNormalizeIsAFixedPoint) {
+    QTemporaryDir dir;
+    for (const char* name : {"only_version", "history_without_tone", "counters", "margins", "contacts", "mixed"}) {
+        SCOPED_TRACE(name);
+        const QString input = QDir(BOOKS).filePath(QStringLiteral("%1.json").arg(QLatin1String(name)));
+        const CliRun first = run_cli({"letter", "book", "normalize", input});
+        ASSERT_EQ(first.exit_code, 0) << first.err.toStdString();
+        EXPECT_EQ(first.out,
+                  read_bytes(QDir(BOOKS).filePath(QStringLiteral("%1.normalized.json").arg(QLatin1String(name)))));
+        const QString once = dir.filePath(QStringLiteral("%1.json").arg(QLatin1String(name)));
+        ASSERT_EQ(run_cli({"letter", "book", "normalize", input, "--out", once}).exit_code, 0);
+        EXPECT_EQ(read_bytes(once), first.out);
+        // Normalizing the written file in place changes nothing.
+        ASSERT_EQ(run_cli({"letter", "book", "normalize", once, "--out", once}).exit_code, 0);
+        EXPECT_EQ(read_bytes(once), first.out);
+    }
+}
+
+TEST(LetterCli, BookNormalizeLeavesADamagedFileAlone) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("damaged.json");
+    QFile::copy(QDir(BOOKS).filePath("damaged_truncated.json"), copy);
+    const QByteArray before = read_bytes(copy);
+    const CliRun r = run_cli({"letter", "book", "normalize", copy});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.startsWith(q("فایل دفترچه نامه‌ها خوانده نشد: ")));
+    EXPECT_EQ(read_bytes(copy), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    const QString other = dir.filePath("other.json");
+    QFile::copy(QDir(BOOKS).filePath("contacts.json"), other);
+    EXPECT_EQ(run_cli({"letter", "book", "normalize", QDir(BOOKS).filePath("margins.json"), "--out", other}).exit_code,
+              1);
+    EXPECT_EQ(run_cli({"letter", "book", "normalize", dir.filePath("missing.json")}).exit_code, 1);
+}
