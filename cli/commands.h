@@ -27,6 +27,7 @@ int run_replace(const QStringList& args);  // replace_command.cpp
 int run_diff(const QStringList& args);     // diff_command.cpp
 int run_count(const QStringList& args);    // count_command.cpp
 int run_letter(const QStringList& args);   // letter_command.cpp
+int run_pdf(const QStringList& args);      // pdf_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

@@ -5,7 +5,10 @@
 #include "common/user_error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace tavindo::cli {
 
@@ -25,6 +28,7 @@ static const CommandGroup GROUPS[] = {
     {"letter", "نامه‌های اداری: فهرست قالب‌ها، ساخت نامه، یکدست‌سازی دفترچه نامه‌ها", run_letter},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
     {"files", "مرتب‌سازی پوشه بر اساس نوع فایل و تغییر نام گروهی", run_files},
+    {"pdf", "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، واترمارک", run_pdf},
 };
 
 const CommandGroup* command_groups(int* count) {
@@ -67,8 +71,23 @@ static int dispatch(const QStringList& args) {
 
 } // namespace tavindo::cli
 
+// Qt's own warnings (platform plugin, runtime folder) are noise on a command line's standard error.
+static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        tavindo::cli::write_err_line(message);
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The pdf group draws watermark text with Qt's painter, which needs the GUI application (off screen).
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "pdf") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quiet_qt_warnings);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setOrganizationName(tavindo::APP_ORG);
     QCoreApplication::setApplicationName(tavindo::APP_NAME);
     using namespace tavindo::cli;

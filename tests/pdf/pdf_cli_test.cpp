@@ -1,0 +1,118 @@
+// tavindo-cli pdf end to end, as a separate process.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+QString fixture(const QString& name) {
+    return QStringLiteral(TAVINDO_TEST_DATA "/pdf/") + name;
+}
+
+class PdfCli : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString out(const QString& name) const { return dir.filePath(name); }
+
+    Result run(QStringList args, const QByteArray& input = {}) {
+        args.prepend(QStringLiteral("pdf"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TAVINDO_CLI), args);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    }
+};
+
+TEST_F(PdfCli, HelpForEveryOperation) {
+    const Result all = run({"--help"});
+    EXPECT_EQ(all.code, 0);
+    for (const char* op : {"to-images", "from-images", "compress", "merge", "extract", "remove", "rotate", "split",
+                           "text", "protect", "unprotect", "watermark"}) {
+        EXPECT_TRUE(all.out.contains(QLatin1String(op))) << op;
+        const Result one = run({op, "--help"});
+        EXPECT_EQ(one.code, 0) << op;
+        EXPECT_TRUE(one.out.startsWith(QStringLiteral("tavindo-cli pdf ") + op)) << op;
+    }
+    EXPECT_EQ(run({"nonsense"}).code, 2);
+    EXPECT_EQ(run({"merge", "--bogus"}).code, 2);
+    EXPECT_EQ(run({"merge", "--pages", "1", fixture("ten.pdf"), fixture("ten.pdf"), "-o", out("m.pdf")}).code, 2);
+}
+
+TEST_F(PdfCli, PagesOperationsAndExistingOutput) {
+    const Result merged = run({"merge", fixture("ten.pdf"), fixture("links.pdf"), "-o", out("m.pdf")});
+    EXPECT_EQ(merged.code, 0) << merged.err.toStdString();
+    EXPECT_EQ(merged.out.trimmed(), out("m.pdf"));
+    // An existing output is refused without --force, replaced with it; the input never.
+    const Result again = run({"extract", fixture("ten.pdf"), "--pages", "۲-۳", "-o", out("m.pdf")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("--force"))) << again.err.toStdString();
+    const Result forced = run({"extract", fixture("ten.pdf"), "--pages", "۲-۳", "-o", out("m.pdf"), "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
+    EXPECT_EQ(run({"text", out("m.pdf")}).out, QStringLiteral("Page 2\n\nPage 3\n"));
+    EXPECT_FALSE(QFileInfo::exists(out("m (1).pdf")));
+    QFile::copy(fixture("ten.pdf"), out("src.pdf"));
+    EXPECT_EQ(run({"rotate", out("src.pdf"), "--angle", "90", "-o", out("src.pdf"), "--force"}).code, 1);
+
+    const Result bad_pages = run({"remove", fixture("ten.pdf"), "--pages", "x", "-o", out("r.pdf")});
+    EXPECT_EQ(bad_pages.code, 1);
+    EXPECT_EQ(bad_pages.err, QStringLiteral("شماره صفحه «x» قابل خواندن نیست"));
+
+    const Result split = run({"split", fixture("ten.pdf"), "--out", out("parts"), "--every", "5"});
+    EXPECT_EQ(split.code, 0);
+    EXPECT_EQ(split.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+}
+
+TEST_F(PdfCli, PasswordsComeFromStandardInputOnly) {
+    const QByteArray secret = "s3cret-pass\n";
+    const Result locked = run({"protect", fixture("ten.pdf"), "-o", out("l.pdf"), "--no-copy"}, secret);
+    EXPECT_EQ(locked.code, 0) << locked.err.toStdString();
+    const Result wrong = run({"unprotect", out("l.pdf"), "-o", out("u.pdf")}, "nope\n");
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(wrong.err, QStringLiteral("رمز این فایل درست نیست"));
+    EXPECT_FALSE(wrong.err.contains("nope"));
+    const Result open = run({"unprotect", out("l.pdf"), "-o", out("u.pdf")}, secret);
+    EXPECT_EQ(open.code, 0) << open.err.toStdString();
+    EXPECT_EQ(run({"text", out("u.pdf"), "--pages", "1"}).out, QStringLiteral("Page 1\n"));
+    const Result missing = run({"protect", fixture("ten.pdf"), "-o", out("x.pdf")});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(run({"protect", fixture("ten.pdf"), "-o", out("y.pdf"), "--password", "x"}).code, 2);
+}
+
+TEST_F(PdfCli, PicturesCompressionAndWatermark) {
+    const Result images = run(
+        {"to-images", fixture("ten.pdf"), "--out", out("pics"), "--pages", "فرد", "--dpi", "40", "--format", "png"});
+    EXPECT_EQ(images.code, 0) << images.err.toStdString();
+    const QStringList pictures = images.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pictures.size(), 5);
+    const Result pdf =
+        run(QStringList{"from-images"} + pictures + QStringList{"-o", out("p.pdf"), "--page-size", "a5"});
+    EXPECT_EQ(pdf.code, 0) << pdf.err.toStdString();
+    const Result small = run({"compress", out("p.pdf"), "-o", out("c.pdf"), "--mode", "raster", "--level", "3"});
+    EXPECT_EQ(small.code, 0) << small.err.toStdString();
+    const Result marked = run({"watermark", fixture("ten.pdf"), "-o", out("w.pdf"), "--text", "محرمانه", "--position",
+                               "tile", "--pages", "1-2", "--color", "#aa0000"});
+    EXPECT_EQ(marked.code, 0) << marked.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out("w.pdf")));
+    const Result damaged = run({"text", fixture("make_fixtures.py")});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_TRUE(damaged.err.contains(QStringLiteral("خوانده نشد"))) << damaged.err.toStdString();
+}
+
+} // namespace

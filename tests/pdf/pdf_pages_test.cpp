@@ -1,0 +1,137 @@
+// Merge, extract, remove, rotate and split: order, boxes, rotation, links and annotations.
+#include "pdf/pdf_ops.h"
+#include "pdf_test_util.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace tavindo;
+using namespace tavindo::test;
+
+namespace {
+
+class PdfPages : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString out(const QString& name) const { return tmp.filePath(name); }
+};
+
+QString first_words(const QString& path) {
+    return pdf_extract_text(path).split(QStringLiteral("\n\n")).join(QLatin1Char('|'));
+}
+
+TEST_F(PdfPages, MergeKeepsOrderBoxesLinksAndAnnotations) {
+    const QString merged = merge_pdfs({fixture("ten.pdf"), fixture("links.pdf")}, out("m.pdf"));
+    expect_qpdf_clean(merged);
+    const QList<PageInfo> pages = pdfinfo_pages(merged);
+    ASSERT_EQ(pages.size(), 14);
+    EXPECT_EQ(pages[11].rot, 90);        // inherited rotation copied onto the page
+    EXPECT_NEAR(pages[11].w, 595, 0.01); // inherited media box
+    EXPECT_NEAR(pages[12].h, 600, 0.01); // crop box
+    EXPECT_TRUE(first_words(merged).startsWith(QStringLiteral("Page 1|Page 2|")));
+
+    // Links of links.pdf's first page now point at pages 13, 14 and 12 of the merged file.
+    const PageLook first = look(merged, 10);
+    EXPECT_EQ(first.links, (QStringList{QStringLiteral("https://example.org/"), QStringLiteral("page:12"),
+                                        QStringLiteral("page:13"), QStringLiteral("page:14")}));
+    EXPECT_EQ(first.annots, QStringList{QStringLiteral("Text")}); // links are listed apart
+    EXPECT_EQ(look(merged, 11).annots, QStringList{QStringLiteral("Square")});
+}
+
+TEST_F(PdfPages, MergeRefusesProtectedFilesAndNeedsTwo) {
+    const QString locked = protect_pdf(fixture("ten.pdf"), out("locked.pdf"), QStringLiteral("pw"));
+    try {
+        merge_pdfs({fixture("ten.pdf"), locked}, out("m.pdf"));
+        FAIL();
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("فایل «\u2066locked.pdf\u2069» رمز دارد؛ اول رمزش را بردارید"));
+    }
+    EXPECT_THROW(merge_pdfs({fixture("ten.pdf")}, out("m.pdf")), UserError);
+    EXPECT_FALSE(QFileInfo::exists(out("m.pdf")));
+    EXPECT_THROW(merge_pdfs({fixture("ten.pdf"), fixture("links.pdf")}, fixture("ten.pdf")), UserError);
+}
+
+TEST_F(PdfPages, MergeCancelReportsAndLeavesNothing) {
+    PdfCallbacks cb;
+    QList<int> seen;
+    cb.progress = [&](int done, int, const QString&) { seen << done; };
+    cb.should_stop = [&] { return seen.size() >= 2; };
+    try {
+        merge_pdfs({fixture("ten.pdf"), fixture("links.pdf"), fixture("ten.pdf")}, out("m.pdf"), cb);
+        FAIL();
+    } catch (const PdfCancelled& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("لغو شد"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("۲ از ۳"))) << e.what();
+    }
+    EXPECT_EQ(seen, (QList<int>{0, 1}));
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PdfPages, ExtractDropsLinksToMissingPagesAndKeepsTheRest) {
+    const QString path = extract_pdf_pages(fixture("links.pdf"), {4, 1, 99}, out("e.pdf"));
+    expect_qpdf_clean(path);
+    const QList<PageInfo> pages = pdfinfo_pages(path);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_NEAR(pages[0].w, 612, 0.01); // ascending order: page 1 then page 4
+    EXPECT_NEAR(pages[1].w, 400, 0.01);
+    const PageLook first = look(path, 0);
+    // Page 3 and page 2 are gone: only the named link (now page 2) and the web link remain.
+    EXPECT_EQ(first.links, (QStringList{QStringLiteral("https://example.org/"), QStringLiteral("page:2")}));
+    EXPECT_EQ(first.annots, QStringList{QStringLiteral("Text")});
+}
+
+TEST_F(PdfPages, RemoveKeepsDocumentOrder) {
+    const QString path = extract_pdf_pages(fixture("ten.pdf"), {2, 4, 6, 8, 10}, out("r.pdf"), true);
+    expect_qpdf_clean(path);
+    EXPECT_EQ(first_words(path), QStringLiteral("Page 1|Page 3|Page 5|Page 7|Page 9"));
+    try {
+        extract_pdf_pages(fixture("ten.pdf"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, out("none.pdf"), true);
+        FAIL();
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("با این انتخاب هیچ صفحه\u200cای برای خروجی نمی\u200cماند"));
+    }
+    // Never onto the source, and an existing output name is never replaced.
+    EXPECT_THROW(extract_pdf_pages(fixture("ten.pdf"), {1}, fixture("ten.pdf")), UserError);
+    const QString again = extract_pdf_pages(fixture("ten.pdf"), {1}, out("r.pdf"));
+    EXPECT_EQ(QFileInfo(again).fileName(), QStringLiteral("r (1).pdf"));
+}
+
+TEST_F(PdfPages, RotationsAccumulate) {
+    const QString once = rotate_pdf_pages(fixture("links.pdf"), {1, 2}, 270, out("r1.pdf"));
+    const QString twice = rotate_pdf_pages(once, {1, 2, 50}, 180, out("r2.pdf"));
+    expect_qpdf_clean(twice);
+    const QList<PageInfo> pages = pdfinfo_pages(twice);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(pages[0].rot, 90);  // 0 + 270 + 180
+    EXPECT_EQ(pages[1].rot, 180); // inherited 90 + 270 + 180
+    EXPECT_EQ(pages[2].rot, 0);
+    EXPECT_EQ(look(twice, 0).links.size(), 4); // links survive a rotation
+    EXPECT_THROW(rotate_pdf_pages(fixture("ten.pdf"), {11}, 90, out("x.pdf")), UserError);
+}
+
+TEST_F(PdfPages, SplitNamesAndCancel) {
+    const QStringList files = split_pdf_to_files(fixture("ten.pdf"), out("parts"), 4);
+    QStringList names;
+    for (const QString& f : files) {
+        names << QFileInfo(f).fileName();
+        expect_qpdf_clean(f);
+    }
+    EXPECT_EQ(names, (QStringList{"ten-1-4.pdf", "ten-5-8.pdf", "ten-9-10.pdf"}));
+    EXPECT_EQ(first_words(files[2]), QStringLiteral("Page 9|Page 10"));
+    EXPECT_EQ(QFileInfo(split_pdf_to_files(fixture("links.pdf"), out("single"), 0).first()).fileName(),
+              QStringLiteral("links-1.pdf"));
+
+    PdfCallbacks cb;
+    int reports = 0;
+    cb.progress = [&](int, int, const QString&) { ++reports; };
+    cb.should_stop = [&] { return reports >= 2; };
+    try {
+        split_pdf_to_files(fixture("ten.pdf"), out("cancel"), 3, cb);
+        FAIL();
+    } catch (const PdfCancelled& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("۲ از ۴"))) << e.what();
+    }
+    EXPECT_TRUE(QDir(out("cancel")).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
