@@ -1,7 +1,7 @@
 #include "analysis/ai_report.h"
 
 #include "common/unicode.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 namespace tavindo {
 

@@ -2,16 +2,10 @@
 // Small helpers shared by the writing-signs tests.
 
 #include "analysis/ai_signs.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QString>
 #include <QStringList>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace tavindo::testing {
 
