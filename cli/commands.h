@@ -17,6 +17,7 @@ int run_date(const QStringList& args);     // date_command.cpp
 int run_words(const QStringList& args);    // number_commands.cpp
 int run_number(const QStringList& args);   // number_commands.cpp
 int run_units(const QStringList& args);    // units_command.cpp
+int run_analyze(const QStringList& args);  // analyze_command.cpp
 int run_password(const QStringList& args); // password_command.cpp
 int run_vault(const QStringList& args);    // vault_command.cpp
 int run_finglish(const QStringList& args); // finglish_command.cpp

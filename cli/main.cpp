@@ -22,6 +22,7 @@ static const CommandGroup GROUPS[] = {
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
+    {"analyze", "بررسی نشانه‌های نوشتار هوش مصنوعی در متن", run_analyze},
     {"finglish", "تبدیل فینگلیش (فارسی با حروف لاتین) به خط فارسی", run_finglish},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"letter", "نامه‌های اداری: فهرست قالب‌ها، ساخت نامه، یکدست‌سازی دفترچه نامه‌ها", run_letter},
