@@ -1,5 +1,6 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
+#include "analysis/pages/ai_check_page.h"
 #include "app/toolbox_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
@@ -87,6 +88,17 @@ const std::vector<Scene>& scenes() {
          }},
         {"main-letter", [](MainWindow& w) { w.nav->set_current(NAV_LETTER); }},
         {"main-ai", [](MainWindow& w) { w.nav->set_current(NAV_AI); }},
+        {"main-ai-analysed",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_AI);
+             auto* page = w.findChild<AICheckPage*>();
+             page->ai_input->setPlainText(QStringLiteral(
+                 "در دنیای امروز، هوش مصنوعی نقش بسیار مهمی در زندگی ما ایفا می‌کند. در این مقاله به بررسی جنبه‌های "
+                 "مختلف این موضوع می‌پردازیم.\n\nدر نهایت، می‌توان گفت که این فناوری نه‌تنها فرصت‌های بی‌نظیری ایجاد "
+                 "می‌کند، بلکه چالش‌های منحصربه‌فردی نیز به همراه دارد. لازم به ذکر است که آینده‌ی این حوزه "
+                 "روشن به نظر می‌رسد.\n\nامیدوارم این توضیحات برای شما مفید بوده باشد!"));
+             page->run_ai_detection();
+         }},
         {"main-toolbox", [](MainWindow& w) { w.nav->set_current(NAV_TOOLBOX); }},
         {"main-settings", [](MainWindow& w) { w.nav->set_current(NAV_SETTINGS); }},
         {"toolbox-category-pdf",
