@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "app/tool_registry.h"
+#include "analysis/pages/ai_check_page.h"
 #include "app/toolbox_page.h"
 #include "kit/settings.h"
 #include "kit/widgets/cards.h"
@@ -145,8 +146,7 @@ void MainWindow::build_pages() {
     pages->addWidget(wrap_scrollable(text_page));
     pages->addWidget(placeholder_page(QStringLiteral("✉️ نامهنگاری"), QString(),
                                       QStringLiteral("نامه‌نگاری اداری در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
-    pages->addWidget(placeholder_page(QStringLiteral("🤖 بررسی نوشتار AI"), QString(),
-                                      QStringLiteral("بررسی نشانه‌های متن ماشینی در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
+    pages->addWidget(wrap_scrollable(new AICheckPage(*this)));
     toolbox = new ToolboxPage(*this);
     connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);
     pages->addWidget(toolbox);

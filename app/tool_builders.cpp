@@ -8,6 +8,10 @@
 #include "persian/pages/unit_converter_tool_page.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
+#include "text/pages/find_replace_tool_page.h"
+#include "text/pages/line_tool_page.h"
+#include "text/pages/text_diff_tool_page.h"
+#include "text/pages/word_counter_tool_page.h"
 
 namespace tavindo {
 
@@ -18,6 +22,10 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
         {QStringLiteral("number_words"), create_number_words_tool},
         {QStringLiteral("password_generator"), create_password_generator_tool},
         {QStringLiteral("password_vault"), create_password_vault_tool},
+        {QStringLiteral("find_replace"), create_find_replace_tool},
+        {QStringLiteral("text_diff"), create_text_diff_tool},
+        {QStringLiteral("word_counter"), create_word_counter_tool},
+        {QStringLiteral("line"), create_line_tool},
         {QStringLiteral("batch_rename"), create_batch_rename_tool},
         {QStringLiteral("organize"), create_organize_tool},
         {QStringLiteral("finglish"), create_finglish_tool},
@@ -27,8 +35,7 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
 
 const QStringList& tools_not_built_yet() {
     static const QStringList ids = {
-        QStringLiteral("find_replace"),  QStringLiteral("text_diff"),     QStringLiteral("word_counter"),
-        QStringLiteral("line"),          QStringLiteral("image_convert"),
+        QStringLiteral("image_convert"),
         QStringLiteral("image_format"),  QStringLiteral("image_adjust"),  QStringLiteral("batch_image"),
         QStringLiteral("logo"),          QStringLiteral("collage"),       QStringLiteral("pdf_to_image"),
         QStringLiteral("images_to_pdf"), QStringLiteral("pdf_compress"),  QStringLiteral("word_to_pdf"),

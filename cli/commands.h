@@ -17,6 +17,7 @@ int run_date(const QStringList& args);     // date_command.cpp
 int run_words(const QStringList& args);    // number_commands.cpp
 int run_number(const QStringList& args);   // number_commands.cpp
 int run_units(const QStringList& args);    // units_command.cpp
+int run_analyze(const QStringList& args);  // analyze_command.cpp
 int run_password(const QStringList& args); // password_command.cpp
 int run_vault(const QStringList& args);    // vault_command.cpp
 int run_finglish(const QStringList& args); // finglish_command.cpp
@@ -27,6 +28,7 @@ int run_diff(const QStringList& args);     // diff_command.cpp
 int run_count(const QStringList& args);    // count_command.cpp
 int run_letter(const QStringList& args);   // letter_command.cpp
 int run_pdf(const QStringList& args);      // pdf_command.cpp
+int run_image(const QStringList& args);    // image_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

@@ -22,9 +22,11 @@ static const CommandGroup GROUPS[] = {
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
+    {"analyze", "بررسی نشانه‌های نوشتار هوش مصنوعی در متن", run_analyze},
     {"finglish", "تبدیل فینگلیش (فارسی با حروف لاتین) به خط فارسی", run_finglish},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"letter", "نامه‌های اداری: فهرست قالب‌ها، ساخت نامه، یکدست‌سازی دفترچه نامه‌ها", run_letter},
+    {"image", "تصویرها: تغییر نسبت ابعاد، اندازه، قالب، نور و رنگ، واترمارک و لوگو، کلاژ", run_image},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
     {"files", "مرتب‌سازی پوشه بر اساس نوع فایل و تغییر نام گروهی", run_files},
     {"pdf", "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، واترمارک", run_pdf},
@@ -77,16 +79,15 @@ static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const Q
 }
 
 int main(int argc, char** argv) {
-    // The pdf group draws watermark text with Qt's painter, which needs the GUI application (off screen).
-    std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && std::strcmp(argv[1], "pdf") == 0) {
+    // Text drawn on pictures and PDF pages needs the platform font database: those groups run a windowless
+    // QGuiApplication on the offscreen platform.
+    const bool gui = argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "image") == 0);
+    if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quiet_qt_warnings);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setOrganizationName(tavindo::APP_ORG);
     QCoreApplication::setApplicationName(tavindo::APP_NAME);
     using namespace tavindo::cli;

@@ -1,21 +1,28 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
+#include "analysis/pages/ai_check_page.h"
 #include "app/toolbox_page.h"
 #include "files/pages/batch_rename_tool_page.h"
 #include "files/pages/organize_tool_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "persian/pages/finglish_tool_page.h"
+#include "kit/widgets/feedback.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
 #include "security/pages/vault_session.h"
+#include "text/pages/find_replace_tool_page.h"
+#include "text/pages/line_tool_page.h"
+#include "text/pages/text_diff_tool_page.h"
 #include "text/pages/text_page.h"
+#include "text/pages/word_counter_tool_page.h"
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +77,28 @@ QString sample_text() {
         "عَلاقه مندان مي توانند به www.example.ir سر بزنند.");
 }
 
+// Scrolls the page holding `widget` to its end.
+void scroll_to_end(QWidget* widget) {
+    test::settle(100);
+    for (QWidget* p = widget; p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            return;
+        }
+    }
+}
+
+const std::vector<Scene>& scenes();
+
+// Another scene's state, then the page scrolled to its end.
+void scene_scrolled(MainWindow& w, const char* name, const char* widget_name) {
+    for (const Scene& scene : scenes()) {
+        if (qstrcmp(scene.name, name) == 0)
+            scene.prepare(w);
+    }
+    scroll_to_end(w.findChild<QWidget*>(QString::fromLatin1(widget_name)));
+}
+
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> list = {
         {"main-text", [](MainWindow& w) { w.nav->set_current(NAV_TEXT); }},
@@ -90,6 +119,17 @@ const std::vector<Scene>& scenes() {
          }},
         {"main-letter", [](MainWindow& w) { w.nav->set_current(NAV_LETTER); }},
         {"main-ai", [](MainWindow& w) { w.nav->set_current(NAV_AI); }},
+        {"main-ai-analysed",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_AI);
+             auto* page = w.findChild<AICheckPage*>();
+             page->ai_input->setPlainText(QStringLiteral(
+                 "در دنیای امروز، هوش مصنوعی نقش بسیار مهمی در زندگی ما ایفا می‌کند. در این مقاله به بررسی جنبه‌های "
+                 "مختلف این موضوع می‌پردازیم.\n\nدر نهایت، می‌توان گفت که این فناوری نه‌تنها فرصت‌های بی‌نظیری ایجاد "
+                 "می‌کند، بلکه چالش‌های منحصربه‌فردی نیز به همراه دارد. لازم به ذکر است که آینده‌ی این حوزه "
+                 "روشن به نظر می‌رسد.\n\nامیدوارم این توضیحات برای شما مفید بوده باشد!"));
+             page->run_ai_detection();
+         }},
         {"main-toolbox", [](MainWindow& w) { w.nav->set_current(NAV_TOOLBOX); }},
         {"main-settings", [](MainWindow& w) { w.nav->set_current(NAV_SETTINGS); }},
         {"toolbox-category-pdf",
@@ -331,6 +371,58 @@ const std::vector<Scene>& scenes() {
                      break;
                  }
              }
+         }},
+        {"tool-line",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("line"));
+             auto* page = w.findChild<LineToolPage*>();
+             page->line_input->setPlainText(QStringLiteral(
+                 "۳) گزارش ماهانه\n1. بودجه\n- آرشیو نامه‌ها\n\n• پیگیری قراردادها\n2. بودجه\nکارگزینی"));
+             page->line_sort_combo->setCurrentIndex(1);
+             page->line_unique->setChecked(true);
+             page->line_remove_numbers->setChecked(true);
+             page->line_number_lines->setChecked(true);
+             page->run_line_tool();
+         }},
+        {"tool-find-replace",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("find_replace"));
+             auto* page = w.findChild<FindReplaceToolPage*>();
+             page->fr_text->setPlainText(QStringLiteral(
+                 "جلسه هیئت مدیره روز شنبه برگزار شد. در جلسه درباره بودجه سال ۱۴۰۴ گفت‌وگو شد.\n"
+                 "صورت‌جلسه تا پایان هفته برای اعضای جلسه فرستاده می‌شود."));
+             page->fr_find->setText(QStringLiteral("جلسه"));
+             page->fr_replace->setText(QStringLiteral("نشست"));
+             page->fr_whole_word->setChecked(true);
+             page->count_find_matches();
+         }},
+        {"tool-text-diff",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("text_diff"));
+             auto* page = w.findChild<TextDiffToolPage*>();
+             page->diff_first->setPlainText(
+                 QStringLiteral("قرارداد از اول فروردین آغاز می‌شود و مبلغ آن 120 میلیون ریال است."));
+             page->diff_second->setPlainText(QStringLiteral(
+                 "قرارداد از اول اردیبهشت آغاز می‌شود و مبلغ کل آن ۱۵۰ میلیون ریال است <همراه با مالیات>."));
+             page->run_text_diff();
+             Toast::dismiss_all();
+         }},
+        {"tool-line-result", [](MainWindow& w) { scene_scrolled(w, "tool-line", "line_output"); }},
+        {"tool-text-diff-views",
+         [](MainWindow& w) {
+             scene_scrolled(w, "tool-text-diff", "diff_unified_view");
+             Toast::dismiss_all();
+         }},
+        {"tool-word-counter-frequent",
+         [](MainWindow& w) { scene_scrolled(w, "tool-word-counter", "wc_frequent_label"); }},
+        {"tool-word-counter",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("word_counter"));
+             auto* page = w.findChild<WordCounterToolPage*>();
+             page->wc_text->setPlainText(QStringLiteral(
+                 "گزارش عملکرد واحد اداری در سه ماه نخست سال آماده شد. گزارش شامل فهرست نامه‌ها، قراردادها و "
+                 "جلسه‌هاست!\n\nدر این گزارش، نامه‌های ورودی و نامه‌های خروجی جدا شمرده شده‌اند. آیا گزارش "
+                 "کامل است؟ بله، گزارش کامل است."));
          }},
     };
     return list;

@@ -1,0 +1,76 @@
+// `tavindo-cli image` run as a separate process.
+#include "images/image_ops.h"
+#include "tests/images/image_test_util.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+using namespace tavindo::test;
+
+namespace {
+
+struct CliRun {
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun run_image(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(TAVINDO_CLI), QStringList{QStringLiteral("image")} + args);
+    EXPECT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ImageCommand, ConvertListsResultsAndErrors) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("photo.png"));
+    save_image(solid(30, 20, {200, 10, 10, 255}), good, QStringLiteral("PNG"));
+    const QString bad = dir.filePath(QStringLiteral("broken.jpg"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    CliRun r = run_image({"convert", "--ratio", "1:1", "--mode", "pad", "--out", out, good, bad});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out.trimmed(), QDir(out).filePath(QStringLiteral("photo.jpg")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("broken.jpg")));
+    const Image written = open_image(QDir(out).filePath(QStringLiteral("photo.jpg")));
+    EXPECT_EQ(written.width(), 30);
+    EXPECT_EQ(written.height(), 30);
+    // A second run never overwrites.
+    r = run_image({"convert", "--ratio", "1:1", "--out", out, good});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.trimmed(), QDir(out).filePath(QStringLiteral("photo (1).jpg")));
+}
+
+TEST(ImageCommand, FormatStampAndCollage) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.tif"));
+    save_image(solid(40, 30, {0, 0, 0, 255}), a, QStringLiteral("TIFF"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    CliRun r = run_image({"format", "--to", "webp", "--out", out, a});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.trimmed().endsWith(QStringLiteral("a.webp")));
+    r = run_image({"stamp", "--text", "سلام", "--suffix", "/../x", "--out", out, a});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(QFileInfo(r.out.trimmed()).absolutePath(), QFileInfo(out).absoluteFilePath());
+    EXPECT_TRUE(r.out.trimmed().endsWith(QStringLiteral(".tiff"))); // same format: TIFF stays TIFF
+    r = run_image({"collage", "--layout", "row", "--cell", "100x100", "--json", "--out", out, a, a});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"height\":140")));
+}
+
+TEST(ImageCommand, UsageErrors) {
+    EXPECT_EQ(run_image({"convert", "x.jpg"}).exit_code, 2);
+    EXPECT_EQ(run_image({"convert", "--ratio", "0:1", "--out", "/tmp", "x.jpg"}).exit_code, 2);
+    EXPECT_EQ(run_image({"nothing"}).exit_code, 2);
+    EXPECT_EQ(run_image({"--help"}).exit_code, 0);
+}
