@@ -1,6 +1,7 @@
 #include "files/pages/batch_rename_tool_page.h"
 
 #include "common/digits.h"
+#include "common/preset_book.h"
 #include "common/user_error.h"
 #include "files/file_tasks.h"
 #include "kit/services.h"
@@ -11,6 +12,8 @@
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
+#include "kit/widgets/preset_row.h"
+#include "text/line_tool.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -83,6 +86,10 @@ BatchRenameToolPage::BatchRenameToolPage(AppServices& app, QWidget* parent) : QW
     files_card->add(rn_files_row);
     layout->addWidget(files_card);
 
+    // Presets: every naming, numbering and advanced control below, by its object name.
+    auto* preset_card = new Card(QStringLiteral("پریست تنظیمات"));
+    layout->addWidget(preset_card);
+
     // Naming.
     auto* naming_card = new Card(QStringLiteral("نام\u200cگذاری"));
     rn_base_name = line_edit(QStringLiteral("rn_base_name"), QStringLiteral("مثال: نمایشگاه متالکس"));
@@ -127,6 +134,12 @@ BatchRenameToolPage::BatchRenameToolPage(AppServices& app, QWidget* parent) : QW
                            field_row(QStringLiteral("جایگزین فاصله:"), {rn_space_replacement}),
                            field_row(QStringLiteral("پسوند جدید:"), {rn_new_extension}), rn_sanitize, rn_lower_ext});
     layout->addWidget(rn_advanced_card);
+
+    QStringList preset_names;
+    for (const char* name : RENAME_PRESET_FIELDS)
+        preset_names << QString::fromLatin1(name);
+    rn_preset_row = new PresetRow(app_, QString::fromLatin1(PRESET_GROUP_RENAME), preset_names, this, persian_less);
+    preset_card->add(rn_preset_row);
 
     // Preview and run.
     auto* preview_card = new Card(QStringLiteral("پیش\u200cنمایش نام\u200cهای جدید"));

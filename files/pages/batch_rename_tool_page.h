@@ -22,6 +22,7 @@ class CollapsibleCard;
 class DigitSpinBox;
 class JobRunner;
 class PathRow;
+class PresetRow;
 class ProgressPanel;
 
 class BatchRenameToolPage : public QWidget {
@@ -39,6 +40,7 @@ public slots:
 
 public:
     PathRow* rn_files_row = nullptr;
+    PresetRow* rn_preset_row = nullptr;
     // Naming.
     QLineEdit* rn_base_name = nullptr;
     QCheckBox* rn_keep_original = nullptr;

@@ -5,6 +5,7 @@
 #include "kit/widgets/controls.h"
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
+#include "kit/widgets/preset_row.h"
 #include "persian/calendars.h"
 #include "tests/files/pages/files_page_fixture.h"
 
@@ -22,6 +23,11 @@ namespace {
 
 QString changes_text(int files, int changing) {
     return persianize_digits(QStringLiteral("%1 فایل — %2 مورد تغییر نام پیدا می\u200cکند").arg(files).arg(changing));
+}
+
+QByteArray read_back(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class BatchRenameToolPageTest : public test::FilesPageTest<BatchRenameToolPage> {
@@ -212,7 +218,8 @@ TEST_F(BatchRenameToolPageTest, AFileGoneSinceThePreviewIsReported) {
     const auto warnings = test::shown_of("warn");
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings.first().title, QStringLiteral("گزارش خطا"));
-    EXPECT_TRUE(warnings.first().text.startsWith(QStringLiteral("خطاها:\na.png: "))) << warnings.first().text.toStdString();
+    EXPECT_TRUE(warnings.first().text.startsWith(QStringLiteral("خطاها:\na.png: ")))
+        << warnings.first().text.toStdString();
     EXPECT_EQ(names(), (QStringList{"k-01.jpg", "k-03.txt"}));
 }
 
@@ -245,6 +252,32 @@ TEST_F(BatchRenameToolPageTest, ADateTakenFromTheModificationTimeIsShown) {
         EXPECT_FALSE(page->rn_status->text().contains(note));
         EXPECT_TRUE(page->rn_table->item(0, 1)->toolTip().isEmpty());
     }
+}
+
+TEST_F(BatchRenameToolPageTest, APresetRestoresTheNamingAndThePreviewFollows) {
+    choose_sample();
+    page->rn_base_name->setText(QStringLiteral("سفر"));
+    page->rn_digits->setValue(3);
+    page->rn_separator->setText(QStringLiteral("_"));
+    page->rn_sort_by->setCurrentText(QStringLiteral("نام فایل"));
+    page->rn_lower_ext->setChecked(false);
+    const RenameOptions saved = page->rename_options();
+    dialog_seams::set_next_text_input(QStringLiteral("سفرها"));
+    page->rn_preset_row->save_btn->click();
+    ASSERT_EQ(page->rn_preset_row->combo->count(), 1);
+
+    page->rn_base_name->clear();
+    page->rn_digits->setValue(1);
+    page->rn_separator->setText(QStringLiteral("-"));
+    page->rn_sort_by->setCurrentIndex(0);
+    page->rn_lower_ext->setChecked(true);
+    EXPECT_EQ(column(1), (QStringList{"b-1.jpg", "a-2.png", "c d-3.txt"}));
+
+    page->rn_preset_row->combo->setCurrentIndex(0);
+    page->rn_preset_row->load_btn->click();
+    EXPECT_EQ(page->rename_options().to_dict(), saved.to_dict());
+    EXPECT_EQ(column(1), (QStringList{"سفر_001.png", "سفر_002.JPG", "سفر_003.txt"}));
+    EXPECT_TRUE(read_back(window->path(QStringLiteral("presets.json"))).contains("\"rn_lower_ext\": false"));
 }
 
 } // namespace
