@@ -344,6 +344,14 @@ const std::vector<Scene>& scenes() {
              page->rn_date_source->setCurrentIndex(1);
              scroll_to(page->rn_status, 20);
          }},
+        {"tool-batch-rename-options",
+         [](MainWindow& w) {
+             const QStringList files = sample_files(QStringLiteral("سفر"));
+             w.open_tool(QStringLiteral("batch_rename"));
+             auto* page = w.findChild<BatchRenameToolPage*>();
+             page->rn_files_row->set_paths(files.mid(0, 5));
+             page->rn_advanced_card->set_expanded(true);
+         }},
         {"tool-finglish",
          [](MainWindow& w) {
              w.open_tool(QStringLiteral("finglish"));
