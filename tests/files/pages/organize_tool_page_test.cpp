@@ -173,7 +173,8 @@ TEST_F(OrganizeToolPageTest, FilesThatFailAreReportedAndTheRestGoOn) {
     const auto warnings = test::shown_of("warn");
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings.first().title, QStringLiteral("گزارش خطا"));
-    EXPECT_TRUE(warnings.first().text.startsWith(QStringLiteral("خطاها:\nb.txt: "))) << warnings.first().text.toStdString();
+    EXPECT_TRUE(warnings.first().text.startsWith(QStringLiteral("خطاها:\nb.txt: ")))
+        << warnings.first().text.toStdString();
     EXPECT_EQ(window->offered_folders.size(), 1);
 }
 
