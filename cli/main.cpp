@@ -77,9 +77,9 @@ static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const Q
 }
 
 int main(int argc, char** argv) {
-    // The pdf group draws watermark text with Qt's painter, which needs the GUI application (off screen).
+    // The pdf and letter groups draw text with Qt's painter, which needs the GUI application (off screen).
     std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && std::strcmp(argv[1], "pdf") == 0) {
+    if (argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "letter") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quiet_qt_warnings);
