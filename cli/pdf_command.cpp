@@ -6,7 +6,7 @@
 #include "common/unicode.h"
 #include "pdf/page_ranges.h"
 #include "pdf/pdf_ops.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QDir>
 #include <QFile>

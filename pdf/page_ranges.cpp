@@ -1,7 +1,7 @@
 #include "pdf/page_ranges.h"
 
 #include "common/user_error.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "pdf/page_image_writer.h"
 
 #include "common/output_files.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // logical order with the Unicode bidi algorithm (fribidi), and Arabic presentation forms become letters.
 #include "pdf/mupdf_support.h"
 
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <algorithm>
 #include <fribidi.h>

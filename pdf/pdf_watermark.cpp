@@ -4,7 +4,7 @@
 
 #include "common/locations.h"
 #include "common/output_files.h"
-#include "text/digits.h"
+#include "common/digits.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The letter catalogue: every rule the data must keep, checked over all templates, and the four lookups.
 #include "letters/letter_catalogue.h"
 #include "letters/letter_render.h"
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QRegularExpression>
 #include <QSet>

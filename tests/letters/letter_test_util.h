@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the letter tests: a full form for any template, a sender and a recipient.
 #include "letters/letter_render.h"
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QString>
 

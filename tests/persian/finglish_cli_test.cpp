@@ -1,5 +1,5 @@
 // End-to-end runs of tavindo-cli finglish.
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>

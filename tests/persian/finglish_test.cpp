@@ -2,7 +2,7 @@
 #include "persian/finglish_user_dict.h"
 #include "text/sequence_matcher.h"
 
-#include "tests/persian/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>
