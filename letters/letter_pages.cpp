@@ -13,12 +13,15 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QImageReader>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tavindo {
@@ -62,6 +65,115 @@ std::optional<QImage> document_head(const LetterDocument& doc, QStringList* warn
                              .arg(ltr_isolate(doc.letterhead_path)));
     return head;
 }
+
+// A paint device that passes every drawing on to another painter, except that text arrives as glyph
+// outlines. The PDF engine then holds no text of its own for the visible letter (its text layer would carry
+// presentation forms and lose letters); the searchable layer is written separately.
+class OutlineTextEngine : public QPaintEngine {
+public:
+    explicit OutlineTextEngine(QPainter* target)
+        : QPaintEngine(QPaintEngine::AllFeatures), target_(target), base_(target->transform()) {}
+    bool begin(QPaintDevice*) override {
+        target_->save();
+        return true;
+    }
+    bool end() override {
+        target_->restore();
+        return true;
+    }
+    void updateState(const QPaintEngineState& s) override {
+        const DirtyFlags f = s.state();
+        if (f & DirtyTransform)
+            target_->setTransform(s.transform() * base_);
+        if (f & DirtyPen)
+            target_->setPen(s.pen());
+        if (f & DirtyBrush)
+            target_->setBrush(s.brush());
+        if (f & DirtyBrushOrigin)
+            target_->setBrushOrigin(s.brushOrigin());
+        if (f & DirtyFont)
+            target_->setFont(s.font());
+        if (f & DirtyBackground)
+            target_->setBackground(s.backgroundBrush());
+        if (f & DirtyBackgroundMode)
+            target_->setBackgroundMode(s.backgroundMode());
+        if (f & DirtyHints)
+            target_->setRenderHints(s.renderHints());
+        if (f & DirtyOpacity)
+            target_->setOpacity(s.opacity());
+        if (f & DirtyCompositionMode)
+            target_->setCompositionMode(s.compositionMode());
+        if (f & DirtyClipPath) {
+            if (s.clipOperation() == Qt::NoClip)
+                target_->setClipping(false);
+            else
+                target_->setClipPath(s.clipPath(), s.clipOperation());
+        }
+        if (f & DirtyClipRegion) {
+            if (s.clipOperation() == Qt::NoClip)
+                target_->setClipping(false);
+            else
+                target_->setClipRegion(s.clipRegion(), s.clipOperation());
+        }
+        if (f & DirtyClipEnabled)
+            target_->setClipping(s.isClipEnabled());
+    }
+    void drawPath(const QPainterPath& path) override { target_->drawPath(path); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (mode == PolylineMode)
+            target_->drawPolyline(points, count);
+        else
+            target_->drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { target_->drawPixmap(r, pm, sr); }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
+        target_->drawImage(r, image, sr, flags);
+    }
+    // The base implementation turns the glyphs into a path and fills it through drawPath.
+    void drawTextItem(const QPointF& p, const QTextItem& item) override { QPaintEngine::drawTextItem(p, item); }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QPainter* target_;
+    QTransform base_;
+};
+
+class OutlineTextDevice : public QPaintDevice {
+public:
+    explicit OutlineTextDevice(QPainter* target) : engine_(target) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return SHEET_W;
+        case PdmHeight:
+            return SHEET_H;
+        case PdmWidthMM:
+            return 210;
+        case PdmHeightMM:
+            return 297;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return LETTER_LOGICAL_DPI;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable OutlineTextEngine engine_;
+};
 
 int page_count_of(QTextDocument& text_doc) {
     return std::max(1, text_doc.pageCount());
@@ -150,18 +262,23 @@ void _letter_draw_page(QPainter& painter, const LetterDocument& doc, QTextDocume
     const int body_h = _letter_mm_to_logical(m.body_height_mm());
     if (head && !head->isNull())
         painter.drawImage(QRectF(0, 0, SHEET_W, SHEET_H), *head);
-    painter.save();
-    painter.translate(_letter_mm_to_logical(m.left), _letter_mm_to_logical(m.top));
-    painter.setClipRect(QRectF(0, 0, body_w, body_h));
-    painter.translate(0, -page_index * body_h);
+    auto draw = [&](QPainter& p) {
+        p.translate(_letter_mm_to_logical(m.left), _letter_mm_to_logical(m.top));
+        p.setClipRect(QRectF(0, 0, body_w, body_h));
+        p.translate(0, -page_index * body_h);
+        text_doc.drawContents(&p, QRectF(0, page_index * body_h, body_w, body_h));
+    };
     if (outline_text) {
-        // A transform with a vanishing perspective part: the PDF engine then draws glyphs as outlines, the same
-        // shapes at the same places, and leaves the text layer to _letter_draw_text_layer.
-        const QTransform t = painter.transform();
-        painter.setTransform(QTransform(t.m11(), t.m12(), 1e-10, t.m21(), t.m22(), 0, t.dx(), t.dy(), 1));
+        OutlineTextDevice device(&painter);
+        QPainter outline(&device);
+        outline.setRenderHints(painter.renderHints());
+        draw(outline);
+        outline.end();
+    } else {
+        painter.save();
+        draw(painter);
+        painter.restore();
     }
-    text_doc.drawContents(&painter, QRectF(0, page_index * body_h, body_w, body_h));
-    painter.restore();
 }
 
 void _letter_draw_text_layer(QPainter& painter, const LetterDocument& doc, QTextDocument& text_doc, int page_index) {
