@@ -14,8 +14,8 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -60,9 +60,11 @@ std::optional<QImage> document_head(const LetterDocument& doc, QStringList* warn
         return std::nullopt;
     std::optional<QImage> head = letterhead_image(doc.letterhead_path);
     if (!head && warnings)
-        warnings->append(QStringLiteral("تصویر سربرگ «%1» خوانده نشد؛ صفحه‌ها بدون سربرگ ساخته "
-                                        "شد.")
-                             .arg(ltr_isolate(doc.letterhead_path)));
+        warnings->append(
+            QStringLiteral(
+                "تصویر سربرگ «%1» خوانده نشد؛ صفحه‌ها بدون سربرگ ساخته "
+                "شد.")
+                .arg(ltr_isolate(doc.letterhead_path)));
     return head;
 }
 
