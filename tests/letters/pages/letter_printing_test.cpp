@@ -30,7 +30,7 @@ TEST(LetterPagesView, LabelsAreReused) {
     EXPECT_EQ(view.labels(), first);
     EXPECT_FALSE(view.labels()[0]->isHidden());
     EXPECT_TRUE(view.labels()[1]->isHidden());
-    EXPECT_TRUE(view.labels()[2]->pixmap() == nullptr || view.labels()[2]->pixmap()->isNull());
+    EXPECT_TRUE(view.labels()[2]->pixmap(Qt::ReturnByValue).isNull());
     view.set_pages({page, page});
     EXPECT_EQ(view.labels(), first);
     EXPECT_FALSE(view.labels()[1]->isHidden());
