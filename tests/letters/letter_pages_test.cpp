@@ -173,6 +173,12 @@ TEST(LetterPages, PdfIsA4WithThePreviewPagesAndSearchableText) {
             if (at >= 0)
                 last = at;
         }
+        // The text layer holds each line once: the visible letters are outlines, not a second text.
+        EXPECT_EQ(text.count(q("درخواست گواهی اشتغال به کار")), 1);
+        // Outlines, not pictures of text: without letterhead the file holds no image.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("/Subtype /Image"), c.head);
         // No presentation forms in the text layer.
         for (const QChar ch : text)
             EXPECT_FALSE(ch.unicode() >= 0xFB50 && ch.unicode() <= 0xFEFF && ch.unicode() != 0xFEFF);
