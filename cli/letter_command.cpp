@@ -7,6 +7,8 @@
 #include "common/user_error.h"
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
+#include "letters/letter_docx.h"
+#include "letters/letter_pages.h"
 #include "letters/letter_render.h"
 
 #include <QFileInfo>
@@ -27,10 +29,14 @@ const QString LETTER_HELP = QStringLiteral(
     "                    [{\"key\":…,\"category\":…,\"kind\":…,\"title\":…,\n"
     "                      \"fields\":[{\"key\":…,\"label\":…,\"required\":true|false},…]},…]\n\n"
     "  tavindo-cli letter render SPEC.json (--txt | --html | --json) [--out FILE [--force]]\n"
+    "  tavindo-cli letter render SPEC.json (--docx | --pdf) --out FILE\n"
     "      نامه را از روی توصیف SPEC.json می\u200cسازد (SPEC برابر «-» یعنی ورودی استاندارد).\n"
     "      --txt   متن ساده نامه (همان متن «کپی» و خروجی متنی برنامه)\n"
     "      --html  HTML راست\u200cبه\u200cچپ نامه (همان پیش\u200cنمایش)؛ همه متن\u200cهای کاربر escape می\u200cشوند\n"
     "      --json  {\"document\":{…بلوک\u200cهای نامه…},\"checklist\":[…],\"text\":\"…\"}\n"
+    "      --docx  سند ورد نامه؛ --pdf  پی\u200cدی\u200cاف A4 نامه (متن آن جست\u200cوجوپذیر است). هر دو --out\n"
+    "              می\u200cخواهند؛ پسوند اگر نباشد افزوده می\u200cشود، نام موجود جایگزین نمی\u200cشود و نام تازه\n"
+    "              («نام (1).pdf») گرفته می\u200cشود؛ مسیر نوشته\u200cشده در خروجی استاندارد چاپ می\u200cشود\n"
     "      --out FILE  نوشتن در فایل به\u200cجای خروجی استاندارد (متن ساده با BOM)؛ فایل موجود\n"
     "                  جایگزین نمی\u200cشود مگر با --force\n"
     "      شکل SPEC.json (همه کلیدها جز template اختیاری\u200cاند):\n"
@@ -175,14 +181,21 @@ void check_output(const QString& out, const QString& input, bool force) {
 
 int run_render(const QStringList& args) {
     QString out;
-    bool txt = false, html = false, json = false, force = false;
-    const QStringList inputs = split_arguments(
-        args, {{"--out", &out}}, {{"--txt", &txt}, {"--html", &html}, {"--json", &json}, {"--force", &force}});
+    bool txt = false, html = false, json = false, docx = false, pdf = false, force = false;
+    const QStringList inputs = split_arguments(args, {{"--out", &out}},
+                                               {{"--txt", &txt},
+                                                {"--html", &html},
+                                                {"--json", &json},
+                                                {"--docx", &docx},
+                                                {"--pdf", &pdf},
+                                                {"--force", &force}});
     if (inputs.size() != 1)
         throw UsageError(QStringLiteral("استفاده: tavindo-cli letter render SPEC.json (--txt | --html | --json) "
                                         "[--out FILE]"));
-    if (int(txt) + int(html) + int(json) != 1)
-        throw UsageError(QStringLiteral("دقیقاً یکی از --txt، --html یا --json را بدهید."));
+    if (int(txt) + int(html) + int(json) + int(docx) + int(pdf) != 1)
+        throw UsageError(QStringLiteral("دقیقاً یکی از --txt، --html، --json، --docx یا --pdf را بدهید."));
+    if ((docx || pdf) && out.isEmpty())
+        throw UsageError(QStringLiteral("برای --docx و --pdf مسیر خروجی را با --out بدهید."));
     const ordered_json spec = parse_json_input(inputs.first());
     if (!spec.is_object())
         throw UserError(QStringLiteral("توصیف نامه باید یک شیء JSON باشد."));
@@ -230,6 +243,15 @@ int run_render(const QStringList& args) {
     }
 
     const LetterDocument doc = render_letter(*tpl, values, options);
+    if (docx || pdf) {
+        QStringList warnings;
+        const QString written =
+            docx ? save_letter_docx(doc, out, QString(), &warnings) : save_letter_pdf(doc, out, QString(), &warnings);
+        for (const QString& warning : warnings)
+            write_err_line(warning);
+        write_out(written + QLatin1Char('\n'));
+        return 0;
+    }
     QString result;
     if (txt) {
         result = letter_plain_text(doc);

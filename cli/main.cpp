@@ -81,7 +81,8 @@ static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const Q
 int main(int argc, char** argv) {
     // Text drawn on pictures and PDF pages needs the platform font database: those groups run a windowless
     // QGuiApplication on the offscreen platform.
-    const bool gui = argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "image") == 0);
+    const bool gui = argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "image") == 0 ||
+                                  std::strcmp(argv[1], "letter") == 0);
     if (gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

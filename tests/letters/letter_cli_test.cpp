@@ -162,3 +162,45 @@ TEST(LetterCli, BookNormalizeLeavesADamagedFileAlone) {
               1);
     EXPECT_EQ(run_cli({"letter", "book", "normalize", dir.filePath("missing.json")}).exit_code, 1);
 }
+
+TEST(LetterCli, RenderWordAndPdf) {
+    QTemporaryDir dir;
+    const QString spec = dir.filePath("spec.json");
+    QFile f(spec);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SPEC);
+    f.close();
+
+    // The output path needs --out; the extension is added; an existing name is never replaced.
+    EXPECT_EQ(run_cli({"letter", "render", spec, "--pdf"}).exit_code, 2);
+    EXPECT_EQ(run_cli({"letter", "render", spec, "--pdf", "--docx", "--out", dir.filePath("x")}).exit_code, 2);
+    const CliRun docx = run_cli({"letter", "render", spec, "--docx", "--out", dir.filePath(q("نامه"))});
+    ASSERT_EQ(docx.exit_code, 0) << docx.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(docx.out).trimmed(), dir.filePath(q("نامه.docx")));
+    EXPECT_TRUE(read_bytes(dir.filePath(q("نامه.docx"))).startsWith("PK"));
+    const CliRun again = run_cli({"letter", "render", spec, "--docx", "--out", dir.filePath(q("نامه.docx"))});
+    ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(again.out).trimmed(), dir.filePath(q("نامه (1).docx")));
+
+    const CliRun pdf = run_cli({"letter", "render", spec, "--pdf", "--out", dir.filePath(q("نامه"))});
+    ASSERT_EQ(pdf.exit_code, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(read_bytes(dir.filePath(q("نامه.pdf"))).startsWith("%PDF-"));
+
+    // An unreadable letterhead is named on standard error; the letter is still written.
+    const QString broken = dir.filePath("head.png");
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("not an image");
+    b.close();
+    json with_head = json::parse(SPEC);
+    with_head["profile"]["letterhead_path"] = broken.toStdString();
+    with_head["header"]["layout"] = "سربرگ تصویری";
+    const QString head_spec = dir.filePath("head.json");
+    QFile h(head_spec);
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write(QByteArray::fromStdString(with_head.dump()));
+    h.close();
+    const CliRun warned = run_cli({"letter", "render", head_spec, "--docx", "--out", dir.filePath("head-letter")});
+    EXPECT_EQ(warned.exit_code, 0);
+    EXPECT_TRUE(warned.err.contains(broken)) << warned.err.toStdString();
+}

@@ -1,0 +1,75 @@
+#include "letters/pages/letter_printing.h"
+
+#include "common/user_error.h"
+
+#include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+namespace tavindo {
+
+std::unique_ptr<QPrinter> _letter_printer(const QString& pdf_path) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setFullPage(true);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (!pdf_path.isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf_path);
+    }
+    return printer;
+}
+
+void _print_letter_pages(const LetterDocument& doc, QPrinter& printer, const QString& font_family) {
+    _letter_paint_pages(doc, printer, font_family, /*text_layer=*/false);
+}
+
+bool print_letter(const LetterDocument& doc, QWidget* parent, const QString& font_family) {
+    std::unique_ptr<QPrinter> printer = _letter_printer();
+    QPrintPreviewDialog dialog(printer.get(), parent);
+    dialog.setWindowTitle(QStringLiteral("پیش\u200cنمایش چاپ نامه"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        try {
+            _print_letter_pages(doc, *target, font_family);
+        } catch (const UserError&) {
+            // The preview stays empty; nothing is printed from an empty preview.
+        }
+    });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+LetterPagesView::LetterPagesView(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    content_ = new QWidget(this);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(6, 6, 6, 6);
+    column_->setSpacing(14);
+    column_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setWidget(content_);
+}
+
+void LetterPagesView::set_pages(const QVector<QImage>& images) {
+    while (labels_.size() < images.size()) {
+        auto* label = new QLabel(content_);
+        label->setFrameShape(QFrame::Box);
+        label->setAlignment(Qt::AlignCenter);
+        column_->addWidget(label, 0, Qt::AlignHCenter);
+        labels_.append(label);
+    }
+    for (int i = 0; i < labels_.size(); ++i) {
+        QLabel* label = labels_[i];
+        if (i < images.size()) {
+            label->setPixmap(QPixmap::fromImage(images[i]));
+            label->setVisible(true);
+        } else {
+            label->clear();
+            label->setVisible(false);
+        }
+    }
+}
+
+} // namespace tavindo
