@@ -1,6 +1,6 @@
 #pragma once
-// The tool page "فشرده‌سازی پی‌دی‌اف": a smaller copy of a PDF, images rewritten or pages redrawn as
-// pictures.
+// The tool page "فشرده‌سازی پی‌دی‌اف": a smaller copy of a PDF, images rewritten or pages redrawn
+// as pictures.
 
 #include <QWidget>
 

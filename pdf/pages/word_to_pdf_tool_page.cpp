@@ -111,7 +111,7 @@ void WordToPdfToolPage::run_word_to_pdf() {
             }
         }
         j.report(written.size() + errors.size(), files.size());
-        return QVariant(QVariantMap{{"written", written}, {"errors", errors}});
+        return QVariant(QVariantMap{{"written", written}, {"errors", errors}, {"stopped", j.should_stop()}});
     });
     wp_runner->start(
         job, files.size(),
@@ -123,6 +123,8 @@ void WordToPdfToolPage::run_word_to_pdf() {
                                .arg(fa_number(written.size()), ltr_isolate(out_dir));
             if (!errors.isEmpty())
                 text += QStringLiteral(" — %1 مورد خطا داشت").arg(fa_number(errors.size()));
+            if (map.value("stopped").toBool())
+                text += QStringLiteral(" — لغو شد");
             wp_status->setText(text);
             app_.set_status(text);
             Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, 5000);

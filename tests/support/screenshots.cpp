@@ -3,6 +3,17 @@
 #include "app/toolbox_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
+#include "pdf/pages/pdf_page_kit.h"
+#include "pdf/pages/pdf_to_image_tool_page.h"
+#include "pdf/pages/images_to_pdf_tool_page.h"
+#include "pdf/pages/pdf_compress_tool_page.h"
+#include "pdf/pages/word_to_pdf_tool_page.h"
+#include "pdf/pages/pdf_merge_tool_page.h"
+#include "pdf/pages/pdf_pages_tool_page.h"
+#include "pdf/pages/pdf_text_tool_page.h"
+#include "pdf/pages/pdf_password_tool_page.h"
+#include "pdf/pages/pdf_watermark_tool_page.h"
+#include "pdf/pdf_ops.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
@@ -11,6 +22,9 @@
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QTextEdit>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -28,6 +42,29 @@ struct Scene {
     const char* name;
     std::function<void(MainWindow&)> prepare;
 };
+
+// Fixture files for the PDF pages (read only; nothing is written while a scene is drawn).
+QString pdf_fixture(const char* name) {
+    return QDir(QStringLiteral(TAVINDO_TEST_DATA "/pdf")).filePath(QString::fromUtf8(name));
+}
+void choose_file(PathRow* row, const QString& path) {
+    row->set_value(path);
+    emit row->changed();
+}
+// Small coloured pictures in the temporary folder.
+QStringList sample_pictures() {
+    QStringList out;
+    const std::pair<const char*, QColor> pictures[] = {
+        {"عکس-جلسه.jpg", QColor(46, 125, 50)}, {"نمودار-فروش.png", QColor(21, 101, 192)}, {"scan-0042.jpg", Qt::gray}};
+    for (const auto& [name, color] : pictures) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = QDir::temp().filePath(QString::fromUtf8(name));
+        image.save(path);
+        out << path;
+    }
+    return out;
+}
 
 QString sample_text() {
     return QStringLiteral(
@@ -251,6 +288,83 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PasswordGeneratorToolPage*>();
              page->pw_count_spin->setValue(5);
              page->pw_generate_btn->click();
+         }},
+        {"tool-pdf-to-image",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_to_image"));
+             auto* page = w.findChild<PdfToImageToolPage*>();
+             choose_file(page->pi_input, pdf_fixture("ten.pdf"));
+             page->pi_pages->edit->setText(QStringLiteral("۲-۴، ۹"));
+         }},
+        {"tool-pdf-to-image-bad-range",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_to_image"));
+             auto* page = w.findChild<PdfToImageToolPage*>();
+             choose_file(page->pi_input, pdf_fixture("ten.pdf"));
+             page->pi_pages->edit->setText(QStringLiteral("۱۲-۱۵"));
+             page->pi_dpi_combo->setCurrentIndex(page->pi_dpi_combo->count() - 1);
+         }},
+        {"tool-images-to-pdf",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("images_to_pdf"));
+             w.findChild<ImagesToPdfToolPage*>()->ip_list->add_paths(sample_pictures());
+         }},
+        {"tool-pdf-compress",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_compress"));
+             auto* page = w.findChild<PdfCompressToolPage*>();
+             choose_file(page->pc_input, pdf_fixture("ten.pdf"));
+             page->pc_result->setText(QStringLiteral("۲٫۴ مگابایت ← ۸۶۰٫۲ کیلوبایت   (۶۵٪ کاهش حجم)\n") +
+                                      QDir::home().filePath(QStringLiteral("Desktop/گزارش-فشرده.pdf")));
+             page->pc_result->show();
+         }},
+        {"tool-word-to-pdf",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("word_to_pdf"));
+             w.findChild<WordToPdfToolPage*>()->wp_list->add_paths({pdf_fixture("persian.docx")});
+         }},
+        {"tool-word-to-pdf-missing",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("word_to_pdf"));
+             auto* page = w.findChild<WordToPdfToolPage*>();
+             page->wp_program.clear();
+             page->_sync_word_to_pdf_program();
+             page->wp_list->add_paths({pdf_fixture("persian.docx")});
+         }},
+        {"tool-pdf-merge",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_merge"));
+             w.findChild<PdfMergeToolPage*>()->pm_list->add_paths(
+                 {pdf_fixture("ten.pdf"), pdf_fixture("persian.pdf"), pdf_fixture("links.pdf")});
+         }},
+        {"tool-pdf-pages",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_pages"));
+             auto* page = w.findChild<PdfPagesToolPage*>();
+             choose_file(page->pp_input, pdf_fixture("ten.pdf"));
+             page->pp_action->setCurrentIndex(2);
+             page->pp_pages->edit->setText(QStringLiteral("فرد"));
+         }},
+        {"tool-pdf-text",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_text"));
+             auto* page = w.findChild<PdfTextToolPage*>();
+             choose_file(page->pt_input, pdf_fixture("persian.pdf"));
+             page->pt_text->setPlainText(pdf_extract_text(pdf_fixture("persian.pdf")));
+         }},
+        {"tool-pdf-password",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_password"));
+             auto* page = w.findChild<PdfPasswordToolPage*>();
+             choose_file(page->pw_input, pdf_fixture("ten.pdf"));
+             page->pw_password->setText(QStringLiteral("kooh-darya-1403"));
+         }},
+        {"tool-pdf-watermark",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("pdf_watermark"));
+             auto* page = w.findChild<PdfWatermarkToolPage*>();
+             choose_file(page->wm_input, pdf_fixture("ten.pdf"));
+             page->wm_pages->edit->setText(QStringLiteral("۱-۳"));
          }},
     };
     return list;
