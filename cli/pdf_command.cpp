@@ -2,12 +2,12 @@
 // on a terminal); progress goes to standard error when it is a terminal; Ctrl+C stops between pages.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
 #include "pdf/page_ranges.h"
 #include "pdf/pdf_ops.h"
 #include "pdf/word_to_pdf.h"
-#include "common/digits.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +133,9 @@ const Op OPS[] = {
      "                 [--quality N]   (هر عکس یک صفحه، به همان ترتیب)"},
     {"compress", "فشرده\u200cسازی:  compress FILE.pdf -o OUT.pdf [--level 0..3] [--mode smart|raster] [--gray]\n"
                  "                 سطح\u200cها: ۰ کم، ۱ متوسط (پیش\u200cفرض)، ۲ زیاد، ۳ حداکثر"},
-    {"from-word", "ورد به پی\u200cدی\u200cاف با LibreOffice:  from-word FILE.docx… --out DIR\n"
-                  "                 (نام\u200cها: <نام>.pdf؛ نام موجود جایگزین نمی\u200cشود؛ یکی\u200cیکی، هر فایل چند ثانیه)"},
+    {"from-word",
+     "ورد به پی\u200cدی\u200cاف با LibreOffice:  from-word FILE.docx… --out DIR\n"
+     "                 (نام\u200cها: <نام>.pdf؛ نام موجود جایگزین نمی\u200cشود؛ یکی\u200cیکی، هر فایل چند ثانیه)"},
     {"merge", "ادغام:  merge A.pdf B.pdf… -o OUT.pdf   (به همین ترتیب؛ پیوندها و یادداشت\u200cها می\u200cمانند)"},
     {"extract", "استخراج صفحه\u200cها:  extract FILE.pdf --pages P -o OUT.pdf"},
     {"remove", "حذف صفحه\u200cها:  remove FILE.pdf --pages P -o OUT.pdf"},

@@ -3,6 +3,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/unicode.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -132,7 +133,7 @@ void ImagesToPdfToolPage::run_images_to_pdf() {
             const QFileInfo info(target);
             const QString size = info.exists() ? human_size(info.size()) : QString();
             ip_status->setText(QStringLiteral("پی\u200cدی\u200cاف با %1 صفحه ساخته شد — %2\n%3")
-                                   .arg(fa_number(result.toInt()), size, target));
+                                   .arg(fa_number(result.toInt()), size, ltr_isolate(target)));
             Toast::show_message(app_.window_widget(), QStringLiteral("پی\u200cدی\u200cاف ساخته شد"), Tone::Success,
                                 4000);
             app_._offer_open_folder(info.absolutePath());

@@ -1,6 +1,7 @@
 #include "pdf/pages/pdf_compress_tool_page.h"
 
 #include "common/output_files.h"
+#include "common/unicode.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -113,7 +114,7 @@ void PdfCompressToolPage::run_pdf_compress() {
                 const qint64 saved =
                     before > 0 ? qint64(std::nearbyint((1.0 - double(after) / double(before)) * 100.0)) : 0;
                 text = QStringLiteral("%1 ← %2   (%3٪ کاهش حجم)\n%4")
-                           .arg(human_size(before), human_size(after), fa_number(saved), out);
+                           .arg(human_size(before), human_size(after), fa_number(saved), ltr_isolate(out));
             }
             pc_result->setText(text);
             pc_result->show();

@@ -1,6 +1,7 @@
 #include "pdf/pages/pdf_merge_tool_page.h"
 
 #include "common/locations.h"
+#include "common/unicode.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -103,9 +104,9 @@ void PdfMergeToolPage::run_pdf_merge() {
         job, files.size(),
         [this](int, int, const QVariant& result) {
             const QString path = result.toString();
-            Toast::show_message(app_.window_widget(), QStringLiteral("فایل ادغام\u200cشده: ") + path, Tone::Success,
-                                5000);
-            app_.set_status(QStringLiteral("فایل ادغام\u200cشده: ") + path);
+            Toast::show_message(app_.window_widget(), QStringLiteral("فایل ادغام\u200cشده: ") + ltr_isolate(path),
+                                Tone::Success, 5000);
+            app_.set_status(QStringLiteral("فایل ادغام\u200cشده: ") + ltr_isolate(path));
             app_._offer_open_folder(QFileInfo(path).absolutePath());
         },
         [this](const QString& message) { show_job_failure(app_, QStringLiteral("ادغام ممکن نشد:"), message); }, {},

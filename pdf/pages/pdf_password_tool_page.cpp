@@ -1,5 +1,6 @@
 #include "pdf/pages/pdf_password_tool_page.h"
 
+#include "common/unicode.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -97,8 +98,9 @@ void PdfPasswordToolPage::run_pdf_password() {
         job, 1,
         [this](int, int, const QVariant& result) {
             const QString written = result.toString();
-            Toast::show_message(app_.window_widget(), QStringLiteral("ساخته شد: ") + written, Tone::Success, 5000);
-            app_.set_status(QStringLiteral("ساخته شد: ") + written);
+            Toast::show_message(app_.window_widget(), QStringLiteral("ساخته شد: ") + ltr_isolate(written),
+                                Tone::Success, 5000);
+            app_.set_status(QStringLiteral("ساخته شد: ") + ltr_isolate(written));
             app_._offer_open_folder(QFileInfo(written).absolutePath());
         },
         [this](const QString& message) { show_job_failure(app_, QStringLiteral("انجام نشد:"), message); }, {},

@@ -1,5 +1,6 @@
 #include "pdf/pages/pdf_watermark_tool_page.h"
 
+#include "common/unicode.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/theme/theme.h"
@@ -68,9 +69,9 @@ PdfWatermarkToolPage::PdfWatermarkToolPage(AppServices& app, QWidget* parent) : 
 }
 
 void PdfWatermarkToolPage::_sync_pdf_watermark_color() {
-    wm_color_btn->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(wm_color.name(), THEME.p.outline));
+    wm_color_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: "
+                                               "8px; min-height: 0; min-width: 0; padding: 0; }")
+                                    .arg(wm_color.name(), THEME.p.outline));
 }
 
 void PdfWatermarkToolPage::_pick_pdf_watermark_color() {
@@ -142,8 +143,9 @@ void PdfWatermarkToolPage::run_pdf_watermark() {
         job, chosen.size(),
         [this](int, int, const QVariant& result) {
             const QString written = result.toString();
-            Toast::show_message(app_.window_widget(), QStringLiteral("ساخته شد: ") + written, Tone::Success, 5000);
-            app_.set_status(QStringLiteral("ساخته شد: ") + written);
+            Toast::show_message(app_.window_widget(), QStringLiteral("ساخته شد: ") + ltr_isolate(written),
+                                Tone::Success, 5000);
+            app_.set_status(QStringLiteral("ساخته شد: ") + ltr_isolate(written));
             app_._offer_open_folder(QFileInfo(written).absolutePath());
         },
         [this](const QString& message) { show_job_failure(app_, QStringLiteral("واترمارک اضافه نشد:"), message); }, {},

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -36,6 +37,21 @@ QString pdftotext(const QString& pdf) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Running or sleeping (a zombie waiting for its reaper counts as ended).
+bool alive(int pid) {
+    for (int i = 0; i < 50; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray fields = stat.readAll();
+        const int close = fields.lastIndexOf(')');
+        if (close < 0 || fields.mid(close + 2, 1) == "Z" || fields.mid(close + 2, 1) == "X")
+            return false;
+        QThread::msleep(100); // the kill may still be on its way
+    }
+    return true;
 }
 
 TEST(WordToPdf, MissingProgramSaysHowToInstallLibreOffice) {
@@ -90,7 +106,7 @@ TEST(WordToPdf, TimeoutAndStopEndTheWholeProcessGroup) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const int helper = f.readAll().trimmed().toInt();
     ASSERT_GT(helper, 0);
-    EXPECT_NE(::kill(helper, 0), 0) << "the helper outlived the timeout";
+    EXPECT_FALSE(alive(helper)) << "the helper outlived the timeout";
 
     options.timeout_ms = 600000;
     int polls = 0;

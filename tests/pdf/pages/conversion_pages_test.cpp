@@ -1,4 +1,5 @@
 // The PDF conversion pages: pages to pictures, pictures to PDF, compression.
+#include "common/unicode.h"
 #include "pdf/pages/images_to_pdf_tool_page.h"
 #include "pdf/pages/pdf_compress_tool_page.h"
 #include "pdf/pages/pdf_page_kit.h"
@@ -142,7 +143,7 @@ TEST_F(ImagesToPdfPage, BuildsOnePagePerPictureAndNeverReplacesAFile) {
     kept.open(QIODevice::ReadOnly);
     EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
     EXPECT_TRUE(page->ip_status->text().startsWith(QStringLiteral("پی\u200cدی\u200cاف با ۲ صفحه ساخته شد — ")));
-    EXPECT_TRUE(page->ip_status->text().endsWith(made));
+    EXPECT_TRUE(page->ip_status->text().endsWith(ltr_isolate(made)));
 }
 
 TEST_F(ImagesToPdfPage, MissingInputsAreWarnings) {

@@ -1,4 +1,5 @@
 // The PDF editing pages: merge, pages, text, password, watermark.
+#include "common/unicode.h"
 #include "pdf/pages/pdf_merge_tool_page.h"
 #include "pdf/pages/pdf_page_kit.h"
 #include "pdf/pages/pdf_pages_tool_page.h"
@@ -67,7 +68,7 @@ TEST_F(PdfMergePage, MergesInListOrderUnderACleanName) {
         ASSERT_TRUE(QFileInfo::exists(out)) << files_in(window->output_dir).join(", ").toStdString();
         EXPECT_EQ(pdf_page_count(out), 11);
         EXPECT_EQ(pdf_extract_text(out, {1}).contains(QStringLiteral("سلام")), true);
-        EXPECT_EQ(last_toast().first, QStringLiteral("فایل ادغام\u200cشده: ") + out);
+        EXPECT_EQ(last_toast().first, QStringLiteral("فایل ادغام\u200cشده: ") + ltr_isolate(out));
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(PdfPagesPage, ExtractRemoveRotateWriteNamedCopies) {
         const QString out = QDir(window->output_dir).filePath(QString::fromUtf8(c.file));
         ASSERT_TRUE(QFileInfo::exists(out)) << files_in(window->output_dir).join(", ").toStdString();
         EXPECT_EQ(pdf_page_count(out), c.count);
-        EXPECT_EQ(last_toast().first, QStringLiteral("ساخته شد: ") + out);
+        EXPECT_EQ(last_toast().first, QStringLiteral("ساخته شد: ") + ltr_isolate(out));
     }
 }
 
@@ -249,7 +250,7 @@ TEST_F(PdfWatermarkPage, StampsTheChosenPages) {
     const QString out = QDir(window->output_dir).filePath(QStringLiteral("ten-واترمارک.pdf"));
     ASSERT_TRUE(QFileInfo::exists(out));
     EXPECT_EQ(pdf_page_count(out), 10);
-    EXPECT_EQ(last_toast().first, QStringLiteral("ساخته شد: ") + out);
+    EXPECT_EQ(last_toast().first, QStringLiteral("ساخته شد: ") + ltr_isolate(out));
     EXPECT_EQ(window->offered_folders, QStringList{window->output_dir});
 }
 
