@@ -1,5 +1,6 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
+#include "common/unicode.h"
 #include "app/toolbox_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
@@ -315,7 +316,7 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PdfCompressToolPage*>();
              choose_file(page->pc_input, pdf_fixture("ten.pdf"));
              page->pc_result->setText(QStringLiteral("۲٫۴ مگابایت ← ۸۶۰٫۲ کیلوبایت   (۶۵٪ کاهش حجم)\n") +
-                                      QDir::home().filePath(QStringLiteral("Desktop/گزارش-فشرده.pdf")));
+                                      ltr_isolate(QDir::home().filePath(QStringLiteral("Desktop/گزارش-فشرده.pdf"))));
              page->pc_result->show();
          }},
         {"tool-word-to-pdf",
