@@ -2,6 +2,15 @@
 #include "app/tool_registry.h"
 #include "files/pages/batch_rename_tool_page.h"
 #include "files/pages/organize_tool_page.h"
+#include "pdf/pages/pdf_to_image_tool_page.h"
+#include "pdf/pages/images_to_pdf_tool_page.h"
+#include "pdf/pages/pdf_compress_tool_page.h"
+#include "pdf/pages/word_to_pdf_tool_page.h"
+#include "pdf/pages/pdf_merge_tool_page.h"
+#include "pdf/pages/pdf_pages_tool_page.h"
+#include "pdf/pages/pdf_text_tool_page.h"
+#include "pdf/pages/pdf_password_tool_page.h"
+#include "pdf/pages/pdf_watermark_tool_page.h"
 #include "persian/pages/date_converter_tool_page.h"
 #include "persian/pages/finglish_tool_page.h"
 #include "persian/pages/number_words_tool_page.h"
@@ -29,18 +38,28 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
         {QStringLiteral("batch_rename"), create_batch_rename_tool},
         {QStringLiteral("organize"), create_organize_tool},
         {QStringLiteral("finglish"), create_finglish_tool},
+        {QStringLiteral("pdf_to_image"), create_pdf_to_image_tool},
+        {QStringLiteral("images_to_pdf"), create_images_to_pdf_tool},
+        {QStringLiteral("pdf_compress"), create_pdf_compress_tool},
+        {QStringLiteral("word_to_pdf"), create_word_to_pdf_tool},
+        {QStringLiteral("pdf_merge"), create_pdf_merge_tool},
+        {QStringLiteral("pdf_pages"), create_pdf_pages_tool},
+        {QStringLiteral("pdf_text"), create_pdf_text_tool},
+        {QStringLiteral("pdf_password"), create_pdf_password_tool},
+        {QStringLiteral("pdf_watermark"), create_pdf_watermark_tool},
     };
     return builders;
 }
 
 const QStringList& tools_not_built_yet() {
+    // One id a line: each leaves this list when its page lands.
     static const QStringList ids = {
         QStringLiteral("image_convert"),
-        QStringLiteral("image_format"),  QStringLiteral("image_adjust"),  QStringLiteral("batch_image"),
-        QStringLiteral("logo"),          QStringLiteral("collage"),       QStringLiteral("pdf_to_image"),
-        QStringLiteral("images_to_pdf"), QStringLiteral("pdf_compress"),  QStringLiteral("word_to_pdf"),
-        QStringLiteral("pdf_merge"),     QStringLiteral("pdf_pages"),     QStringLiteral("pdf_text"),
-        QStringLiteral("pdf_password"),  QStringLiteral("pdf_watermark"),
+        QStringLiteral("image_format"),
+        QStringLiteral("image_adjust"),
+        QStringLiteral("batch_image"),
+        QStringLiteral("logo"),
+        QStringLiteral("collage"),
         QStringLiteral("qr_generator"),
     };
     return ids;

@@ -2,11 +2,12 @@
 // on a terminal); progress goes to standard error when it is a terminal; Ctrl+C stops between pages.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
 #include "pdf/page_ranges.h"
 #include "pdf/pdf_ops.h"
-#include "common/digits.h"
+#include "pdf/word_to_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,9 @@ const Op OPS[] = {
      "                 [--quality N]   (هر عکس یک صفحه، به همان ترتیب)"},
     {"compress", "فشرده\u200cسازی:  compress FILE.pdf -o OUT.pdf [--level 0..3] [--mode smart|raster] [--gray]\n"
                  "                 سطح\u200cها: ۰ کم، ۱ متوسط (پیش\u200cفرض)، ۲ زیاد، ۳ حداکثر"},
+    {"from-word",
+     "ورد به پی\u200cدی\u200cاف با LibreOffice:  from-word FILE.docx… --out DIR\n"
+     "                 (نام\u200cها: <نام>.pdf؛ نام موجود جایگزین نمی\u200cشود؛ یکی\u200cیکی، هر فایل چند ثانیه)"},
     {"merge", "ادغام:  merge A.pdf B.pdf… -o OUT.pdf   (به همین ترتیب؛ پیوندها و یادداشت\u200cها می\u200cمانند)"},
     {"extract", "استخراج صفحه\u200cها:  extract FILE.pdf --pages P -o OUT.pdf"},
     {"remove", "حذف صفحه\u200cها:  remove FILE.pdf --pages P -o OUT.pdf"},
@@ -434,6 +438,36 @@ int run_op(const Args& a) {
             throw UsageError(QStringLiteral("زاویه باید ۹۰، ۱۸۰ یا ۲۷۰ باشد."));
         const QList<int> pages = pages_of(in, a.pages);
         print_paths({write_output(a, {in}, [&](const QString& t) { return rotate_pdf_pages(in, pages, a.angle, t); })});
+    } else if (a.op == QLatin1String("from-word")) {
+        allow_only(a, {"--out"});
+        if (a.inputs.isEmpty())
+            throw UsageError(QStringLiteral("فایل\u200cهای ورد را بدهید."));
+        const QString out_dir = need_out_dir(a);
+        if (find_libreoffice().isEmpty())
+            throw UserError(libreoffice_install_hint());
+        QStringList written;
+        int failed = 0;
+        for (const QString& in : a.inputs) {
+            if (g_interrupted.load())
+                break;
+            try {
+                written << word_to_pdf(in, out_dir, callbacks);
+                print_paths({written.last()});
+            } catch (const PdfCancelled&) {
+                break;
+            } catch (const UserError& e) {
+                end_progress_line();
+                write_err_line(QFileInfo(in).fileName() + QStringLiteral(": ") + e.message());
+                ++failed;
+            }
+        }
+        if (written.size() + failed < a.inputs.size()) {
+            write_err_line(persianize_digits(
+                QStringLiteral("لغو شد — %1 از %2 فایل تبدیل شد.").arg(written.size()).arg(a.inputs.size())));
+            return EXIT_BAD_INPUT;
+        }
+        if (failed > 0)
+            return EXIT_BAD_INPUT;
     } else if (a.op == QLatin1String("split")) {
         allow_only(a, {"--out", "--every"});
         if (a.every < 1)

@@ -44,7 +44,7 @@ TEST_F(PdfCli, HelpForEveryOperation) {
     const Result all = run({"--help"});
     EXPECT_EQ(all.code, 0);
     for (const char* op : {"to-images", "from-images", "compress", "merge", "extract", "remove", "rotate", "split",
-                           "text", "protect", "unprotect", "watermark"}) {
+                           "text", "protect", "unprotect", "watermark", "from-word"}) {
         EXPECT_TRUE(all.out.contains(QLatin1String(op))) << op;
         const Result one = run({op, "--help"});
         EXPECT_EQ(one.code, 0) << op;
@@ -53,6 +53,18 @@ TEST_F(PdfCli, HelpForEveryOperation) {
     EXPECT_EQ(run({"nonsense"}).code, 2);
     EXPECT_EQ(run({"merge", "--bogus"}).code, 2);
     EXPECT_EQ(run({"merge", "--pages", "1", fixture("ten.pdf"), fixture("ten.pdf"), "-o", out("m.pdf")}).code, 2);
+}
+
+TEST_F(PdfCli, FromWordNeedsAnOutputFolderAndReportsEachFailure) {
+    EXPECT_EQ(run({"from-word", fixture("persian.docx")}).code, 2);
+    EXPECT_EQ(run({"from-word", "--pages", "1", fixture("persian.docx"), "--out", out("w")}).code, 2);
+    // A missing document fails alone (or, without LibreOffice, the run says how to install it).
+    const Result missing = run({"from-word", out("نیست.docx"), "--out", out("w")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("نیست.docx")) ||
+                missing.err.contains(QStringLiteral("libreoffice-writer-nogui")))
+        << missing.err.toStdString();
+    EXPECT_TRUE(missing.out.isEmpty());
 }
 
 TEST_F(PdfCli, PagesOperationsAndExistingOutput) {

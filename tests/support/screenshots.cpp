@@ -1,6 +1,7 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
 #include "analysis/pages/ai_check_page.h"
+#include "common/unicode.h"
 #include "app/toolbox_page.h"
 #include "files/pages/batch_rename_tool_page.h"
 #include "files/pages/organize_tool_page.h"
@@ -8,6 +9,17 @@
 #include "kit/widgets/controls.h"
 #include "persian/pages/finglish_tool_page.h"
 #include "kit/widgets/feedback.h"
+#include "pdf/pages/pdf_page_kit.h"
+#include "pdf/pages/pdf_to_image_tool_page.h"
+#include "pdf/pages/images_to_pdf_tool_page.h"
+#include "pdf/pages/pdf_compress_tool_page.h"
+#include "pdf/pages/word_to_pdf_tool_page.h"
+#include "pdf/pages/pdf_merge_tool_page.h"
+#include "pdf/pages/pdf_pages_tool_page.h"
+#include "pdf/pages/pdf_text_tool_page.h"
+#include "pdf/pages/pdf_password_tool_page.h"
+#include "pdf/pages/pdf_watermark_tool_page.h"
+#include "pdf/pdf_ops.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
@@ -20,6 +32,9 @@
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTextEdit>
@@ -67,6 +82,24 @@ void scroll_to(QWidget* widget, int margin) {
             break;
         }
     }
+// Fixture files for the PDF pages (read only; nothing is written while a scene is drawn).
+QString pdf_fixture(const char* name) {
+    return QDir(QStringLiteral(TAVINDO_TEST_DATA "/pdf")).filePath(QString::fromUtf8(name));
+void choose_file(PathRow* row, const QString& path) {
+    row->set_value(path);
+    emit row->changed();
+// Small coloured pictures in the temporary folder.
+QStringList sample_pictures() {
+    QStringList out;
+    const std::pair<const char*, QColor> pictures[] = {
+        {"عکس-جلسه.jpg", QColor(46, 125, 50)}, {"نمودار-فروش.png", QColor(21, 101, 192)}, {"scan-0042.jpg", Qt::gray}};
+    for (const auto& [name, color] : pictures) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = QDir::temp().filePath(QString::fromUtf8(name));
+        image.save(path);
+        out << path;
+    return out;
 }
 
 QString sample_text() {
@@ -431,6 +464,61 @@ const std::vector<Scene>& scenes() {
                  "گزارش عملکرد واحد اداری در سه ماه نخست سال آماده شد. گزارش شامل فهرست نامه‌ها، قراردادها و "
                  "جلسه‌هاست!\n\nدر این گزارش، نامه‌های ورودی و نامه‌های خروجی جدا شمرده شده‌اند. آیا گزارش "
                  "کامل است؟ بله، گزارش کامل است."));
+        {"tool-pdf-to-image",
+             w.open_tool(QStringLiteral("pdf_to_image"));
+             auto* page = w.findChild<PdfToImageToolPage*>();
+             choose_file(page->pi_input, pdf_fixture("ten.pdf"));
+             page->pi_pages->edit->setText(QStringLiteral("۲-۴، ۹"));
+        {"tool-pdf-to-image-bad-range",
+             w.open_tool(QStringLiteral("pdf_to_image"));
+             auto* page = w.findChild<PdfToImageToolPage*>();
+             choose_file(page->pi_input, pdf_fixture("ten.pdf"));
+             page->pi_pages->edit->setText(QStringLiteral("۱۲-۱۵"));
+             page->pi_dpi_combo->setCurrentIndex(page->pi_dpi_combo->count() - 1);
+        {"tool-images-to-pdf",
+             w.open_tool(QStringLiteral("images_to_pdf"));
+             w.findChild<ImagesToPdfToolPage*>()->ip_list->add_paths(sample_pictures());
+        {"tool-pdf-compress",
+             w.open_tool(QStringLiteral("pdf_compress"));
+             auto* page = w.findChild<PdfCompressToolPage*>();
+             choose_file(page->pc_input, pdf_fixture("ten.pdf"));
+             page->pc_result->setText(QStringLiteral("۲٫۴ مگابایت ← ۸۶۰٫۲ کیلوبایت   (۶۵٪ کاهش حجم)\n") +
+                                      ltr_isolate(QDir::home().filePath(QStringLiteral("Desktop/گزارش-فشرده.pdf"))));
+             page->pc_result->show();
+        {"tool-word-to-pdf",
+             w.open_tool(QStringLiteral("word_to_pdf"));
+             w.findChild<WordToPdfToolPage*>()->wp_list->add_paths({pdf_fixture("persian.docx")});
+        {"tool-word-to-pdf-missing",
+             w.open_tool(QStringLiteral("word_to_pdf"));
+             auto* page = w.findChild<WordToPdfToolPage*>();
+             page->wp_program.clear();
+             page->_sync_word_to_pdf_program();
+             page->wp_list->add_paths({pdf_fixture("persian.docx")});
+        {"tool-pdf-merge",
+             w.open_tool(QStringLiteral("pdf_merge"));
+             w.findChild<PdfMergeToolPage*>()->pm_list->add_paths(
+                 {pdf_fixture("ten.pdf"), pdf_fixture("persian.pdf"), pdf_fixture("links.pdf")});
+        {"tool-pdf-pages",
+             w.open_tool(QStringLiteral("pdf_pages"));
+             auto* page = w.findChild<PdfPagesToolPage*>();
+             choose_file(page->pp_input, pdf_fixture("ten.pdf"));
+             page->pp_action->setCurrentIndex(2);
+             page->pp_pages->edit->setText(QStringLiteral("فرد"));
+        {"tool-pdf-text",
+             w.open_tool(QStringLiteral("pdf_text"));
+             auto* page = w.findChild<PdfTextToolPage*>();
+             choose_file(page->pt_input, pdf_fixture("persian.pdf"));
+             page->pt_text->setPlainText(pdf_extract_text(pdf_fixture("persian.pdf")));
+        {"tool-pdf-password",
+             w.open_tool(QStringLiteral("pdf_password"));
+             auto* page = w.findChild<PdfPasswordToolPage*>();
+             choose_file(page->pw_input, pdf_fixture("ten.pdf"));
+             page->pw_password->setText(QStringLiteral("kooh-darya-1403"));
+        {"tool-pdf-watermark",
+             w.open_tool(QStringLiteral("pdf_watermark"));
+             auto* page = w.findChild<PdfWatermarkToolPage*>();
+             choose_file(page->wm_input, pdf_fixture("ten.pdf"));
+             page->wm_pages->edit->setText(QStringLiteral("۱-۳"));
          }},
     };
     return list;
