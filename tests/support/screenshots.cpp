@@ -85,9 +85,11 @@ void scroll_to(QWidget* widget, int margin) {
 // Fixture files for the PDF pages (read only; nothing is written while a scene is drawn).
 QString pdf_fixture(const char* name) {
     return QDir(QStringLiteral(TAVINDO_TEST_DATA "/pdf")).filePath(QString::fromUtf8(name));
+}
 void choose_file(PathRow* row, const QString& path) {
     row->set_value(path);
     emit row->changed();
+}
 // Small coloured pictures in the temporary folder.
 QStringList sample_pictures() {
     QStringList out;
@@ -99,6 +101,7 @@ QStringList sample_pictures() {
         const QString path = QDir::temp().filePath(QString::fromUtf8(name));
         image.save(path);
         out << path;
+    }
     return out;
 }
 
@@ -465,56 +468,77 @@ const std::vector<Scene>& scenes() {
                  "جلسه‌هاست!\n\nدر این گزارش، نامه‌های ورودی و نامه‌های خروجی جدا شمرده شده‌اند. آیا گزارش "
                  "کامل است؟ بله، گزارش کامل است."));
         {"tool-pdf-to-image",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_to_image"));
              auto* page = w.findChild<PdfToImageToolPage*>();
              choose_file(page->pi_input, pdf_fixture("ten.pdf"));
              page->pi_pages->edit->setText(QStringLiteral("۲-۴، ۹"));
+         }},
         {"tool-pdf-to-image-bad-range",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_to_image"));
              auto* page = w.findChild<PdfToImageToolPage*>();
              choose_file(page->pi_input, pdf_fixture("ten.pdf"));
              page->pi_pages->edit->setText(QStringLiteral("۱۲-۱۵"));
              page->pi_dpi_combo->setCurrentIndex(page->pi_dpi_combo->count() - 1);
+         }},
         {"tool-images-to-pdf",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("images_to_pdf"));
              w.findChild<ImagesToPdfToolPage*>()->ip_list->add_paths(sample_pictures());
+         }},
         {"tool-pdf-compress",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_compress"));
              auto* page = w.findChild<PdfCompressToolPage*>();
              choose_file(page->pc_input, pdf_fixture("ten.pdf"));
              page->pc_result->setText(QStringLiteral("۲٫۴ مگابایت ← ۸۶۰٫۲ کیلوبایت   (۶۵٪ کاهش حجم)\n") +
                                       ltr_isolate(QDir::home().filePath(QStringLiteral("Desktop/گزارش-فشرده.pdf"))));
              page->pc_result->show();
+         }},
         {"tool-word-to-pdf",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("word_to_pdf"));
              w.findChild<WordToPdfToolPage*>()->wp_list->add_paths({pdf_fixture("persian.docx")});
+         }},
         {"tool-word-to-pdf-missing",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("word_to_pdf"));
              auto* page = w.findChild<WordToPdfToolPage*>();
              page->wp_program.clear();
              page->_sync_word_to_pdf_program();
              page->wp_list->add_paths({pdf_fixture("persian.docx")});
+         }},
         {"tool-pdf-merge",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_merge"));
              w.findChild<PdfMergeToolPage*>()->pm_list->add_paths(
                  {pdf_fixture("ten.pdf"), pdf_fixture("persian.pdf"), pdf_fixture("links.pdf")});
+         }},
         {"tool-pdf-pages",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_pages"));
              auto* page = w.findChild<PdfPagesToolPage*>();
              choose_file(page->pp_input, pdf_fixture("ten.pdf"));
              page->pp_action->setCurrentIndex(2);
              page->pp_pages->edit->setText(QStringLiteral("فرد"));
+         }},
         {"tool-pdf-text",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_text"));
              auto* page = w.findChild<PdfTextToolPage*>();
              choose_file(page->pt_input, pdf_fixture("persian.pdf"));
              page->pt_text->setPlainText(pdf_extract_text(pdf_fixture("persian.pdf")));
+         }},
         {"tool-pdf-password",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_password"));
              auto* page = w.findChild<PdfPasswordToolPage*>();
              choose_file(page->pw_input, pdf_fixture("ten.pdf"));
              page->pw_password->setText(QStringLiteral("kooh-darya-1403"));
+         }},
         {"tool-pdf-watermark",
+         [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_watermark"));
              auto* page = w.findChild<PdfWatermarkToolPage*>();
              choose_file(page->wm_input, pdf_fixture("ten.pdf"));
