@@ -82,6 +82,8 @@ void scroll_to(QWidget* widget, int margin) {
             break;
         }
     }
+}
+
 // Fixture files for the PDF pages (read only; nothing is written while a scene is drawn).
 QString pdf_fixture(const char* name) {
     return QDir(QStringLiteral(TAVINDO_TEST_DATA "/pdf")).filePath(QString::fromUtf8(name));
@@ -467,6 +469,7 @@ const std::vector<Scene>& scenes() {
                  "گزارش عملکرد واحد اداری در سه ماه نخست سال آماده شد. گزارش شامل فهرست نامه‌ها، قراردادها و "
                  "جلسه‌هاست!\n\nدر این گزارش، نامه‌های ورودی و نامه‌های خروجی جدا شمرده شده‌اند. آیا گزارش "
                  "کامل است؟ بله، گزارش کامل است."));
+         }},
         {"tool-pdf-to-image",
          [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_to_image"));
