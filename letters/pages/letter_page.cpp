@@ -783,7 +783,9 @@ void LetterPage::_rebuild_letter_fields() {
             continue;
         const QString label =
             field.label + (field.required ? QString() : QStringLiteral(" (اختیاری)")) + QStringLiteral(":");
-        QLabel* caption = make_label(label, QStringLiteral("FieldLabel"), Qt::AlignRight | Qt::AlignTop, true);
+        const bool tall = field.kind == QStringLiteral("long");
+        QLabel* caption = make_label(label, QStringLiteral("FieldLabel"),
+                                     Qt::AlignRight | (tall ? Qt::AlignTop : Qt::AlignVCenter), true);
         caption->setMinimumWidth(150);
         QWidget* widget = _make_letter_field_widget(field);
         grid->addWidget(caption, r, 0);
