@@ -348,5 +348,65 @@ TEST_F(LetterPageTest, ChoicesAreSavedOnClosingAndRestored) {
     EXPECT_EQ(second->length_combo->currentText(), length);
 }
 
+TEST_F(LetterPageTest, ContactSavedUnderAnExistingLabelIsReplacedOnlyWhenConfirmed) {
+    make_page();
+    page->letter_book.contacts = {contact(QStringLiteral("الف")), contact(QStringLiteral("ب"))};
+    page->_refresh_letter_contacts();
+    page->to_org_edit->setText(QStringLiteral("سازمان تازه"));
+    page->to_title_edit->setText(QStringLiteral("ریاست"));
+    for (const bool replace : {false, true}) {
+        dialog_seams::set_next_text_input(QStringLiteral(" الف "));
+        dialog_seams::set_next_answer(replace);
+        page->save_letter_contact();
+        ASSERT_EQ(page->letter_book.contacts.size(), 2);
+        EXPECT_EQ(page->letter_book.contacts[0].label, QStringLiteral("الف"));
+        EXPECT_EQ(page->letter_book.contacts[0].title, replace ? QStringLiteral("ریاست") : QStringLiteral("مدیرعامل"));
+    }
+    EXPECT_EQ(page->contact_combo->currentText(), QStringLiteral("الف"));
+}
+
+TEST_F(LetterPageTest, MergeListKeepsChecksWhenContactsChange) {
+    make_page();
+    page->letter_book.contacts = {contact(QStringLiteral("الف")), contact(QStringLiteral("ب"))};
+    page->_refresh_letter_contacts();
+    page->merge_list->item(1)->setCheckState(Qt::Checked);
+    page->to_org_edit->setText(QStringLiteral("ج"));
+    dialog_seams::set_next_text_input(QStringLiteral("ج"));
+    page->save_letter_contact();
+    ASSERT_EQ(page->merge_list->count(), 3);
+    EXPECT_EQ(page->_selected_letter_merge_contacts().size(), 1);
+    EXPECT_EQ(page->_selected_letter_merge_contacts()[0].label, QStringLiteral("ب"));
+    page->contact_combo->setCurrentIndex(1);
+    dialog_seams::set_next_answer(true);
+    page->delete_letter_contact();
+    EXPECT_EQ(page->merge_list->count(), 2);
+    EXPECT_TRUE(page->_selected_letter_merge_contacts().isEmpty());
+}
+
+TEST_F(LetterPageTest, CancelledSnippetTitleSavesNothingAndASavedSnippetIsInserted) {
+    make_page();
+    const QString first = QString(50, QChar(0x0633));
+    page->extra_edit->setPlainText(first + QStringLiteral("\nخط دوم"));
+    dialog_seams::set_next_text_input(QString()); // cancelled
+    page->save_letter_snippet();
+    const auto asked = shown_of(QStringLiteral("text"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(page->letter_book.snippets.isEmpty());
+    dialog_seams::set_next_text_input(QStringLiteral("بند من"));
+    page->save_letter_snippet();
+    ASSERT_EQ(page->letter_book.snippets.size(), 1);
+    page->extra_edit->clear();
+    page->insert_letter_snippet();
+    EXPECT_EQ(page->extra_edit->toPlainText(), first + QStringLiteral("\nخط دوم"));
+}
+
+TEST_F(LetterPageTest, TheLastProfileCannotBeDeleted) {
+    make_page();
+    page->delete_letter_profile();
+    ASSERT_EQ(shown_of(QStringLiteral("warn")).size(), 1);
+    EXPECT_EQ(shown_of(QStringLiteral("warn"))[0].text, QStringLiteral("حداقل یک پروفایل باید باقی بماند."));
+    EXPECT_EQ(page->letter_book.profiles.size(), 1);
+}
+
 } // namespace
 } // namespace tavindo::test
