@@ -77,7 +77,7 @@ QLineEdit* line_edit(const QString& placeholder = QString()) {
 }
 
 QString one_decimal(double value) {
-    return persianize_digits(QString::number(value, 'f', 1));
+    return persianize_digits(QString::number(value, 'f', 1)).replace(QLatin1Char('.'), QChar(0x066B));
 }
 
 double round_one(double value) {
@@ -89,6 +89,33 @@ QString letter_file_stem(const QString& name) {
     QString stem = sanitize_filename(name.trimmed(), QStringLiteral("-")).trimmed();
     return stem.isEmpty() ? QStringLiteral("نامه") : stem;
 }
+
+// A millimetre box that shows Persian digits and reads any digits ("٫" or "." as the decimal point).
+class MillimetreSpinBox : public QDoubleSpinBox {
+public:
+    QString textFromValue(double value) const override {
+        return persianize_digits(QString::number(value, 'f', decimals())).replace(QLatin1Char('.'), QChar(0x066B));
+    }
+    double valueFromText(const QString& text) const override {
+        QString plain = latinize_digits(text);
+        plain.replace(QChar(0x066B), QLatin1Char('.'));
+        plain.remove(suffix());
+        return plain.trimmed().toDouble();
+    }
+    QValidator::State validate(QString& input, int&) const override {
+        QString plain = latinize_digits(input);
+        plain.replace(QChar(0x066B), QLatin1Char('.'));
+        plain.remove(suffix());
+        plain = plain.trimmed();
+        if (plain.isEmpty())
+            return QValidator::Intermediate;
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        if (!ok)
+            return plain.endsWith(QLatin1Char('.')) ? QValidator::Intermediate : QValidator::Invalid;
+        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+};
 
 // The snapshot a merge worker renders from (never touched by the GUI thread while the job runs).
 struct MergeSnapshot {
@@ -170,7 +197,7 @@ LetterProfileDialog::LetterProfileDialog(const LetterProfile* profile, QWidget* 
     column->addLayout(letterhead_row);
 
     auto margin_spin = [&](double value) {
-        auto* spin = new QDoubleSpinBox;
+        auto* spin = new MillimetreSpinBox;
         spin->setRange(0, 120);
         spin->setDecimals(1);
         spin->setSingleStep(1);

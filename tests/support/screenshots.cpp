@@ -403,6 +403,13 @@ const std::vector<Scene>& scenes() {
              dialog->show();
              dialog->raise();
          }},
+        {"letter-profile-letterhead",
+         [](MainWindow& w) {
+             for (const Scene& scene : scenes())
+                 if (qstrcmp(scene.name, "letter-profile-dialog") == 0)
+                     scene.prepare(w);
+             scroll_to_end(w.findChild<LetterProfileDialog*>()->letterhead_preview);
+         }},
         {"letter-contacts",
          [](MainWindow& w) {
              LetterPage* page = letter_scene(w);
