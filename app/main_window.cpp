@@ -14,6 +14,7 @@
 #include "kit/theme/theme.h"
 #include "common/locations.h"
 #include "common/digits.h"
+#include "letters/pages/letter_page.h"
 #include "text/pages/text_page.h"
 
 #include <QApplication>
@@ -144,8 +145,7 @@ static QWidget* placeholder_page(const QString& title, const QString& subtitle, 
 void MainWindow::build_pages() {
     text_page = new TextPage(*this);
     pages->addWidget(wrap_scrollable(text_page));
-    pages->addWidget(placeholder_page(QStringLiteral("✉️ نامهنگاری"), QString(),
-                                      QStringLiteral("نامه‌نگاری اداری در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
+    pages->addWidget(wrap_scrollable(new LetterPage(*this)));
     pages->addWidget(wrap_scrollable(new AICheckPage(*this)));
     toolbox = new ToolboxPage(*this);
     connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);

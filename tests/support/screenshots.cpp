@@ -20,6 +20,7 @@
 #include "pdf/pages/pdf_password_tool_page.h"
 #include "pdf/pages/pdf_watermark_tool_page.h"
 #include "pdf/pdf_ops.h"
+#include "letters/pages/letter_page.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
@@ -46,6 +47,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <cstdio>
 #include <functional>
 
@@ -121,6 +123,51 @@ void scroll_to_end(QWidget* widget) {
     for (QWidget* p = widget; p; p = p->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(p)) {
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            return;
+        }
+    }
+}
+
+
+// The letter page with a profile, two contacts and a letter typed in.
+LetterPage* letter_scene(MainWindow& w) {
+    w.nav->set_current(NAV_LETTER);
+    auto* page = w.findChild<LetterPage*>();
+    LetterProfile& p = page->letter_book.profiles[0];
+    p.org_name = QStringLiteral("شرکت نمایشگاه\u200cهای پارس");
+    p.person_name = QStringLiteral("علی رضایی");
+    p.person_title = QStringLiteral("مدیرعامل");
+    p.phone = QStringLiteral("۰۲۱-۸۸۷۷۶۶۵۵");
+    p.next_number = 12;
+    LetterContact a;
+    a.label = a.org = QStringLiteral("شرکت نمایشگاه\u200cهای بین\u200cالمللی");
+    a.title = QStringLiteral("مدیرعامل");
+    a.name = QStringLiteral("محمد کریمی");
+    LetterContact b;
+    b.label = b.org = QStringLiteral("بانک ملت");
+    b.title = QStringLiteral("معاونت مالی");
+    page->letter_book.contacts = {a, b};
+    page->_refresh_letter_contacts();
+    page->_refresh_letter_profiles();
+    page->load_letter_contact();
+    page->assign_letter_number();
+    page->attachment_checks[0]->setChecked(true);
+    page->attachment_pages_spin->setValue(3);
+    const QString first = page->_letter_field_order.value(0);
+    if (auto* edit = qobject_cast<QLineEdit*>(page->_letter_field_widgets.value(first)))
+        edit->setText(QStringLiteral("۱۵ روز"));
+    page->update_letter_preview();
+    Toast::dismiss_all();
+    return page;
+}
+
+// Scrolls the page so that `widget` shows near the top.
+void show_widget(QWidget* widget) {
+    test::settle(100);
+    for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            const QPoint at = widget->mapTo(area->widget(), QPoint(0, 0));
+            area->verticalScrollBar()->setValue(at.y() - 20);
             return;
         }
     }
@@ -546,6 +593,54 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PdfWatermarkToolPage*>();
              choose_file(page->wm_input, pdf_fixture("ten.pdf"));
              page->wm_pages->edit->setText(QStringLiteral("۱-۳"));
+         }},
+        {"letter-composer",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             show_widget(page->checklist_banner->isVisible() ? static_cast<QWidget*>(page->checklist_banner)
+                                                             : static_cast<QWidget*>(page->paper));
+         }},
+        {"letter-details",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             show_widget(page->number_edit);
+         }},
+        {"letter-profile-dialog",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             auto* dialog = new LetterProfileDialog(&page->letter_book.profiles[0], &w);
+             dialog->setWindowFlags(Qt::Widget);
+             dialog->setAutoFillBackground(true);
+             dialog->resize(580, 780);
+             dialog->move((w.width() - dialog->width()) / 2, 40);
+             dialog->show();
+             dialog->raise();
+         }},
+        {"letter-profile-letterhead",
+         [](MainWindow& w) {
+             for (const Scene& scene : scenes())
+                 if (qstrcmp(scene.name, "letter-profile-dialog") == 0)
+                     scene.prepare(w);
+             scroll_to_end(w.findChild<LetterProfileDialog*>()->letterhead_preview);
+         }},
+        {"letter-contacts",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             page->merge_card->set_expanded(true);
+             page->_set_letter_merge_checks(true);
+             test::settle(300);
+             show_widget(page->merge_card);
+         }},
+        {"letter-history",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             page->save_letter_to_history();
+             page->to_org_edit->setText(QStringLiteral("بانک ملت"));
+             page->subject_edit->setText(QStringLiteral("درخواست تمدید ضمانت\u200cنامه"));
+             page->assign_letter_number();
+             page->save_letter_to_history();
+             Toast::dismiss_all();
+             scroll_to_end(page->history_table);
          }},
     };
     return list;

@@ -1,0 +1,216 @@
+#pragma once
+// The letter page: composing an official letter from a template, a sender profile and a recipient, with a
+// live preview, numbering, exports, the contact book, saved paragraphs, the history of saved letters and the
+// mail merge. The page owns the letter book (letter_book.json in the data folder).
+
+#include "letters/letter_book.h"
+#include "letters/letter_catalogue.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTextBrowser;
+class QTimer;
+
+namespace tavindo {
+
+class AppServices;
+class Banner;
+class CollapsibleCard;
+class JobRunner;
+class PathRow;
+class ProgressPanel;
+struct LetterDocument;
+struct LetterHeaderInfo;
+
+// The sender-profile editor with a preview of the letterhead image and its text area.
+class LetterProfileDialog : public QDialog {
+    Q_OBJECT
+public:
+    LetterProfileDialog(const LetterProfile* profile, QWidget* parent = nullptr);
+
+    // The profile the fields describe (texts trimmed, margins to one decimal).
+    LetterProfile result_profile() const;
+    void refresh_letterhead_preview();
+
+    QLineEdit* name_edit = nullptr;
+    QLineEdit* org_edit = nullptr;
+    QLineEdit* person_edit = nullptr;
+    QLineEdit* title_edit = nullptr;
+    QLineEdit* phone_edit = nullptr;
+    QLineEdit* email_edit = nullptr;
+    QLineEdit* website_edit = nullptr;
+    QLineEdit* address_edit = nullptr;
+    QLineEdit* prefix_edit = nullptr;
+    QSpinBox* counter_spin = nullptr;
+    PathRow* logo_row = nullptr;
+    PathRow* letterhead_row = nullptr;
+    QDoubleSpinBox* margin_top = nullptr;
+    QDoubleSpinBox* margin_bottom = nullptr;
+    QDoubleSpinBox* margin_left = nullptr;
+    QDoubleSpinBox* margin_right = nullptr;
+    QLabel* letterhead_preview = nullptr;
+
+private:
+    qint64 counter_ = 1; // the profile's counter when the dialog opened; never given back lower
+};
+
+class LetterPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LetterPage(AppServices& app, QWidget* parent = nullptr);
+
+    // --- Composer ---
+    void _refresh_letter_templates();
+    const LetterTemplate* _current_letter_template() const;
+    void _on_letter_template_changed();
+    void _rebuild_letter_fields();
+    LetterValues _letter_field_values() const;
+    void _set_letter_field_values(const LetterValues& values);
+    void _refresh_letter_profiles();
+    LetterProfile* _current_letter_profile();
+    void _sync_letter_profile_summary();
+    LetterContact _current_letter_contact() const;
+    void _sync_letter_day_range();
+    void fill_letter_today();
+    QString _letter_date_text() const;
+    void assign_letter_number();
+    void _sync_letter_attachment();
+    LetterHeaderInfo _current_letter_header() const;
+    std::shared_ptr<LetterDocument> _build_letter_document(bool with_manual = true);
+    void reset_letter_manual_text();
+    // Restarts the preview timer: the letter is rendered once typing pauses.
+    void schedule_letter_preview();
+    // Renders now (and cancels a pending render).
+    void update_letter_preview();
+    void copy_letter_text();
+    void send_letter_to_text_page();
+    void export_letter_docx();
+    void export_letter_pdf();
+    void export_letter_txt();
+    void print_current_letter();
+    bool _save_letter_book();
+    void append_to_own_text(const QString& text);
+    void save_letter_choices();
+    void restore_letter_choices();
+
+    // --- Profiles, contacts, snippets ---
+    // Runs the profile dialog; absent when cancelled or the name is empty.
+    std::optional<LetterProfile> _letter_profile_dialog(const LetterProfile* profile);
+    void add_letter_profile();
+    void edit_letter_profile();
+    void delete_letter_profile();
+    void _refresh_letter_contacts();
+    void load_letter_contact();
+    void save_letter_contact();
+    void delete_letter_contact();
+    void _refresh_letter_snippets();
+    void insert_letter_snippet();
+    void save_letter_snippet();
+    void delete_letter_snippet();
+
+    // --- History ---
+    void save_letter_to_history();
+    QVector<int> _visible_letter_history() const;
+    void _refresh_letter_history();
+    const LetterHistoryItem* _selected_letter_history();
+    void _load_letter_history_item(const LetterHistoryItem& item, bool fresh);
+    void open_letter_from_history();
+    void duplicate_letter_from_history();
+    void copy_letter_from_history();
+    void delete_letter_from_history();
+
+    // --- Mail merge ---
+    void _refresh_letter_merge_list();
+    void _set_letter_merge_checks(bool checked);
+    QVector<LetterContact> _selected_letter_merge_contacts() const;
+    void run_letter_merge();
+
+    // Test seam: when set, the profile dialog is handed to it instead of being shown; it returns whether the
+    // dialog was accepted.
+    std::function<bool(LetterProfileDialog&)> profile_dialog_hook;
+
+    LetterBook letter_book;
+    // The last rendered letter with the manual edit applied; empty without a template. (The renderer's header
+    // stays out of this one: it clashes with the theme header the window includes.)
+    std::shared_ptr<LetterDocument> _letter_document;
+    QMap<QString, QWidget*> _letter_field_widgets; // in form order by key; see _letter_field_order
+    QStringList _letter_field_order;
+    QTimer* _letter_preview_timer = nullptr;
+
+    Banner* book_banner = nullptr;
+    QLineEdit* template_search = nullptr;
+    QComboBox* category_combo = nullptr;
+    QComboBox* template_combo = nullptr;
+    QLabel* template_note = nullptr;
+    QComboBox* profile_combo = nullptr;
+    QLabel* profile_summary = nullptr;
+    QComboBox* contact_combo = nullptr;
+    QLineEdit* to_title_edit = nullptr;
+    QLineEdit* to_org_edit = nullptr;
+    QComboBox* to_style_combo = nullptr;
+    QLineEdit* to_name_edit = nullptr;
+    QLineEdit* to_city_edit = nullptr;
+    QLineEdit* number_edit = nullptr;
+    QSpinBox* year_spin = nullptr;
+    QComboBox* month_combo = nullptr;
+    QSpinBox* day_spin = nullptr;
+    QCheckBox* spelled_date_check = nullptr;
+    QList<QCheckBox*> attachment_checks;
+    QSpinBox* attachment_pages_spin = nullptr;
+    QLineEdit* attachment_edit = nullptr;
+    QComboBox* layout_combo = nullptr;
+    QComboBox* tone_combo = nullptr;
+    QLabel* tone_hint = nullptr;
+    QComboBox* length_combo = nullptr;
+    QLabel* length_hint = nullptr;
+    QLineEdit* subject_edit = nullptr;
+    QWidget* fields_host = nullptr;
+    QComboBox* extra_position_combo = nullptr;
+    QPlainTextEdit* extra_edit = nullptr;
+    QComboBox* snippet_combo = nullptr;
+    Banner* checklist_banner = nullptr;
+    QTextBrowser* paper = nullptr;
+    QLabel* preview_note = nullptr;
+    QCheckBox* manual_check = nullptr;
+    QWidget* manual_box = nullptr;
+    QPlainTextEdit* manual_edit = nullptr;
+    QPushButton* docx_button = nullptr;
+    QPushButton* pdf_button = nullptr;
+    QPushButton* print_button = nullptr;
+    QLineEdit* history_search = nullptr;
+    QTableWidget* history_table = nullptr;
+    CollapsibleCard* merge_card = nullptr;
+    QListWidget* merge_list = nullptr;
+    QComboBox* merge_format = nullptr;
+    QCheckBox* merge_number_check = nullptr;
+    QCheckBox* merge_history_check = nullptr;
+    QPushButton* merge_button = nullptr;
+    QLabel* merge_status = nullptr;
+    ProgressPanel* merge_progress = nullptr;
+    JobRunner* merge_runner = nullptr;
+
+private:
+    QWidget* _make_letter_field_widget(const LetterField& field);
+    void _suggested_save(const QString& extension, const QString& filter, QString* path);
+    void _after_merge(int succeeded, int failed);
+
+    AppServices& app_;
+    bool built_ = false;
+};
+
+} // namespace tavindo
