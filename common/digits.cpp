@@ -1,4 +1,5 @@
 #include "common/digits.h"
+#include "common/shown_number.h"
 
 namespace tavindo {
 
@@ -34,6 +35,12 @@ QString _ascii_digits(const QString& text) {
             c = QChar(ushort('0' + (u - 0x0660)));
     }
     return out;
+}
+
+QString shown_number(const QString& number) {
+    if (number.isEmpty() || (number.front() != QLatin1Char('-') && number.front() != QChar(0x2212)))
+        return number;
+    return QString(QChar(0x2066)) + QChar(0x2212) + number.mid(1) + QChar(0x2069);
 }
 
 } // namespace tavindo
