@@ -40,7 +40,9 @@ QString _ascii_digits(const QString& text) {
 QString shown_number(const QString& number) {
     if (number.isEmpty() || (number.front() != QLatin1Char('-') && number.front() != QChar(0x2212)))
         return number;
-    return QString(QChar(0x2066)) + QChar(0x2212) + number.mid(1) + QChar(0x2069);
+    // Left-to-right marks around it: the digits then count as left to right and the minus stays before them,
+    // in labels as well as in table cells (a left-to-right isolate is not honoured by every text layout).
+    return QString(QChar(0x200E)) + QChar(0x2212) + number.mid(1) + QChar(0x200E);
 }
 
 } // namespace tavindo

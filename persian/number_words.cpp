@@ -154,7 +154,7 @@ qint64 _persian_words_integer(const QStringList& words) {
             seen = true;
             continue;
         }
-        throw UserError(QStringLiteral("«%1» یک عدد فارسی شناخته‌شده نیست").arg(word));
+        throw UserError(QStringLiteral("«%1» یک عدد فارسی شناختهشده نیست").arg(word));
     }
     if (!seen)
         throw UserError(QStringLiteral("عبارت واردشده عدد فارسی نیست"));
