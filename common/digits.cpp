@@ -42,7 +42,8 @@ QString shown_number(const QString& number) {
         return number;
     // Left-to-right marks around it: the digits then count as left to right and the minus stays before them,
     // in labels as well as in table cells (a left-to-right isolate is not honoured by every text layout).
-    return QString(QChar(0x200E)) + QChar(0x2212) + number.mid(1) + QChar(0x200E);
+    // A right-to-left mark first, so a label that starts with the number still reads right to left.
+    return QString(QChar(0x200F)) + QChar(0x200E) + QChar(0x2212) + number.mid(1) + QChar(0x200E);
 }
 
 } // namespace tavindo

@@ -10,8 +10,8 @@ TEST(Digits, PersianizeAndLatinize) {
     EXPECT_EQ(latinize_digits(QStringLiteral("۱۲۳ ١٢٣")), QStringLiteral("123 ١٢٣"));
     EXPECT_EQ(_ascii_digits(QStringLiteral("۱۲۳ ١٢٣ 45x")), QStringLiteral("123 123 45x"));
     const std::pair<QString, QString> shown[] = {
-        {QStringLiteral("-۴۰"), QStringLiteral("\u200e\u2212۴۰\u200e")},
-        {QStringLiteral("\u2212۱.۵"), QStringLiteral("\u200e\u2212۱.۵\u200e")},
+        {QStringLiteral("-۴۰"), QStringLiteral("\u200f\u200e\u2212۴۰\u200e")},
+        {QStringLiteral("\u2212۱.۵"), QStringLiteral("\u200f\u200e\u2212۱.۵\u200e")},
         {QStringLiteral("۴۰"), QStringLiteral("۴۰")},
         {QString(), QString()},
         {QStringLiteral("۴-۲"), QStringLiteral("۴-۲")},

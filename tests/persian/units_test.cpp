@@ -135,7 +135,7 @@ TEST(Units, PageView) {
 
     // Negative values read with the minus sign first inside Persian text; the copied value stays a plain number.
     view = unit_conversion_view(q("دما"), q("-40"), q("سلسیوس"), q("فارنهایت"));
-    const QString minus40 = QStringLiteral("\u200e\u2212۴۰\u200e");
+    const QString minus40 = QStringLiteral("\u200f\u200e\u2212۴۰\u200e");
     EXPECT_EQ(view.label, minus40 + q(" سلسیوس  =  ") + minus40 + q(" فارنهایت"));
     EXPECT_EQ(view.result_text, q("-۴۰ فارنهایت"));
     EXPECT_EQ(view.rows[0].second, minus40);
