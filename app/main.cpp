@@ -1,15 +1,46 @@
 // Tavindo: start-up.
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "kit/theme/theme.h"
 #include "common/locations.h"
+#include "kit/theme/app_look.h"
+#include "kit/theme/theme.h"
+#include "kit/widgets/dialogs.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// `--help` and `--version` answer on standard output and end before any window exists.
+bool answer_command_line(int argc, char** argv) {
+    using namespace tavindo;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("%s %s\n", APP_DISPLAY_NAME.toUtf8().constData(), APP_VERSION_ASCII);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            const QString help = QStringLiteral("%1 — جعبه‌ابزار فارسی کارهای اداری\n\n"
+                                                "استفاده: tavindo [گزینه‌ها]\n\n"
+                                                "  --help, -h       همین راهنما\n"
+                                                "  --version, -v    نسخه برنامه\n\n"
+                                                "بدون گزینه، پنجره برنامه باز می‌شود. کار از خط فرمان: tavindo-cli "
+                                                "--help\n")
+                                     .arg(APP_DISPLAY_NAME);
+            std::fputs(help.toUtf8().constData(), stdout);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace tavindo;
+    if (answer_command_line(argc, argv))
+        return 0;
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -20,9 +51,10 @@ int main(int argc, char** argv) {
         QApplication::setApplicationName(APP_DISPLAY_NAME);
         QApplication::setApplicationDisplayName(APP_DISPLAY_NAME);
         QApplication::setOrganizationName(APP_ORG);
-        const QString icon = resource_path(QStringLiteral("icon.ico"));
-        if (QFileInfo::exists(icon))
-            QApplication::setWindowIcon(QIcon(icon));
+        install_qt_translations();
+        const QIcon icon = app_icon();
+        if (!icon.isNull())
+            QApplication::setWindowIcon(icon);
         QFont font(load_app_font());
         font.setPointSize(10);
         QApplication::setFont(font);
@@ -31,13 +63,12 @@ int main(int argc, char** argv) {
         const auto lock = acquire_single_instance_lock();
         if (!lock) {
             close_splash_screen();
-            QMessageBox box(QMessageBox::Information, APP_DISPLAY_NAME,
-                            QStringLiteral("%1 همین حالا در حال اجراست؛ از همان پنجره باز استفاده کنید.\n\nاجرای دو نسخه "
-                                           "همزمان باعث میشود تغییرهای دفترچه نامهها و گاوصندوق رمز روی هم نوشته شوند.")
-                                .arg(APP_DISPLAY_NAME));
-            box.setTextFormat(Qt::PlainText);
-            box.setLayoutDirection(Qt::RightToLeft);
-            box.exec();
+            info(nullptr,
+                 QStringLiteral("%1 همین حالا در حال اجراست؛ از همان پنجره باز استفاده کنید.\n\nاجرای دو نسخه "
+                                "هم‌زمان باعث می‌شود تغییرهای دفترچه نامه‌ها و گاوصندوق رمز روی هم نوشته "
+                                "شوند.")
+                     .arg(APP_DISPLAY_NAME),
+                 APP_DISPLAY_NAME);
             return 0;
         }
         QTimer::singleShot(120, [] { close_splash_screen(); });

@@ -4,16 +4,16 @@
 #include "app/tool_registry.h"
 #include "analysis/pages/ai_check_page.h"
 #include "app/toolbox_page.h"
+#include "common/digits.h"
+#include "common/locations.h"
 #include "kit/settings.h"
+#include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/files.h"
 #include "kit/widgets/kit.h"
-#include "kit/theme/theme.h"
-#include "common/locations.h"
-#include "common/digits.h"
 #include "letters/pages/letter_page.h"
 #include "text/pages/text_page.h"
 
@@ -31,17 +31,36 @@
 
 namespace tavindo {
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
+QIcon app_icon() {
+    // Made from resources/icon.svg at build time: next to the other resources once installed, in the build tree
+    // while developing.
+    QStringList dirs = {resource_path(QStringLiteral("icons"))};
+#ifdef TAVINDO_ICON_DIR
+    dirs.append(QStringLiteral(TAVINDO_ICON_DIR));
+#endif
+    for (const QString& dir : qAsConst(dirs)) {
+        QIcon icon;
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QString path = QDir(dir).filePath(QStringLiteral("tavindo-%1.png").arg(size));
+            if (QFileInfo::exists(path))
+                icon.addFile(path, QSize(size, size));
+        }
+        if (!icon.isNull())
+            return icon;
+    }
+    return QIcon();
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
     remember_input_dir(read_setting_text(settings_, settings_keys::LAST_INPUT_DIR));
     THEME.set_font_percent(read_setting_int(settings_, settings_keys::UI_FONT_PERCENT));
     qApp->installEventFilter(this);
     filter_installed_ = true;
 
     setWindowTitle(APP_DISPLAY_NAME);
-    const QString icon = resource_path(QStringLiteral("icon.ico"));
-    if (QFileInfo::exists(icon))
-        setWindowIcon(QIcon(icon));
+    const QIcon icon = app_icon();
+    if (!icon.isNull())
+        setWindowIcon(icon);
     setMinimumSize(880, 560);
     setLayoutDirection(Qt::RightToLeft);
 
@@ -54,11 +73,11 @@ MainWindow::MainWindow(QWidget* parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     nav = new NavRail;
-    nav->add_header(QStringLiteral("بخشها"));
+    nav->add_header(QStringLiteral("بخش‌ها"));
     nav->add_item(QStringLiteral("📝"), QStringLiteral("پردازش متن"));
-    nav->add_item(QStringLiteral("✉️"), QStringLiteral("نامهنگاری"));
+    nav->add_item(QStringLiteral("✉️"), QStringLiteral("نامه‌نگاری"));
     nav->add_item(QStringLiteral("🤖"), QStringLiteral("بررسی نوشتار AI"));
-    nav->add_item(QStringLiteral("🧰"), QStringLiteral("جعبهابزار"));
+    nav->add_item(QStringLiteral("🧰"), QStringLiteral("جعبه‌ابزار"));
     nav->add_item(QStringLiteral("⚙️"), QStringLiteral("تنظیمات و درباره"));
     nav->add_stretch();
     connect(nav, &NavRail::currentChanged, this, &MainWindow::_on_nav_changed);
@@ -88,15 +107,17 @@ QWidget* MainWindow::build_app_bar() {
     auto* brand = new QHBoxLayout;
     brand->setContentsMargins(0, 0, 0, 0);
     brand->setSpacing(8);
-    const QString icon_path = resource_path(QStringLiteral("icon.ico"));
-    if (QFileInfo::exists(icon_path)) {
+    const QIcon app_mark = app_icon();
+    if (!app_mark.isNull()) {
         auto* icon = new QLabel;
-        icon->setPixmap(QIcon(icon_path).pixmap(24, 24));
+        icon->setObjectName(QStringLiteral("AppMark"));
+        icon->setPixmap(app_mark.pixmap(28, 28));
         icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         brand->addWidget(icon);
     }
-    for (QLabel* label : {make_label(APP_DISPLAY_NAME, QStringLiteral("Brand")),
-                          make_label(QStringLiteral("نسخه ") + persianize_digits(APP_VERSION), QStringLiteral("Muted"))}) {
+    for (QLabel* label :
+         {make_label(APP_DISPLAY_NAME, QStringLiteral("Brand")),
+          make_label(QStringLiteral("نسخه ") + persianize_digits(APP_VERSION), QStringLiteral("Muted"))}) {
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         brand->addWidget(label);
     }
@@ -114,10 +135,18 @@ QWidget* MainWindow::build_app_bar() {
     help_btn = action(QStringLiteral("❓"), QStringLiteral("راهنما"), QStringLiteral("راهنمای استفاده از برنامه (F1)"));
     support_btn = action(QStringLiteral("🛟"), QStringLiteral("پشتیبانی"), QStringLiteral("ارتباط با پشتیبانی"));
     connect(help_btn, &QPushButton::clicked, this, [this] {
-        Toast::show_message(this, QStringLiteral("راهنمای کامل برنامه در نسخه بعدی همراه برنامه می‌آید."), Tone::Info);
+        Toast::show_message(
+            this,
+            QStringLiteral(
+                "راهنمای کامل برنامه در نسخه بعدی همراه برنامه می‌آید."),
+            Tone::Info);
     });
     connect(support_btn, &QPushButton::clicked, this, [this] {
-        Toast::show_message(this, QStringLiteral("راه‌های ارتباط با پشتیبانی در نسخه بعدی اضافه می‌شود."), Tone::Info);
+        Toast::show_message(
+            this,
+            QStringLiteral(
+                "راه‌های ارتباط با پشتیبانی در نسخه بعدی اضافه می‌شود."),
+            Tone::Info);
     });
     return bar;
 }
@@ -129,8 +158,9 @@ QWidget* MainWindow::build_footer() {
     status_label = make_label(QString(), QStringLiteral("Footer"), Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(status_label);
     layout->addStretch(1);
-    layout->addWidget(make_label(QStringLiteral("%1 — ساختهشده توسط %2").arg(APP_DISPLAY_NAME, APP_AUTHOR),
-                                 QStringLiteral("Footer")));
+    layout->addWidget(
+        make_label(QStringLiteral("%1 — ساخته‌شده توسط %2").arg(APP_DISPLAY_NAME, APP_AUTHOR),
+                   QStringLiteral("Footer")));
     return footer;
 }
 
@@ -151,7 +181,8 @@ void MainWindow::build_pages() {
     connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);
     pages->addWidget(toolbox);
     pages->addWidget(placeholder_page(QStringLiteral("⚙️ تنظیمات و درباره"), QString(),
-                                      QStringLiteral("تنظیمات برنامه در نسخه‌های بعدی به این بخش اضافه می‌شود.")));
+                                      QStringLiteral("تنظیمات برنامه در نسخه‌های بعدی به این بخش اضافه "
+                                                     "می‌شود.")));
 }
 
 void MainWindow::_on_nav_changed(int index) {
@@ -232,9 +263,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             busy.append(runner);
     }
     if (!busy.isEmpty()) {
-        const QString text = QStringLiteral("%1 کار در حال اجراست و با بستن برنامه ناتمام میماند؛ فایلهایی که هنوز پردازش "
-                                            "نشدهاند دستنخورده میمانند.\n\nبرنامه بسته شود؟")
-                                 .arg(persianize_digits(QString::number(busy.size())));
+        const QString text =
+            QStringLiteral(
+                "%1 کار در حال اجراست و با بستن برنامه ناتمام می‌ماند؛ فایل‌هایی که هنوز "
+                "پردازش "
+                "نشده‌اند دست‌نخورده می‌مانند.\n\nبرنامه بسته شود؟")
+                .arg(persianize_digits(QString::number(busy.size())));
         if (!ask(this, text, QStringLiteral("کاری در حال اجراست"))) {
             event->ignore();
             return;
@@ -260,8 +294,8 @@ std::pair<ProgressPanel*, JobRunner*> MainWindow::_new_progress() {
     return {panel, runner};
 }
 
-void MainWindow::_run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler,
-                            QLabel* status, std::function<QString(int, int)> success_text, const QString& message,
+void MainWindow::_run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler, QLabel* status,
+                            std::function<QString(int, int)> success_text, const QString& message,
                             const QString& output_dir) {
     run_uniform_batch(*this, runner, items, std::move(handler), status, std::move(success_text), message, output_dir);
 }
@@ -294,7 +328,7 @@ void MainWindow::_choose_dir_into(QLineEdit* edit) {
 
 PathRow* MainWindow::_make_output_row(const QString& label) {
     const QString initial = _default_output_dir();
-    auto* path_row = new PathRow(label, QStringLiteral("dir"), QStringLiteral("همه فایلها (*)"), initial);
+    auto* path_row = new PathRow(label, QStringLiteral("dir"), QStringLiteral("همه فایل‌ها (*)"), initial);
     path_row->set_value(initial);
     // A folder picked here is remembered as the output folder, not as the last input folder.
     path_row->remember_dir = [this](const QString& dir) { _remember_output_dir(dir); };
@@ -316,6 +350,8 @@ void MainWindow::open_tool(const QString& tool_id) {
     toolbox->open_tool(tool_id);
 }
 
-QString MainWindow::data_dir() { return app_data_dir(); }
+QString MainWindow::data_dir() {
+    return app_data_dir();
+}
 
 } // namespace tavindo

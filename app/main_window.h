@@ -3,6 +3,7 @@
 
 #include "kit/services.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QSettings>
@@ -26,6 +27,9 @@ constexpr int NAV_LETTER = 1;
 constexpr int NAV_AI = 2;
 constexpr int NAV_TOOLBOX = 3;
 constexpr int NAV_SETTINGS = 4;
+
+// The application icon in all its sizes (null when the icon files are missing).
+QIcon app_icon();
 
 class MainWindow : public QMainWindow, public AppServices {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "kit/theme/theme.h"
 #include "common/locations.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
 
 #include <QDateTime>
@@ -106,13 +107,13 @@ void report_unhandled_error(const QString& type, const QString& message, const Q
     if (dialog_showing)
         return;
     dialog_showing = true;
-    QString text = QStringLiteral("یک خطای غیرمنتظره رخ داد. برنامه بسته نمیشود، ولی بهتر است یک بار ببندید و باز کنید.\n\n");
-    text += log_path.isEmpty() ? QStringLiteral("گزارش خطا ذخیره نشد.") : QStringLiteral("گزارش خطا ذخیره شد در:\n") + log_path;
+    QString text = QStringLiteral("یک خطای غیرمنتظره رخ داد. برنامه بسته نمی‌شود، ولی بهتر است یک بار ببندید و باز کنید.\n\n");
+    text += log_path.isEmpty() ? QStringLiteral("گزارش خطا ذخیره نشد.") : QStringLiteral("گزارش خطا ذخیره شد در:\n") + ltr_isolate(log_path);
     try {
         if (dialog_hook) {
             dialog_hook(text, report);
         } else {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("خطای پیشبینینشده"), text);
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("خطای پیش‌بینی‌نشده"), text);
             box.setTextFormat(Qt::PlainText);
             box.setLayoutDirection(Qt::RightToLeft);
             box.setDetailedText(report);

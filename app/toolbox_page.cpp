@@ -1,17 +1,20 @@
 #include "app/toolbox_page.h"
 
+#include "common/json.h"
 #include "kit/services.h"
 #include "kit/settings.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
-#include "common/json.h"
 #include "text/text_helpers.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavindo {
@@ -21,13 +24,14 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     _recent_tool_ids = parse_recent_tools(read_setting_json(app.settings(), settings_keys::RECENT_TOOLS));
 
     auto* page = new QWidget;
-    QVBoxLayout* layout =
-        _page_shell(page, QStringLiteral("🧰 جعبهابزار"),
-                    QStringLiteral("ابزارها بر اساس کاربرد دستهبندی شدهاند؛ میتوانید جستوجو هم بکنید."));
+    QVBoxLayout* layout = _page_shell(page, QStringLiteral("🧰 جعبه‌ابزار"),
+                                      QStringLiteral("ابزارها بر اساس کاربرد دسته‌بندی شده‌اند؛ می‌توانید "
+                                                     "جست‌وجو هم بکنید."));
 
     tool_search = new QLineEdit;
     tool_search->setObjectName(QStringLiteral("Search"));
-    tool_search->setPlaceholderText(QStringLiteral("جستوجوی ابزار... (مثلاً: کلاژ، پیدیاف، رمز)"));
+    tool_search->setPlaceholderText(
+        QStringLiteral("جست‌وجوی ابزار... (مثلاً: کلاژ، پی‌دی‌اف، رمز)"));
     tool_search->setClearButtonEnabled(true);
     connect(tool_search, &QLineEdit::textChanged, this, &ToolboxPage::_refresh_tool_grid);
     connect(tool_search, &QLineEdit::returnPressed, this, &ToolboxPage::_open_first_tool_result);
@@ -53,7 +57,8 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     recent_host = new QWidget;
     auto* recent_layout = new QVBoxLayout(recent_host);
     recent_layout->setContentsMargins(0, 0, 0, 0);
-    recent_layout->addWidget(make_label(QStringLiteral("⭐ اخیراً استفادهشده"), QStringLiteral("FieldLabel")));
+    recent_layout->addWidget(
+        make_label(QStringLiteral("⭐ اخیراً استفاده‌شده"), QStringLiteral("FieldLabel")));
     recent_grid = new QGridLayout;
     recent_grid->setSpacing(8);
     recent_grid->setAlignment(Qt::AlignLeading);
@@ -67,26 +72,70 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     tool_grid->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tool_grid_host);
 
-    tool_empty_label = make_label(QStringLiteral("ابزاری با این نام پیدا نشد."), QStringLiteral("Muted"), Qt::AlignCenter);
+    tool_empty_label =
+        make_label(QStringLiteral("ابزاری با این نام پیدا نشد."), QStringLiteral("Muted"), Qt::AlignCenter);
     tool_empty_label->hide();
     layout->addWidget(tool_empty_label);
     layout->addStretch(1);
 
     for (const ToolDef& def : tool_defs) {
-        auto* card = new QPushButton(def.icon + QLatin1Char('\n') + def.title);
-        card->setObjectName(QStringLiteral("ToolCard"));
-        card->setCursor(Qt::PointingHandCursor);
-        card->setMinimumHeight(104);
-        card->setToolTip(def.subtitle + QLatin1Char('\n') + def.category);
-        card->hide();
-        const QString id = def.id;
-        connect(card, &QPushButton::clicked, this, [this, id] { open_tool(id); });
-        _tool_cards.insert(id, card);
+        _tool_cards.insert(def.id, make_tool_card(def));
+        connect(_tool_cards.value(def.id), &QPushButton::clicked, this, [this, id = def.id] { open_tool(id); });
     }
+    // The grid follows its own width: a window that shrinks or grows gets as many equal columns as fit.
+    tool_grid_host->installEventFilter(this);
 
     addWidget(wrap_scrollable(page));
     connect(this, &QStackedWidget::currentChanged, this, [this] { emit page_changed(current_tool()); });
     _refresh_tool_grid();
+}
+
+bool ToolboxPage::tool_is_coming(const ToolDef& def) {
+    return !def.builder || tools_not_built_yet().contains(def.id);
+}
+
+QPushButton* ToolboxPage::make_tool_card(const ToolDef& def) {
+    const bool coming = tool_is_coming(def);
+    auto* card = new QPushButton;
+    card->setObjectName(QStringLiteral("ToolCard"));
+    card->setProperty("coming", coming);
+    card->setCursor(Qt::PointingHandCursor);
+    card->setAccessibleName(def.title);
+    card->setToolTip(
+        def.subtitle + QLatin1Char('\n') + def.category +
+        (coming ? QStringLiteral("\nاین ابزار به‌زودی به تاویندو اضافه می‌شود.")
+                : QString()));
+    // Equal columns: the grid shares its width, the cards' texts never widen a column.
+    card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(10, 12, 10, 12);
+    layout->setSpacing(4);
+    QLabel* icon = make_label(def.icon, QStringLiteral("ToolIcon"), Qt::AlignCenter);
+    QLabel* title = make_label(def.title, QStringLiteral("ToolCardTitle"), Qt::AlignCenter, true);
+    layout->addStretch(1);
+    layout->addWidget(icon);
+    layout->addWidget(title);
+    if (coming)
+        layout->addWidget(make_label(QStringLiteral("به‌زودی"), QStringLiteral("ComingBadge"), Qt::AlignCenter),
+                          0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    for (QLabel* label : card->findChildren<QLabel*>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    card->setMinimumHeight(TOOL_CARD_MIN_HEIGHT);
+    card->hide();
+    return card;
+}
+
+bool ToolboxPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tool_grid_host && event->type() == QEvent::Resize && !relayout_queued_ && needs_relayout()) {
+        relayout_queued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            relayout_queued_ = false;
+            if (needs_relayout())
+                _refresh_tool_grid();
+        });
+    }
+    return QStackedWidget::eventFilter(watched, event);
 }
 
 QStringList ToolboxPage::parse_recent_tools(const QString& stored) {
@@ -131,7 +180,7 @@ int ToolboxPage::column_count() const {
     int width = tool_grid_host->width();
     if (width <= 0 || !tool_grid_host->isVisible())
         width = std::max(320, window()->width() - 300);
-    return std::clamp(width / 235, 2, 6);
+    return std::clamp(width / 235, 2, MAX_TOOL_COLUMNS);
 }
 
 void ToolboxPage::_refresh_tool_grid() {
@@ -146,8 +195,8 @@ void ToolboxPage::_refresh_tool_grid() {
         tool_grid->addWidget(card, p / _tool_grid_columns, p % _tool_grid_columns);
         card->show();
     }
-    for (int c = 0; c < _tool_grid_columns; ++c)
-        tool_grid->setColumnStretch(c, 1);
+    for (int c = 0; c < MAX_TOOL_COLUMNS; ++c) // columns left over from a wider grid take no room
+        tool_grid->setColumnStretch(c, c < _tool_grid_columns ? 1 : 0);
     tool_empty_label->setVisible(_visible_tool_ids.isEmpty());
     _rebuild_recent();
 }
@@ -249,8 +298,11 @@ QWidget* coming_soon_content(const QString& what) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Banner(QStringLiteral("«%1» در نسخه‌های بعدی تاویندو به این بخش اضافه می‌شود.").arg(what),
-                                 Tone::Info));
+    layout->addWidget(new Banner(
+        QStringLiteral(
+            "«%1» در نسخه‌های بعدی تاویندو به این بخش اضافه می‌شود.")
+            .arg(what),
+        Tone::Info));
     layout->addStretch(1);
     return box;
 }

@@ -35,6 +35,11 @@ public:
     // Id of the tool whose page is shown, or empty on the catalogue.
     QString current_tool() const;
 
+    // True while the tool has no page in this build: its card is muted and marked "به‌زودی".
+    static bool tool_is_coming(const ToolDef& def);
+    static constexpr int TOOL_CARD_MIN_HEIGHT = 104;
+    static constexpr int MAX_TOOL_COLUMNS = 6;
+
     // Restores the recent list (tool ids) from its stored JSON text (damaged values give an empty list).
     static QStringList parse_recent_tools(const QString& stored);
 
@@ -55,13 +60,18 @@ public:
 signals:
     void page_changed(const QString& tool_id); // empty: the catalogue
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QPushButton* make_tool_card(const ToolDef& def);
     QWidget* _wrap_tool_page(const ToolDef& def);
     void _record_tool_use(const QString& id);
     void _rebuild_recent();
 
     AppServices& app_;
     QButtonGroup* chip_group_ = nullptr;
+    bool relayout_queued_ = false;
 };
 
 // Placeholder content for a tool whose page is not part of this build yet.

@@ -36,6 +36,32 @@ QString realistic_text(int min_utf8_bytes, int max_chars) {
     return text;
 }
 
+// Documentation pasted from a web page: many tags and links, long lines (one line per section).
+QString html_section(int n) {
+    return QStringLiteral(
+               "<div class=\"section\" id=\"s%1\"><h2>بخش %1: نصب و راه‌اندازی</h2><p>برای نصب <code>tavindo-cli</code> "
+               "دستور <a href=\"https://docs.example.com/install/%1#linux\" class=\"ref\">راهنمای نصب</a> را ببینید؛ "
+               "<a href=\"https://example.com/api/v2/items?id=%1&amp;lang=fa\">مرجع API</a> و "
+               "<a href=\"/docs/faq.html#q%1\">پرسش‌های رایج</a> هم کمک می‌کنند.</p><ul>"
+               "<li><a href=\"https://example.com/a/%1\">نمونه اول</a> با <b>گزینه</b> <i>پیش‌فرض</i></li>"
+               "<li><a href=\"https://example.com/b/%1\">نمونه دوم</a> (<span style=\"color:red\">مهم</span>)</li>"
+               "<li>فایل <a href=\"files/report_%1.pdf\">report_%1.pdf</a> را دریافت کنید.</li></ul>"
+               "<p>نسخه ۲.%1 — <em>به‌روز شده</em>. <a href=\"#top\">بازگشت به بالا</a></p></div>")
+               .arg(n) +
+           (n % 20 == 0 ? QStringLiteral("\n") : QString());
+}
+
+const QString& html_text_60k() {
+    static const QString text = [] {
+        QString t;
+        for (int n = 1; t.size() < 60000; ++n)
+            t += html_section(n);
+        t.truncate(60000);
+        return t;
+    }();
+    return text;
+}
+
 const QString& text_60k() {
     static const QString text = realistic_text(0, 60000);
     return text;
@@ -86,6 +112,20 @@ void BM_ProcessTextFull(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
 }
 BENCHMARK(BM_ProcessTextFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// HTML-heavy documentation text, 60k: default options (0) and every pass (1).
+void BM_ProcessTextHtml(benchmark::State& state) {
+    const QString& input = html_text_60k();
+    TextCleanOptions options;
+    if (state.range(0) == 1)
+        options.remove_hyperlinks = options.remove_html_tags = options.remove_diacritics = options.remove_emoji = true;
+    for (auto _ : state) {
+        QString out = process_text(input, options);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
+}
+BENCHMARK(BM_ProcessTextHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CountText(benchmark::State& state) {
     const QString output = process_text(input_for(int(state.range(0))));

@@ -3,6 +3,7 @@
 #include "common/user_error.h"
 #include "persian/number_words.h"
 #include "common/digits.h"
+#include "common/shown_number.h"
 
 #include <charconv>
 #include <cmath>
@@ -142,7 +143,8 @@ UnitConversionView unit_conversion_view(const QString& category, const QString& 
     try {
         const double result = convert_unit(category, value, from_unit, to_unit);
         view.result_text = QStringLiteral("%1 %2").arg(format_number(result), to_unit);
-        view.label = QStringLiteral("%1 %2  =  %3").arg(format_number(value), from_unit, view.result_text);
+        view.label = QStringLiteral("%1 %2  =  %3 %4")
+                         .arg(shown_number(format_number(value)), from_unit, shown_number(format_number(result)), to_unit);
     } catch (const UserError& e) {
         view.label = e.message();
         view.result_text.clear();
@@ -151,7 +153,7 @@ UnitConversionView unit_conversion_view(const QString& category, const QString& 
     for (const QString& unit : units_of(category)) {
         QString shown;
         try {
-            shown = format_number(convert_unit(category, value, from_unit, unit));
+            shown = shown_number(format_number(convert_unit(category, value, from_unit, unit)));
         } catch (const UserError&) {
             shown = QStringLiteral("—");
         }

@@ -447,6 +447,11 @@ QString fix_punctuation_spacing(const QString& input) {
     // Dotted Latin tokens: file names, domains, version numbers ("report.pdf", "site.ir", "v1.2.3").
     // (Starting only where a token starts finds the same matches, faster.)
     static const QRegularExpression dotted = unicode_regex("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
+    // File names in any script with a short Latin extension that ends the word ("گزارش.pdf", "نامه‌ها.DOCX");
+    // an extension is all lower or all upper case, so "تمام شد.The" still gets its space.
+    static const QRegularExpression named_file = unicode_regex(
+        "(?<![\\p{L}\\p{N}_\\x{200C}-])[\\p{L}\\p{N}_\\x{200C}-]+\\.(?:[a-z][a-z0-9]{0,4}|[A-Z][A-Z0-9]{0,4})"
+        "(?![\\p{L}\\p{N}_])");
 
     QString text = input;
     if (text.contains(QChar(0)))
@@ -458,6 +463,8 @@ QString fix_punctuation_spacing(const QString& input) {
         text = protected_words.protect(text, email);
     if (text.contains(QLatin1Char('.')))
         text = protected_words.protect(text, dotted, has_ascii_letter);
+    if (text.contains(QLatin1Char('.')))
+        text = protected_words.protect(text, named_file);
     text = tighten_before_marks(text);
     text = space_after_marks(text);
     text = tidy_brackets_and_quotes(text);

@@ -23,8 +23,8 @@ namespace tavindo {
 using detail::TextBuilder;
 
 const char* const TEXT_FILE_FILTER_UTF8 =
-    "فایلهای متنی و ورد (*.txt *.md *.log *.csv *.docx);;متن ساده (*.txt *.md *.log *.csv);;سند ورد (*.docx);;"
-    "همه فایلها (*)";
+    "فایل‌های متنی و ورد (*.txt *.md *.log *.csv *.docx);;متن ساده (*.txt *.md *.log *.csv);;سند ورد (*.docx);;"
+    "همه فایل‌ها (*)";
 
 QString text_file_filter() {
     return QString::fromUtf8(TEXT_FILE_FILTER_UTF8);

@@ -98,7 +98,7 @@ void run_uniform_batch(AppServices& app, JobRunner* runner, const QStringList& i
                        QLabel* status, std::function<QString(int, int)> success_text, const QString& message,
                        const QString& output_dir) {
     if (items.isEmpty()) {
-        Toast::show_message(app.window_widget(), QStringLiteral("ابتدا فایلها را انتخاب کنید"), Tone::Warn);
+        Toast::show_message(app.window_widget(), QStringLiteral("ابتدا فایل‌ها را انتخاب کنید"), Tone::Warn);
         return;
     }
     if (runner->busy()) {

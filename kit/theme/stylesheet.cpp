@@ -10,6 +10,9 @@ namespace tavindo {
 
 namespace {
 
+// Buttons and search fields: at most half the lowest height they reach (Qt draws no rounding at all above it).
+constexpr int R_PILL = 18;
+
 // Replaces {name} placeholders with palette colours and a few constants.
 class Rules {
 public:
@@ -54,6 +57,7 @@ public:
             {"{R_LG}", QString::number(R_LG)},
             {"{R_XL}", QString::number(R_XL)},
             {"{R_FULL}", QString::number(R_FULL)},
+            {"{R_PILL}", QString::number(R_PILL)},
             {"{paper_bg}", LETTER_PAPER_BG},
             {"{paper_fg}", LETTER_PAPER_FG},
             // Button text alignment is mirrored by Qt in right-to-left widgets: "left" puts the text at the
@@ -101,12 +105,14 @@ QMenu::item { padding: 8px 18px; border-radius: {R_SM}px; }
 QMenu::item:selected { background: {primary_container}; color: {on_primary_container}; }
 QMessageBox { background: {surface_container}; }
 QMessageBox QLabel { font-size: 14px; }
+QDialog#KitDialog { background: {surface_container}; }
+QLabel#DialogGlyph { font-size: 30px; min-width: 40px; }
 )"));
 }
 
 QString buttons_block(const Rules& r, const Palette& p) {
     QString s = r.fill(QStringLiteral(R"(
-QPushButton { background: {secondary_container}; color: {on_secondary_container}; border: none; border-radius: {R_LG}px; padding: 11px 22px; font-size: 14px; font-weight: 600; min-height: 20px; }
+QPushButton { background: {secondary_container}; color: {on_secondary_container}; border: none; border-radius: {R_PILL}px; padding: 11px 22px; font-size: 14px; font-weight: 600; min-height: 20px; }
 QPushButton:hover { background: @tonal_hover; }
 QPushButton:pressed { background: @tonal_pressed; }
 QPushButton:disabled { background: {surface_high}; color: {outline}; }
@@ -130,12 +136,16 @@ QPushButton#Text:pressed { background: @primary_a18; }
 QPushButton#Text:disabled { background: transparent; color: {outline}; }
 QPushButton#Ghost { background: transparent; color: {on_surface_variant}; padding: 6px 10px; font-size: 12px; font-weight: 600; border-radius: {R_SM}px; }
 QPushButton#Ghost:hover { background: {surface_high}; color: {on_surface}; }
-QPushButton#IconBtn { background: transparent; color: {on_surface_variant}; border-radius: {R_FULL}px; padding: 0; min-width: 40px; min-height: 40px; font-size: 17px; }
+QPushButton#IconBtn { background: transparent; color: {on_surface_variant}; border-radius: 20px; padding: 0; min-width: 40px; min-height: 40px; font-size: 17px; }
 QPushButton#IconBtn:hover { background: {surface_high}; color: {on_surface}; }
 QPushButton#IconBtn:checked { background: {primary_container}; color: {on_primary_container}; }
-QPushButton#Fab { background: {tertiary_container}; color: {on_tertiary_container}; border-radius: {R_XL}px; padding: 16px 26px; font-size: 15px; font-weight: 700; }
+QPushButton#Fab { background: {tertiary_container}; color: {on_tertiary_container}; border-radius: 26px; padding: 16px 26px; font-size: 15px; font-weight: 700; }
 QPushButton#Fab:hover { background: @fab_hover; }
-QPushButton#ToolCard { background: {surface_low}; color: {on_surface}; border: 1px solid {outline_variant}; border-radius: {R_LG}px; padding: 16px 12px; font-size: 13px; font-weight: 600; text-align: center; }
+QPushButton#ToolCard { background: {surface_low}; color: {on_surface}; border: 1px solid {outline_variant}; border-radius: {R_LG}px; padding: 0; min-height: 104px; font-size: 13px; font-weight: 600; text-align: center; }
+QPushButton#ToolCard[coming="true"] { background: {surface_container}; border: 1px dashed {outline_variant}; }
+QPushButton#ToolCard[coming="true"] QLabel { color: {outline}; }
+QLabel#ToolCardTitle { font-size: 13px; font-weight: 600; }
+QLabel#ComingBadge { background: {surface_high}; color: {on_surface_variant}; border-radius: 9px; padding: 1px 10px; font-size: 11px; font-weight: 700; }
 QPushButton#ToolCard:hover { background: {primary_container}; color: {on_primary_container}; border: 1px solid {primary}; }
 QPushButton#ToolCard:pressed { background: @toolcard_pressed; }
 QPushButton#ToolCard:focus { border: 2px solid {primary}; }
@@ -170,11 +180,11 @@ QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QSpinBox:disabl
 QTextEdit, QPlainTextEdit, QTextBrowser { border-radius: {R_MD}px; padding: 12px; }
 QTextEdit:focus, QPlainTextEdit:focus { padding: 11px; }
 QTextBrowser { background: {surface_low}; color: {on_surface}; border: 1px solid {outline_variant}; }
-QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center left; width: 26px; border: none; background: transparent; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 26px; border: none; background: transparent; }
 QComboBox::down-arrow { image: url(@down16); width: 16px; height: 16px; }
 QComboBox QAbstractItemView { background: {surface_container}; color: {on_surface}; border: 1px solid {outline_variant}; border-radius: {R_SM}px; padding: 4px; selection-background-color: {primary_container}; selection-color: {on_primary_container}; }
-QSpinBox::up-button, QDoubleSpinBox::up-button, QDateEdit::up-button { subcontrol-origin: border; subcontrol-position: top left; width: 22px; border: none; background: transparent; }
-QSpinBox::down-button, QDoubleSpinBox::down-button, QDateEdit::down-button { subcontrol-origin: border; subcontrol-position: bottom left; width: 22px; border: none; background: transparent; }
+QSpinBox::up-button, QDoubleSpinBox::up-button, QDateEdit::up-button { subcontrol-origin: border; subcontrol-position: top right; width: 22px; border: none; background: transparent; }
+QSpinBox::down-button, QDoubleSpinBox::down-button, QDateEdit::down-button { subcontrol-origin: border; subcontrol-position: bottom right; width: 22px; border: none; background: transparent; }
 QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QDateEdit::up-arrow { image: url(@up16); width: 13px; height: 13px; }
 QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QDateEdit::down-arrow { image: url(@down16); width: 13px; height: 13px; }
 QCheckBox, QRadioButton { spacing: 9px; font-size: 13px; color: {on_surface}; padding: 3px 0; background: transparent; }
@@ -188,10 +198,10 @@ QRadioButton::indicator { border: 2px solid {outline}; border-radius: 10px; }
 QRadioButton::indicator:hover { border: 2px solid {primary}; }
 QRadioButton::indicator:checked { background: {primary}; border: 2px solid {primary}; image: url(@dot12); }
 QSlider::groove:horizontal { height: 6px; border-radius: 3px; background: {surface_highest}; }
-QSlider::sub-page:horizontal { background: {primary}; border-radius: 3px; }
+QSlider::add-page:horizontal { background: {primary}; border-radius: 3px; }
 QSlider::handle:horizontal { background: {primary}; border: 3px solid {surface}; width: 16px; height: 16px; margin: -7px 0; border-radius: 11px; }
 QSlider::handle:horizontal:hover { background: @slider_hover; }
-QSlider::handle:horizontal:disabled, QSlider::sub-page:horizontal:disabled { background: {outline_variant}; }
+QSlider::handle:horizontal:disabled, QSlider::add-page:horizontal:disabled { background: {outline_variant}; }
 QProgressBar { border: none; border-radius: 6px; background: {surface_highest}; min-height: 12px; max-height: 12px; text-align: center; color: {on_surface}; font-size: 11px; font-weight: 600; }
 QProgressBar::chunk { border-radius: 6px; background: {primary}; }
 QGroupBox { background: {surface_low}; border: 1px solid {outline_variant}; border-radius: {R_LG}px; margin-top: 14px; padding: 18px 16px 14px 16px; font-size: 14px; font-weight: 700; }
@@ -267,7 +277,7 @@ QLabel#ToolIcon { font-size: 26px; }
 QLabel#NavHeader { color: {on_surface_variant}; font-size: 11px; font-weight: 700; padding: 6px 12px 2px 12px; }
 QCheckBox#SwitchLike::indicator { width: 19px; height: 19px; }
 QComboBox#Flat { background: transparent; border: none; padding: 6px 8px; }
-QLineEdit#Search { border-radius: {R_LG}px; padding: 10px 16px; background: {surface_high}; border: 1px solid transparent; }
+QLineEdit#Search { border-radius: {R_PILL}px; padding: 10px 16px; background: {surface_high}; border: 1px solid transparent; }
 QLineEdit#Search:focus { border: 2px solid {primary}; background: {surface_low}; padding: 9px 15px; }
 QTextBrowser#LetterPaper { background: {paper_bg}; color: {paper_fg}; border: 1px solid {outline_variant}; border-radius: {R_MD}px; padding: 20px; }
 )"));

@@ -32,7 +32,7 @@ PathRow::PathRow(const QString& label_text, const QString& mode, const QString& 
         else if (mode == QLatin1String("file"))
             text = QStringLiteral("📂 انتخاب فایل");
         else if (mode == QLatin1String("files"))
-            text = QStringLiteral("📂 انتخاب فایلها");
+            text = QStringLiteral("📂 انتخاب فایل‌ها");
         else if (mode == QLatin1String("save"))
             text = QStringLiteral("💾 مسیر ذخیره");
         else
@@ -77,7 +77,7 @@ void PathRow::browse() {
         }
     } else if (mode_ == QLatin1String("files")) {
         const QStringList chosen =
-            get_open_file_names(parent, QStringLiteral("انتخاب فایلها"), last_input_dir(start_dir_), filter_);
+            get_open_file_names(parent, QStringLiteral("انتخاب فایل‌ها"), last_input_dir(start_dir_), filter_);
         if (!chosen.isEmpty()) {
             paths = chosen;
             edit->setText(_files_summary(chosen));

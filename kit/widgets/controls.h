@@ -21,7 +21,7 @@ class PathRow : public QHBoxLayout {
     Q_OBJECT
 public:
     PathRow(const QString& label_text, const QString& mode = QStringLiteral("dir"),
-            const QString& file_filter = QStringLiteral("همه فایلها (*)"), const QString& default_text = QString(),
+            const QString& file_filter = QStringLiteral("همه فایل‌ها (*)"), const QString& default_text = QString(),
             const QString& button_text = QString(), const QString& start_dir = QString());
 
     QString value() const;

@@ -1,10 +1,15 @@
 #include "kit/widgets/dialogs.h"
 
+#include "kit/widgets/kit.h"
+
+#include <QDialog>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <deque>
 
 namespace tavindo {
@@ -31,15 +36,33 @@ template <typename T> bool take(std::deque<T>& queue, T& out) {
 }
 } // namespace
 
-void set_noninteractive(bool on) { state().noninteractive = on; }
-bool noninteractive() { return state().noninteractive; }
-void set_next_answer(bool yes) { state().answers.push_back(yes); }
-void set_next_open_path(const QString& path) { state().open_paths.push_back({path}); }
-void set_next_open_paths(const QStringList& paths) { state().open_paths.push_back(paths); }
-void set_next_save_path(const QString& path) { state().save_paths.push_back(path); }
-void set_next_dir(const QString& path) { state().dirs.push_back(path); }
-void set_next_text_input(const QString& text) { state().texts.push_back(text); }
-QList<Shown>& shown() { return state().shown; }
+void set_noninteractive(bool on) {
+    state().noninteractive = on;
+}
+bool noninteractive() {
+    return state().noninteractive;
+}
+void set_next_answer(bool yes) {
+    state().answers.push_back(yes);
+}
+void set_next_open_path(const QString& path) {
+    state().open_paths.push_back({path});
+}
+void set_next_open_paths(const QStringList& paths) {
+    state().open_paths.push_back(paths);
+}
+void set_next_save_path(const QString& path) {
+    state().save_paths.push_back(path);
+}
+void set_next_dir(const QString& path) {
+    state().dirs.push_back(path);
+}
+void set_next_text_input(const QString& text) {
+    state().texts.push_back(text);
+}
+QList<Shown>& shown() {
+    return state().shown;
+}
 void reset() {
     const bool mode = state().noninteractive;
     state() = State{};
@@ -49,25 +72,82 @@ void reset() {
 
 using namespace dialog_seams;
 
-static void message_box(QWidget* parent, QMessageBox::Icon icon, const QString& kind, const QString& text,
-                        const QString& title) {
+namespace {
+// The program's own dialog frame: a large glyph, the message, and a row of themed buttons (the first one on
+// the reading side). Returns the index of the clicked button, -1 when the dialog was closed.
+struct KitDialog {
+    QDialog dialog;
+    QVBoxLayout* body = nullptr;
+    QHBoxLayout* buttons = nullptr;
+    int clicked = -1;
+
+    KitDialog(QWidget* parent, const QString& title, const QString& glyph)
+        : dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+        dialog.setObjectName(QStringLiteral("KitDialog"));
+        dialog.setWindowTitle(title);
+        dialog.setLayoutDirection(Qt::RightToLeft);
+        auto* root = new QVBoxLayout(&dialog);
+        root->setContentsMargins(24, 20, 24, 18);
+        root->setSpacing(16);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(14);
+        if (!glyph.isEmpty())
+            top->addWidget(make_label(glyph, QStringLiteral("DialogGlyph"), Qt::AlignTop | Qt::AlignHCenter), 0,
+                           Qt::AlignTop);
+        body = new QVBoxLayout;
+        body->setSpacing(10);
+        body->addWidget(make_label(title, QStringLiteral("SectionTitle")));
+        top->addLayout(body, 1);
+        root->addLayout(top);
+        buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        root->addLayout(buttons);
+    }
+    QPushButton* add_button(const QString& text, ButtonKind kind) {
+        QPushButton* button = make_button(text, kind, QString(), 96);
+        const int index = buttons->count();
+        QObject::connect(button, &QPushButton::clicked, &dialog, [this, index] {
+            clicked = index;
+            dialog.accept();
+        });
+        buttons->addWidget(button);
+        return button;
+    }
+    int run() {
+        buttons->addStretch(1);
+        dialog.setMinimumWidth(420);
+        dialog.setMaximumWidth(640);
+        dialog.exec();
+        return clicked;
+    }
+};
+
+QString glyph_of(const QString& kind) {
+    if (kind == QLatin1String("warn"))
+        return QStringLiteral("⚠️");
+    if (kind == QLatin1String("ask"))
+        return QStringLiteral("❔");
+    return QStringLiteral("ℹ️");
+}
+} // namespace
+
+static void message_box(QWidget* parent, const QString& kind, const QString& text, const QString& title) {
     if (noninteractive()) {
         shown().append({kind, title, text});
         return;
     }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box.exec();
+    KitDialog box(parent, title, glyph_of(kind));
+    box.body->addWidget(make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true));
+    box.add_button(QStringLiteral("باشه"), ButtonKind::Filled)->setDefault(true);
+    box.run();
 }
 
 void warn(QWidget* parent, const QString& text, const QString& title) {
-    message_box(parent, QMessageBox::Warning, QStringLiteral("warn"), text, title);
+    message_box(parent, QStringLiteral("warn"), text, title);
 }
 
 void info(QWidget* parent, const QString& text, const QString& title) {
-    message_box(parent, QMessageBox::Information, QStringLiteral("info"), text, title);
+    message_box(parent, QStringLiteral("info"), text, title);
 }
 
 bool ask(QWidget* parent, const QString& text, const QString& title, const QString& yes_text, const QString& no_text) {
@@ -77,15 +157,11 @@ bool ask(QWidget* parent, const QString& text, const QString& title, const QStri
         take(state().answers, answer);
         return answer;
     }
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    QPushButton* yes = box.addButton(yes_text, QMessageBox::YesRole);
-    QPushButton* no = box.addButton(no_text, QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    KitDialog box(parent, title, glyph_of(QStringLiteral("ask")));
+    box.body->addWidget(make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true));
+    box.add_button(yes_text, ButtonKind::Filled);
+    box.add_button(no_text, ButtonKind::Outlined)->setDefault(true); // "No" is the default
+    return box.run() == 0;
 }
 
 QString get_open_file_name(QWidget* parent, const QString& title, const QString& start, const QString& filter) {
@@ -138,8 +214,34 @@ QString get_text_input(QWidget* parent, const QString& title, const QString& lab
             *ok = got;
         return got ? text : QString();
     }
-    return QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal, initial,
-                                 ok);
+    KitDialog box(parent, title, password ? QStringLiteral("🔑") : QString());
+    box.body->addWidget(make_label(label, QStringLiteral("FieldLabel")));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto* edit = new QLineEdit(initial);
+    edit->setObjectName(QStringLiteral("TextInput"));
+    row->addWidget(edit, 1);
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        QPushButton* toggle = make_button(QStringLiteral("👁"), ButtonKind::Icon, QStringLiteral("نمایش رمز"));
+        toggle->setObjectName(QStringLiteral("RevealToggle"));
+        toggle->setCheckable(true);
+        QObject::connect(toggle, &QPushButton::toggled, edit, [edit, toggle](bool on) {
+            edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+            toggle->setToolTip(on ? QStringLiteral("پنهان کردن رمز") : QStringLiteral("نمایش رمز"));
+        });
+        row->addWidget(toggle);
+    }
+    box.body->addLayout(row);
+    box.add_button(QStringLiteral("تایید"), ButtonKind::Filled)->setDefault(true);
+    box.add_button(QStringLiteral("انصراف"), ButtonKind::Outlined);
+    edit->setFocus();
+    const bool accepted = box.run() == 0;
+    if (ok)
+        *ok = accepted;
+    const QString text = accepted ? edit->text() : QString();
+    edit->clear();
+    return text;
 }
 
 } // namespace tavindo

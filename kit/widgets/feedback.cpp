@@ -40,7 +40,9 @@ Toast::Toast(QWidget* window, const QString& text, Tone kind) : QFrame(window), 
     setMaximumWidth(560);
 }
 
-QString Toast::text() const { return text_->text(); }
+QString Toast::text() const {
+    return text_->text();
+}
 
 void Toast::dismiss_all() {
     const auto toasts = active();
@@ -65,8 +67,17 @@ Toast* Toast::show_message(QWidget* parent, const QString& text, Tone kind, int 
         return nullptr;
     dismiss_all();
     auto* toast = new Toast(window, text, kind);
+    // A wrapping label asks for a narrow box: give the text the room it needs on one line, up to the
+    // toast's full width (560 px, or the window's width), before it wraps.
+    const int max_width = std::min(560, std::max(200, window->width() - 20));
+    const QMargins margins = toast->layout()->contentsMargins();
+    const int chrome =
+        margins.left() + margins.right() + toast->layout()->spacing() + toast->findChild<QLabel*>()->sizeHint().width();
+    const int one_line = toast->text_->fontMetrics().horizontalAdvance(text) + 8;
+    toast->text_->setMinimumWidth(std::min(one_line, max_width - chrome));
+    toast->setMaximumWidth(max_width);
     toast->adjustSize();
-    toast->resize(toast->sizeHint().boundedTo(QSize(560, QWIDGETSIZE_MAX)));
+    toast->resize(toast->sizeHint().boundedTo(QSize(max_width, QWIDGETSIZE_MAX)));
     active().append(toast);
     const int i = active().size() - 1;
     const int x = std::max(10, (window->width() - toast->width()) / 2);
@@ -117,6 +128,8 @@ void ProgressPanel::update_progress(int done, int total, const QString& message)
         status->setText(message);
 }
 
-void ProgressPanel::finish() { hide(); }
+void ProgressPanel::finish() {
+    hide();
+}
 
 } // namespace tavindo

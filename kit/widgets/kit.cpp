@@ -1,4 +1,6 @@
 #include "kit/widgets/kit.h"
+#include "kit/theme/theme.h"
+#include "kit/theme/app_look.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -224,6 +226,12 @@ void fade_in(QWidget* widget, int duration_ms) {
             target->setGraphicsEffect(nullptr);
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void use_app_font(QWidget* widget, double point_size) {
+    const QFont font = app_font(point_size);
+    widget->setFont(font);
+    widget->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(font.pointSize()));
 }
 
 } // namespace tavindo

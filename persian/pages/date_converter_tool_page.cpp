@@ -49,7 +49,7 @@ QTextEdit* text_box(bool read_only) {
     return edit;
 }
 
-const QString NO_RESULT_YET = QStringLiteral("نتیجه اینجا نمایش داده میشود");
+const QString NO_RESULT_YET = QStringLiteral("نتیجه اینجا نمایش داده می‌شود");
 
 } // namespace
 
@@ -60,11 +60,11 @@ DateConverterToolPage::DateConverterToolPage(AppServices& app, QWidget* parent) 
 
     layout->addWidget(
         new Banner(QStringLiteral("تبدیل تاریخ قمری بر اساس تقویم محاسباتی (جدولی) است و ممکن است با تقویم "
-                                  "رسمی رویتهلال کشورها ۱ تا ۲ روز تفاوت داشته باشد."),
+                                  "رسمی رؤیت هلال کشورها ۱ تا ۲ روز تفاوت داشته باشد."),
                    Tone::Warn));
 
     // One date between the calendars.
-    auto* convert_card = new Card(QStringLiteral("تبدیل تاریخ بین تقویمها"));
+    auto* convert_card = new Card(QStringLiteral("تبدیل تاریخ بین تقویم‌ها"));
     date_from_cal = calendar_combo();
     date_year = new DigitSpinBox(1, 3000, 1404);
     date_year->setMinimumWidth(110);
@@ -110,20 +110,20 @@ DateConverterToolPage::DateConverterToolPage(AppServices& app, QWidget* parent) 
     layout->addWidget(diff_card);
 
     // Dates inside a text.
-    date_text_card = new CollapsibleCard(QStringLiteral("تبدیل تاریخهای داخل یک متن"), false);
+    date_text_card = new CollapsibleCard(QStringLiteral("تبدیل تاریخ‌های داخل یک متن"), false);
     date_text_from = calendar_combo();
     date_text_to = calendar_combo();
     date_text_to->setCurrentIndex(1);
     date_text_spelled = new QCheckBox(QStringLiteral("نام ماه به حروف نوشته شود (۱۲ شهریور ۱۴۰۴)"));
     date_text_input = text_box(false);
-    date_text_input->setPlaceholderText(QStringLiteral("متنی که تاریخهای داخلش باید تبدیل شوند..."));
+    date_text_input->setPlaceholderText(QStringLiteral("متنی که تاریخ‌های داخلش باید تبدیل شوند..."));
     date_text_output = text_box(true);
-    date_text_convert_btn = make_button(QStringLiteral("📅 تبدیل تاریخهای متن"), ButtonKind::Filled);
+    date_text_convert_btn = make_button(QStringLiteral("📅 تبدیل تاریخ‌های متن"), ButtonKind::Filled);
     date_text_copy_btn = make_button(QStringLiteral("📋 کپی نتیجه"), ButtonKind::Success);
     date_text_result = result_label(QString(), QStringLiteral("ResultSmall"));
     date_text_result->hide(); // shown after the first conversion
     date_text_card->add(
-        {make_label(QStringLiteral("همه تاریخهای عددی متن (مثل ۱۴۰۴/۰۶/۱۲) سر جای خودشان تبدیل میشوند."),
+        {make_label(QStringLiteral("همه تاریخ‌های عددی متن (مثل ۱۴۰۴/۰۶/۱۲) سر جای خودشان تبدیل می‌شوند."),
                     QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, true),
          field_row(QStringLiteral("از تقویم:"),
                    {date_text_from, 12, make_label(QStringLiteral("به تقویم:"), QStringLiteral("FieldLabel")),

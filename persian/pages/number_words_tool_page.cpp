@@ -53,13 +53,13 @@ NumberWordsToolPage::NumberWordsToolPage(AppServices& app, QWidget* parent) : QW
     nw_grouped_label = result_label(QString(), QStringLiteral("ResultSmall"));
     nw_grouped_label->hide(); // shown with a number only
     nw_copy_words_btn = make_button(QStringLiteral("📋 کپی حروف"), ButtonKind::Filled);
-    nw_copy_grouped_btn = make_button(QStringLiteral("📋 کپی عدد سهرقمیشده"), ButtonKind::Outlined);
+    nw_copy_grouped_btn = make_button(QStringLiteral("📋 کپی عدد سه‌رقمی‌شده"), ButtonKind::Outlined);
     result_card->add({nw_words_label, nw_grouped_label, row({nw_copy_words_btn, nw_copy_grouped_btn, nullptr})});
     layout->addWidget(result_card);
 
     layout->addWidget(new Banner(
-        QStringLiteral("اعداد فارسی، عربی و جداکننده هزارگان («،» یا «,») بهطور خودکار شناسایی میشوند. اعشار هم "
-                       "پشتیبانی میشود؛ مثلاً ۱۲.۵ میشود «دوازده و پنج دهم»."),
+        QStringLiteral("اعداد فارسی، عربی و جداکننده هزارگان («،» یا «,») به‌طور خودکار شناسایی می‌شوند. اعشار هم "
+                       "پشتیبانی می‌شود؛ مثلاً ۱۲.۵ می‌شود «دوازده و پنج دهم»."),
         Tone::Info));
 
     // Words to number.

@@ -34,12 +34,13 @@ UnitConverterToolPage::UnitConverterToolPage(AppServices& app, QWidget* parent) 
     unit_value = new QLineEdit(persianize_digits(QStringLiteral("1")));
     unit_value->setObjectName(QStringLiteral("unit_value"));
     unit_value->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    unit_value->setPlaceholderText(QStringLiteral("عدد ورودی (اعداد فارسی هم پذیرفته میشود)"));
+    unit_value->setLayoutDirection(Qt::LeftToRight); // a typed "-40" reads "-۴۰", not "۴۰-"
+    unit_value->setPlaceholderText(QStringLiteral("عدد ورودی (اعداد فارسی هم پذیرفته می‌شود)"));
     unit_from = new QComboBox;
     unit_from->setObjectName(QStringLiteral("unit_from"));
     unit_from->setMinimumWidth(220);
     unit_swap_btn =
-        make_button(QStringLiteral("⇄"), ButtonKind::Outlined, QStringLiteral("جابهجایی واحد مبدأ و مقصد"));
+        make_button(QStringLiteral("⇄"), ButtonKind::Outlined, QStringLiteral("جابه‌جایی واحد مبدأ و مقصد"));
     unit_swap_btn->setMaximumWidth(56);
     unit_to = new QComboBox;
     unit_to->setObjectName(QStringLiteral("unit_to"));
@@ -55,7 +56,7 @@ UnitConverterToolPage::UnitConverterToolPage(AppServices& app, QWidget* parent) 
     layout->addWidget(convert_card);
 
     auto* table_card = new Card(QStringLiteral("همه واحدهای این دسته"),
-                                QStringLiteral("مقدار واردشده همزمان به همه واحدها تبدیل میشود."));
+                                QStringLiteral("مقدار واردشده هم‌زمان به همه واحدها تبدیل می‌شود."));
     unit_table = new QTableWidget(0, 2);
     unit_table->setObjectName(QStringLiteral("unit_table"));
     unit_table->setHorizontalHeaderLabels({QStringLiteral("واحد"), QStringLiteral("مقدار")});

@@ -49,7 +49,7 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     for (QCheckBox* check : {pw_upper_check, pw_lower_check, pw_digits_check, pw_symbols_check})
         check->setChecked(true);
     options->add(row({pw_upper_check, pw_lower_check, pw_digits_check, pw_symbols_check, nullptr}, 18));
-    pw_ambiguous_check = new QCheckBox(QStringLiteral("حذف نویسههای گیجکننده (I l 1 O 0 ...)"));
+    pw_ambiguous_check = new QCheckBox(QStringLiteral("حذف نویسه‌های گیج‌کننده (I l 1 O 0 ...)"));
     options->add(pw_ambiguous_check);
     pw_count_spin = new DigitSpinBox(1, PASSWORD_MAX_COUNT, 1);
     options->add(field_row(QStringLiteral("تعداد رمز:"), {pw_count_spin, nullptr}));

@@ -53,12 +53,12 @@ void PasswordVaultToolPage::_backup_vault_file() {
         warn(this, e.message());
         return;
     }
-    Toast::show_message(this, QStringLiteral("پشتیبان ذخیره شد — با همان رمز اصلی باز میشود"));
+    Toast::show_message(this, QStringLiteral("پشتیبان ذخیره شد — با همان رمز اصلی باز می‌شود"));
 }
 
 void PasswordVaultToolPage::_restore_vault_file() {
     const QString source = get_open_file_name(this, QStringLiteral("انتخاب فایل پشتیبان"), app_._default_output_dir(),
-                                              QStringLiteral("فایل گاوصندوق (*.vault);;همه فایلها (*)"));
+                                              QStringLiteral("فایل گاوصندوق (*.vault);;همه فایل‌ها (*)"));
     if (source.isEmpty())
         return;
     bool ok = false;
@@ -79,8 +79,8 @@ void PasswordVaultToolPage::_restore_vault_file() {
     PasswordVault& vault = session_.vault();
     if (vault.exists() &&
         !ask(this,
-             persianize_digits(QStringLiteral("گاوصندوق فعلی با محتوای پشتیبان (%1 رمز) جایگزین میشود.\nاین کار "
-                                              "بهصورت خودکار قابل بازگشت نیست. ادامه میدهید؟")
+             persianize_digits(QStringLiteral("گاوصندوق فعلی با محتوای پشتیبان (%1 رمز) جایگزین می‌شود.\nاین کار "
+                                              "به‌صورت خودکار قابل بازگشت نیست. ادامه می‌دهید؟")
                                    .arg(count)),
              QStringLiteral("تایید بازگرداندن"))) {
         wipe_string(master);
@@ -110,12 +110,12 @@ void PasswordVaultToolPage::_export_vault_csv() {
         return;
     }
     const QString question = persianize_digits(
-        QStringLiteral("⚠️ این فایل هر %1 رمز را «بدون هیچ رمزگذاری» و بهصورت متن ساده ذخیره میکند. هر کسی "
+        QStringLiteral("⚠️ این فایل هر %1 رمز را «بدون هیچ رمزگذاری» و به‌صورت متن ساده ذخیره می‌کند. هر کسی "
                        "که "
                        "فایل "
                        "را "
-                       "باز کند همه رمزها را میبیند.\n\nفقط برای انتقال به یک رمزدان دیگر بسازید و بعد از انتقال، فایل "
-                       "را پاک کنید.\n\nادامه میدهید؟")
+                       "باز کند همه رمزها را می‌بیند.\n\nفقط برای انتقال به یک رمزدان دیگر بسازید و بعد از انتقال، فایل "
+                       "را پاک کنید.\n\nادامه می‌دهید؟")
             .arg(vault.entries.size()));
     if (!ask(this, question, QStringLiteral("هشدار جدی")))
         return;

@@ -9,6 +9,7 @@
 #include "security/password_vault.h"
 #include "security/secure_memory.h"
 #include "common/digits.h"
+#include "common/unicode.h"
 #include "text/text_helpers.h"
 
 #include <QCheckBox>
@@ -43,9 +44,9 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     layout->setSpacing(14);
 
     layout->addWidget(new Banner(
-        QStringLiteral("رمزهای ذخیرهشده روی همین کامپیوتر و رمزگذاریشده نگه داشته میشوند؛ برای دیدن آنها باید «رمز "
+        QStringLiteral("رمزهای ذخیره‌شده روی همین کامپیوتر و رمزگذاری‌شده نگه داشته می‌شوند؛ برای دیدن آن‌ها باید «رمز "
                        "اصلی» را وارد کنید. اگر رمز اصلی را فراموش کنید، هیچ راهی برای بازیابی محتوا وجود ندارد — این "
-                       "یعنی حتی کسی که به فایل دسترسی پیدا کند هم نمیتواند بازش کند."),
+                       "یعنی حتی کسی که به فایل دسترسی پیدا کند هم نمی‌تواند بازش کند."),
         Tone::Warn));
 
     auto* status_card = new Card(QStringLiteral("وضعیت گاوصندوق"));
@@ -58,13 +59,13 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
         vault_lock_combo->addItem(choice.label, choice.minutes);
     status_card->add(vault_status_label);
     status_card->add(row({vault_unlock_btn, vault_lock_btn, vault_master_btn, nullptr}));
-    status_card->add(field_row(QStringLiteral("قفل خودکار پس از بیکاری:"), {vault_lock_combo, nullptr}));
+    status_card->add(field_row(QStringLiteral("قفل خودکار پس از بی‌کاری:"), {vault_lock_combo, nullptr}));
     layout->addWidget(status_card);
 
     auto* backup_card = new Card(QStringLiteral("پشتیبان و خروجی"),
                                  QStringLiteral("فایل گاوصندوق فقط روی همین کامپیوتر است؛ اگر دیسک خراب شود یا ویندوز "
-                                                "عوض شود، بدون پشتیبان همه رمزها از دست میرود."));
-    vault_backup_btn = make_button(QStringLiteral("📦 پشتیبانگیری"), ButtonKind::Outlined,
+                                                "عوض شود، بدون پشتیبان همه رمزها از دست می‌رود."));
+    vault_backup_btn = make_button(QStringLiteral("📦 پشتیبان‌گیری"), ButtonKind::Outlined,
                                    QStringLiteral("کپی همان فایل رمزشده — بدون رمز اصلی قابل خواندن نیست"));
     vault_restore_btn =
         make_button(QStringLiteral("♻️ بازگرداندن از پشتیبان"), ButtonKind::Outlined);
@@ -73,10 +74,10 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     backup_card->add(row({vault_backup_btn, vault_restore_btn, vault_export_btn, nullptr}));
     layout->addWidget(backup_card);
 
-    auto* list_card = new Card(QStringLiteral("رمزهای ذخیرهشده"));
+    auto* list_card = new Card(QStringLiteral("رمزهای ذخیره‌شده"));
     vault_search = new QLineEdit;
     vault_search->setObjectName(QStringLiteral("Search"));
-    vault_search->setPlaceholderText(QStringLiteral("جستوجو در عنوان و نام کاربری..."));
+    vault_search->setPlaceholderText(QStringLiteral("جست‌وجو در عنوان و نام کاربری..."));
     vault_search->setClearButtonEnabled(true);
     vault_table = new QTableWidget(0, 4);
     vault_table->setHorizontalHeaderLabels(
@@ -88,11 +89,11 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     vault_table->setSelectionMode(QAbstractItemView::SingleSelection);
     vault_table->setMinimumHeight(280);
     vault_show_check = new QCheckBox(
-        persianize_digits(QStringLiteral("نمایش رمزها بهصورت متن (بهجای ●●●) — پس از %1 ثانیه خودکار خاموش میشود")
+        persianize_digits(QStringLiteral("نمایش رمزها به‌صورت متن (به‌جای ●●●) — پس از %1 ثانیه خودکار خاموش می‌شود")
                               .arg(VAULT_SHOW_SECONDS)));
     vault_add_btn = make_button(QStringLiteral("➕ افزودن رمز جدید"), ButtonKind::Filled);
     vault_edit_btn = make_button(QStringLiteral("✏️ ویرایش"), ButtonKind::Outlined);
-    vault_copy_btn = make_button(QStringLiteral("📋 کپی رمز انتخابشده"), ButtonKind::Success);
+    vault_copy_btn = make_button(QStringLiteral("📋 کپی رمز انتخاب‌شده"), ButtonKind::Success);
     vault_delete_btn = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Danger);
     list_card->add(vault_search);
     list_card->body()->addWidget(vault_table, 1);
@@ -161,13 +162,13 @@ void PasswordVaultToolPage::_auto_lock_vault(const QString& reason) {
 void PasswordVaultToolPage::_sync_vault_status() {
     PasswordVault& vault = session_.vault();
     // Isolated left to right, so that a leading "/" or a Persian folder name keeps its place.
-    const QString path = QChar(0x2066) + QDir::toNativeSeparators(vault.path()) + QChar(0x2069);
+    const QString path = ltr_isolate(QDir::toNativeSeparators(vault.path()));
     if (!vault.exists())
         vault_status_label->setText(
-            QStringLiteral("گاوصندوقی ساخته نشده است. با اولین «باز کردن»، یک رمز اصلی انتخاب میکنید."));
+            QStringLiteral("گاوصندوقی ساخته نشده است. با اولین «باز کردن»، یک رمز اصلی انتخاب می‌کنید."));
     else if (vault.is_unlocked())
-        vault_status_label->setText(persianize_digits(QStringLiteral("🔓 باز است — %1 رمز ذخیرهشده\nمحل فایل: %2")
-                                                          .arg(QString::number(vault.entries.size()), path)));
+        vault_status_label->setText(QStringLiteral("🔓 باز است — %1 رمز ذخیره‌شده\nمحل فایل: %2")
+                                        .arg(persianize_digits(QString::number(vault.entries.size())), path));
     else
         vault_status_label->setText(
             QStringLiteral("🔒 قفل است. برای دیدن رمزها، رمز اصلی را وارد کنید.\nمحل فایل: %1").arg(path));

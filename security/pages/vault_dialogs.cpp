@@ -167,7 +167,7 @@ void NewMasterDialog::_toggle_master_echo(bool show) {
 
 VaultEntryDialog::VaultEntryDialog(const VaultEntry& entry, QWidget* parent)
     : QDialog(parent), created_at_(entry.created_at) {
-    setWindowTitle(QStringLiteral("رمز ذخیرهشده"));
+    setWindowTitle(QStringLiteral("رمز ذخیره‌شده"));
     setModal(true);
     setLayoutDirection(Qt::RightToLeft);
     setMinimumWidth(430);

@@ -51,7 +51,7 @@ VaultSession::VaultSession(AppServices& app, QObject* parent)
     idle_timer = new QTimer(this);
     idle_timer->setSingleShot(true);
     idle_timer->setTimerType(Qt::PreciseTimer); // a coarse timer this long would fire up to seconds late
-    connect(idle_timer, &QTimer::timeout, this, [this] { _auto_lock_vault(QStringLiteral("بیکاری")); });
+    connect(idle_timer, &QTimer::timeout, this, [this] { _auto_lock_vault(QStringLiteral("بی‌کاری")); });
     clipboard = new SecretClipboard(this);
 
     AppEvents& events = app.events();
@@ -121,7 +121,7 @@ bool VaultSession::_ensure_vault_unlocked() {
     QWidget* parent = dialog_parent();
     if (!v.exists()) {
         const QString hint = persianize_digits(
-            QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل %1 نویسه). همه رمزهای ذخیرهشده فقط با همین رمز باز میشوند.")
+            QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل %1 نویسه). همه رمزهای ذخیره‌شده فقط با همین رمز باز می‌شوند.")
                 .arg(VAULT_MIN_MASTER_LENGTH));
         std::optional<QString> master = _ask_new_master_password(QStringLiteral("ساخت گاوصندوق"), hint);
         if (!master)
@@ -142,7 +142,7 @@ bool VaultSession::_ensure_vault_unlocked() {
     if (throttle.remaining(now) > 0) {
         warn(
             parent,
-            persianize_digits(QStringLiteral("به دلیل چند تلاش ناموفق، %1 ثانیه دیگر میتوانید رمز را دوباره وارد کنید.")
+            persianize_digits(QStringLiteral("به دلیل چند تلاش ناموفق، %1 ثانیه دیگر می‌توانید رمز را دوباره وارد کنید.")
                                   .arg(throttle.seconds_to_show(now))),
             QStringLiteral("کمی صبر کنید"));
         return false;
@@ -182,7 +182,7 @@ std::optional<VaultEntry> VaultSession::_prompt_vault_entry(const VaultEntry& en
 void VaultSession::_copy_secret_to_clipboard(const QString& secret, const QString& message) {
     clipboard->copy(secret);
     Toast::show_message(dialog_parent(),
-                        persianize_digits(QStringLiteral("%1 — %2 ثانیه بعد از کلیپبورد پاک میشود")
+                        persianize_digits(QStringLiteral("%1 — %2 ثانیه بعد از کلیپ‌بورد پاک می‌شود")
                                               .arg(message, QString::number(CLIPBOARD_CLEAR_SECONDS))));
 }
 

@@ -56,7 +56,7 @@ public:
     std::optional<VaultEntry> _prompt_vault_entry(const VaultEntry& entry);
     // The new-master dialog; the chosen password (the caller wipes it) or nothing when cancelled.
     std::optional<QString> _ask_new_master_password(const QString& title, const QString& hint);
-    // Copies with the clipboard guard and shows "{message} — ۳۰ ثانیه بعد از کلیپبورد پاک میشود".
+    // Copies with the clipboard guard and shows "{message} — ۳۰ ثانیه بعد از کلیپ‌بورد پاک می‌شود".
     void _copy_secret_to_clipboard(const QString& secret, const QString& message);
     // Restarts the idle timer (or stops it when the vault is locked or the idle lock is off).
     void _touch_vault_activity();

@@ -1,18 +1,20 @@
+#include "common/locations.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/files.h"
 #include "kit/widgets/kit.h"
-#include "common/locations.h"
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,10 +25,10 @@ using namespace tavindo;
 
 TEST(Kit, ButtonVariantsMapToObjectNames) {
     const std::pair<ButtonKind, const char*> cases[] = {
-        {ButtonKind::Filled, "Filled"},   {ButtonKind::Tonal, ""},        {ButtonKind::Outlined, "Outlined"},
-        {ButtonKind::Text, "Text"},       {ButtonKind::Danger, "Danger"}, {ButtonKind::Icon, "IconBtn"},
-        {ButtonKind::Info, "Filled"},     {ButtonKind::Purple, "Filled"}, {ButtonKind::Warning, ""},
-        {ButtonKind::Fab, "Fab"},         {ButtonKind::Ghost, "Ghost"},   {ButtonKind::Success, "Success"},
+        {ButtonKind::Filled, "Filled"}, {ButtonKind::Tonal, ""},        {ButtonKind::Outlined, "Outlined"},
+        {ButtonKind::Text, "Text"},     {ButtonKind::Danger, "Danger"}, {ButtonKind::Icon, "IconBtn"},
+        {ButtonKind::Info, "Filled"},   {ButtonKind::Purple, "Filled"}, {ButtonKind::Warning, ""},
+        {ButtonKind::Fab, "Fab"},       {ButtonKind::Ghost, "Ghost"},   {ButtonKind::Success, "Success"},
     };
     for (const auto& [kind, name] : cases) {
         std::unique_ptr<QPushButton> b(make_button("x", kind));
@@ -93,8 +95,8 @@ TEST(Kit, TextDropEditOpensTheFirstExistingFile) {
     };
     const Case cases[] = {
         {{QUrl::fromLocalFile(dir.filePath("missing.txt")), QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, a},
-        {{QUrl::fromLocalFile(dir.path())}, QString()},             // a folder: normal text handling
-        {{QUrl("https://example.com/a.txt")}, QString()},            // a web link
+        {{QUrl::fromLocalFile(dir.path())}, QString()},   // a folder: normal text handling
+        {{QUrl("https://example.com/a.txt")}, QString()}, // a web link
     };
     for (const Case& c : cases) {
         QMimeData mime;
@@ -163,7 +165,7 @@ TEST(Files, LastInputDirForgetsDeletedFolders) {
 
 TEST(Kit, PathRowModes) {
     PathRow files("عکسها:", "files");
-    EXPECT_EQ(files.button->text(), QStringLiteral("📂 انتخاب فایلها"));
+    EXPECT_EQ(files.button->text(), QStringLiteral("📂 انتخاب فایل‌ها"));
     QSignalSpy spy(&files, &PathRow::changed);
     dialog_seams::set_next_open_paths({"/tmp/a.png", "/tmp/b.png"});
     files.browse();
@@ -173,7 +175,7 @@ TEST(Kit, PathRowModes) {
     EXPECT_EQ(files.paths.size(), 2);
     EXPECT_EQ(spy.count(), 2);
 
-    PathRow dir_row("پوشه:", "dir", "همه فایلها (*)", "/tmp");
+    PathRow dir_row("پوشه:", "dir", "همه فایل‌ها (*)", "/tmp");
     EXPECT_TRUE(dir_row.paths.isEmpty()); // default text does not fill paths
     dir_row.set_value("");
     EXPECT_TRUE(dir_row.paths.isEmpty());
@@ -181,7 +183,7 @@ TEST(Kit, PathRowModes) {
 
 TEST(Kit, NavRailSelection) {
     NavRail rail;
-    rail.add_header("بخشها");
+    rail.add_header("بخش‌ها");
     rail.add_item("📝", "متن");
     rail.add_item("🧰", "ابزار");
     QSignalSpy spy(&rail, &NavRail::currentChanged);
@@ -194,7 +196,7 @@ TEST(Kit, NavRailSelection) {
 }
 
 TEST(Kit, CollapsibleCardRestartsFromZero) {
-    CollapsibleCard card("گزینهها", true, "۳ فعال");
+    CollapsibleCard card("گزینه‌ها", true, "۳ فعال");
     card.add(make_label("محتوا"));
     card.show();
     EXPECT_TRUE(card.header()->text().startsWith(QStringLiteral("⌄")));
@@ -218,4 +220,70 @@ TEST(Kit, RowItemsAndStretch) {
     EXPECT_EQ(layout->stretch(0), 1);
     EXPECT_EQ(layout->spacing(), 4);
     EXPECT_NE(layout->itemAt(1)->spacerItem(), nullptr);
+}
+
+TEST(Kit, ShortToastUsesItsWidthBeforeWrapping) {
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    const QString sentence = QStringLiteral(
+        "نتیجه در کلیپ‌بورد کپی شد و تا سی ثانیه دیگر پاک می‌شود");
+    Toast* toast = Toast::show_message(&window, sentence, Tone::Info, 60000);
+    test::settle(20);
+    ASSERT_NE(toast, nullptr);
+    QLabel* text = nullptr;
+    for (QLabel* label : toast->findChildren<QLabel*>())
+        if (label->text() == sentence)
+            text = label;
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(toast->width(), 560);
+    EXPECT_LT(text->height(), 2 * text->fontMetrics().lineSpacing()) << "one line, not three";
+    // A long text wraps at the full width.
+    toast = Toast::show_message(&window, sentence + QLatin1Char(' ') + sentence + QLatin1Char(' ') + sentence,
+                                Tone::Info, 60000);
+    test::settle(20);
+    EXPECT_EQ(toast->width(), 560);
+    Toast::dismiss_all();
+}
+
+// The program's own dialogs: themed, Persian buttons, and the master-password prompt can show what was typed.
+TEST(Kit, DialogsHavePersianButtonsAndThePasswordToggle) {
+    dialog_seams::set_noninteractive(false);
+    QStringList buttons;
+    bool hidden_at_first = false, shown_after_toggle = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), QStringLiteral("KitDialog"));
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            buttons << b->text();
+        auto* edit = box->findChild<QLineEdit*>();
+        auto* toggle = box->findChild<QPushButton*>(QStringLiteral("RevealToggle"));
+        ASSERT_TRUE(edit && toggle);
+        hidden_at_first = edit->echoMode() == QLineEdit::Password;
+        toggle->click();
+        shown_after_toggle = edit->echoMode() == QLineEdit::Normal;
+        edit->setText(QStringLiteral("رمز۱۲۳"));
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("تایید"))
+                b->click();
+    });
+    bool ok = false;
+    const QString typed =
+        get_text_input(nullptr, QStringLiteral("باز کردن گاوصندوق"), QStringLiteral("رمز اصلی:"), QString(), &ok, true);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(typed, QStringLiteral("رمز۱۲۳"));
+    EXPECT_TRUE(hidden_at_first);
+    EXPECT_TRUE(shown_after_toggle);
+    EXPECT_TRUE(buttons.contains(QStringLiteral("تایید")) && buttons.contains(QStringLiteral("انصراف")))
+        << buttons.join(',').toStdString();
+
+    QTimer::singleShot(100, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("باشه"))
+                    b->click();
+    });
+    warn(nullptr, QStringLiteral("فایل پیدا نشد."));
+    dialog_seams::set_noninteractive(true);
 }

@@ -1,17 +1,24 @@
+#include "common/locations.h"
+#include "kit/theme/app_look.h"
 #include "kit/theme/glyphs.h"
 #include "kit/theme/stylesheet.h"
 #include "kit/theme/theme.h"
-#include "common/locations.h"
+#include "kit/widgets/kit.h"
+#include "tests/support/gui_support.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
 
 TEST(Theme, MixAndAlpha) {
-    EXPECT_EQ(mix("#000000", "#FFFFFF", 0.5), QStringLiteral("#808080")); // 127.5 -> 128 (even)
+    EXPECT_EQ(mix("#000000", "#FFFFFF", 0.5), QStringLiteral("#808080"));  // 127.5 -> 128 (even)
     EXPECT_EQ(mix("#000000", "#020202", 0.25), QStringLiteral("#000000")); // 0.5 -> 0 (even)
     EXPECT_EQ(mix("#5A54D8", "#FFFFFF", 2.0), QStringLiteral("#FFFFFF"));  // ratio clamped
     EXPECT_EQ(mix("#5a54d8", "#FFFFFF", -1), QStringLiteral("#5A54D8"));
@@ -57,7 +64,8 @@ TEST(Theme, HtmlEscape) {
 TEST(Theme, GlyphFilesAreNamedByTheKeyDigest) {
     const QString path = glyph_path("down", "#47464F", 16);
     ASSERT_FALSE(path.isEmpty());
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("v2-down-#47464F-16", QCryptographicHash::Md5).toHex());
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash("v2-down-#47464F-16", QCryptographicHash::Md5).toHex());
     EXPECT_EQ(QFileInfo(path).fileName(), md5 + ".png");
     EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).path() + "/" + md5 + "@2x.png"));
     EXPECT_EQ(QImage(path).size(), QSize(16, 16));
@@ -66,4 +74,45 @@ TEST(Theme, GlyphFilesAreNamedByTheKeyDigest) {
     QFile::remove(path);
     EXPECT_EQ(glyph_path("down", "#47464F", 16), path);
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// Rounded buttons stay rounded at the smallest text size: Qt draws no rounding at all once the radius passes
+// half the height.
+TEST(Theme, PillButtonsKeepTheirRoundingAtEveryHeight) {
+    const int saved = THEME.font_percent;
+    for (int percent : {70, 100, 170}) {
+        THEME.set_font_percent(percent);
+        for (ButtonKind kind : {ButtonKind::Filled, ButtonKind::Tonal, ButtonKind::Success, ButtonKind::Fab}) {
+            QWidget host;
+            QPushButton* button = make_button(QStringLiteral("ذخیره"), kind);
+            button->setParent(&host);
+            button->move(10, 10);
+            button->resize(button->sizeHint());
+            host.resize(button->width() + 20, button->height() + 20);
+            host.show();
+            test::settle(5);
+            // The host's picture: a widget's own grab fills its whole rectangle with its background.
+            const QImage image = host.grab().toImage();
+            const QRgb corner = image.pixel(11, 11), middle = image.pixel(10 + button->width() / 2, 12);
+            EXPECT_NE(corner, middle) << "square corners at " << percent << "% for kind " << int(kind) << ", height "
+                                      << button->height();
+        }
+    }
+    THEME.set_font_percent(saved);
+}
+
+TEST(Theme, TextBoxesUseTheAppFontAndMutedPlaceholders) {
+    QTextEdit edit;
+    use_app_font(&edit, 12);
+    edit.ensurePolished();
+    EXPECT_EQ(edit.font().pointSize(), app_font(12).pointSize());
+    QLineEdit line;
+    line.ensurePolished();
+    EXPECT_NE(line.palette().color(QPalette::PlaceholderText), line.palette().color(QPalette::Text));
+    EXPECT_EQ(line.palette().color(QPalette::PlaceholderText), QColor(THEME.p.outline));
+}
+
+TEST(Theme, QtTextsArePersian) {
+    EXPECT_TRUE(install_qt_translations());
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }

@@ -6,7 +6,10 @@
 #include "tests/support/gui_support.h"
 #include "tests/support/qstring_printer.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QSet>
+#include <algorithm>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,8 +51,8 @@ TEST_F(ToolboxTest, RegistryHasTwentyEightToolsInSixCategories) {
 TEST_F(ToolboxTest, SearchNormalisesSpacingLettersAndDigits) {
     const QStringList pdf = titles_for("pdf");
     EXPECT_GE(pdf.size(), 9);
-    EXPECT_EQ(titles_for(QStringLiteral("پی دی اف")), titles_for(QStringLiteral("پیدیاف")));
-    EXPECT_EQ(titles_for(QStringLiteral("پی\u200cدی\u200cاف")), titles_for(QStringLiteral("پیدیاف")));
+    EXPECT_EQ(titles_for(QStringLiteral("پی دی اف")), titles_for(QStringLiteral("پی‌دی‌اف")));
+    EXPECT_EQ(titles_for(QStringLiteral("پی\u200cدی\u200cاف")), titles_for(QStringLiteral("پی‌دی‌اف")));
     // Arabic kaf and yeh find what the Persian letters find.
     EXPECT_EQ(titles_for(QStringLiteral("كلاژ")), titles_for(QStringLiteral("کلاژ")));
     EXPECT_EQ(titles_for(QStringLiteral("تبديل تاريخ")), titles_for(QStringLiteral("تبدیل تاریخ")));
@@ -59,7 +62,7 @@ TEST_F(ToolboxTest, SearchNormalisesSpacingLettersAndDigits) {
 }
 
 TEST_F(ToolboxTest, FilesChipShowsExactlyTheTwoFileTools) {
-    tb->category_chips.at(4)->click(); // "📁 فایلها"
+    tb->category_chips.at(4)->click(); // "📁 فایل‌ها"
     EXPECT_EQ(tb->category_chips.at(4)->text(), CAT_FILES);
     EXPECT_EQ(tb->_visible_tool_ids, (QStringList{"batch_rename", "organize"}));
 }
@@ -85,8 +88,7 @@ TEST_F(ToolboxTest, ColumnsFollowTheGridWidth) {
 TEST_F(ToolboxTest, RecentToolsNewestFirstAndLimited) {
     for (const char* id : {"date_converter", "unit_converter", "number_words", "password_generator", "collage"})
         tb->open_tool(QString::fromLatin1(id));
-    EXPECT_EQ(tb->_recent_tool_ids,
-              (QStringList{"collage", "password_generator", "number_words", "unit_converter"}));
+    EXPECT_EQ(tb->_recent_tool_ids, (QStringList{"collage", "password_generator", "number_words", "unit_converter"}));
     tb->open_tool(QStringLiteral("number_words"));
     EXPECT_EQ(tb->_recent_tool_ids.first(), QStringLiteral("number_words"));
     EXPECT_EQ(tb->_recent_tool_ids.size(), 4);
@@ -101,12 +103,13 @@ TEST_F(ToolboxTest, RecentToolsNewestFirstAndLimited) {
 TEST_F(ToolboxTest, DamagedRecentSettingGivesAnEmptyList) {
     for (const char* v : {"", "not json", "{\"a\":1}", "42", "[\"no_such_tool\", 7]"})
         EXPECT_TRUE(ToolboxPage::parse_recent_tools(QString::fromLatin1(v)).isEmpty()) << v;
-    EXPECT_EQ(ToolboxPage::parse_recent_tools(
-                  QStringLiteral("[\"line\",\"logo\",\"collage\",\"organize\",\"finglish\"]"))
-                  .size(),
-              4);
+    EXPECT_EQ(
+        ToolboxPage::parse_recent_tools(QStringLiteral("[\"line\",\"logo\",\"collage\",\"organize\",\"finglish\"]"))
+            .size(),
+        4);
     // Lists stored by older versions hold titles, also without their non-joiners.
-    EXPECT_EQ(ToolboxPage::parse_recent_tools(QStringLiteral("[\"مبدل واحدها\",\"جستوجو و جایگزینی متن\"]")),
+    EXPECT_EQ(ToolboxPage::parse_recent_tools(
+                  QStringLiteral("[\"مبدل واحدها\",\"جست‌وجو و جایگزینی متن\"]")),
               (QStringList{"unit_converter", "find_replace"}));
 }
 
@@ -130,9 +133,56 @@ TEST_F(ToolboxTest, UnknownIdDoesNothing) {
 
 TEST_F(ToolboxTest, ToolPageChangesAreAnnouncedById) {
     QStringList announced;
-    QObject::connect(&window->events(), &AppEvents::tool_page_changed,
-                     [&](const QString& id) { announced << id; });
+    QObject::connect(&window->events(), &AppEvents::tool_page_changed, [&](const QString& id) { announced << id; });
     tb->open_tool(QStringLiteral("unit_converter"));
     tb->show_catalogue();
     EXPECT_EQ(announced, (QStringList{"unit_converter", QString()}));
+}
+
+// Shrinking or growing the window gives the grid as many equal columns as fit, none left empty, every card
+// at its full height.
+TEST_F(ToolboxTest, GridReflowsAfterEveryResize) {
+    const std::pair<QSize, QSize> resizes[] = {
+        {QSize(1920, 1080), QSize(1024, 700)},
+        {QSize(1230, 800), QSize(1024, 700)},
+        {QSize(1024, 700), QSize(1920, 1080)},
+    };
+    for (const auto& [from, to] : resizes) {
+        for (const QSize& size : {from, to}) {
+            window->resize(size);
+            test::settle(60);
+        }
+        const int columns = tb->_tool_grid_columns;
+        EXPECT_EQ(columns, tb->column_count()) << to.width();
+        EXPECT_LE(tb->tool_grid_host->width(), tb->tool_grid_host->parentWidget()->width()) << to.width();
+        QSet<int> used_columns, widths;
+        for (int i = 0; i < tb->_visible_tool_ids.size(); ++i) {
+            QPushButton* card = tb->_tool_cards.value(tb->_visible_tool_ids[i]);
+            used_columns.insert(i % columns);
+            widths.insert(card->width());
+            EXPECT_GE(card->height(), ToolboxPage::TOOL_CARD_MIN_HEIGHT) << tb->_visible_tool_ids[i].toStdString();
+            EXPECT_GE(card->width(), 180) << to.width();
+        }
+        EXPECT_EQ(used_columns.size(), columns) << to.width();
+        const auto [low, high] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LE(*high - *low, 2) << "unequal columns at " << to.width();
+        EXPECT_NEAR(tb->tool_grid->cellRect(0, columns - 1).right() - tb->tool_grid->cellRect(0, 0).left(),
+                    tb->tool_grid_host->width(), 40)
+            << "a column left empty at " << to.width();
+    }
+}
+
+TEST_F(ToolboxTest, ToolsWithoutAPageAreMarkedComingSoon) {
+    for (const ToolDef& def : tb->tool_defs) {
+        QPushButton* card = tb->_tool_cards.value(def.id);
+        const bool coming = ToolboxPage::tool_is_coming(def);
+        EXPECT_EQ(coming, !def.builder || tools_not_built_yet().contains(def.id)) << def.id.toStdString();
+        EXPECT_EQ(card->property("coming").toBool(), coming) << def.id.toStdString();
+        QStringList texts;
+        for (QLabel* label : card->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(def.title)) << def.id.toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("به\u200cزودی")), coming) << def.id.toStdString();
+    }
+    EXPECT_FALSE(ToolboxPage::tool_is_coming(*find_tool(QStringLiteral("date_converter"))));
 }

@@ -157,7 +157,7 @@ TEST(NumberCommand, ReadsWordsOnePerLine) {
     EXPECT_EQ(r.out, QStringLiteral("25000000\n-12.5\n0.25\n"));
     r = run_cli({"number", "-"}, q("یک هزار میلیارد\nسی و پنج کیلو\nهزار\n").toUtf8());
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, q("1000000000000\nخطا: «کیلو» یک عدد فارسی شناختهشده نیست\n1000\n"));
+    EXPECT_EQ(r.out, q("1000000000000\nخطا: «کیلو» یک عدد فارسی شناخته‌شده نیست\n1000\n"));
     EXPECT_EQ(run_cli({"number"}).exit_code, 2);
     EXPECT_TRUE(run_cli({"number", "--help"}).out.contains(q("حروف")));
 }

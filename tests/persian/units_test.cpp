@@ -133,6 +133,14 @@ TEST(Units, PageView) {
     view = unit_conversion_view(q("انرژی"), q("100"), q("ژول"), q("ژول"));
     EXPECT_TRUE(view.rows[6].second.contains(QLatin1Char('e'))); // electron-volts in scientific form
 
+    // Negative values read with the minus sign first inside Persian text; the copied value stays a plain number.
+    view = unit_conversion_view(q("دما"), q("-40"), q("سلسیوس"), q("فارنهایت"));
+    const QString minus40 = QStringLiteral("\u200f\u200e\u2212۴۰\u200e");
+    EXPECT_EQ(view.label, minus40 + q(" سلسیوس  =  ") + minus40 + q(" فارنهایت"));
+    EXPECT_EQ(view.result_text, q("-۴۰ فارنهایت"));
+    EXPECT_EQ(view.rows[0].second, minus40);
+    EXPECT_EQ(view.rows[2].second, q("۲۳۳.۱۵"));
+
     for (const QString& bad : {q("abc"), QString(400, QLatin1Char('9'))}) {
         view = unit_conversion_view(q("طول"), bad, q("متر"), q("متر"));
         EXPECT_FALSE(view.valid);

@@ -1,6 +1,7 @@
 #include "tests/support/gui_support.h"
 
 #include "kit/theme/theme.h"
+#include "kit/theme/app_look.h"
 #include "kit/widgets/dialogs.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ void isolate_user_folders() {
 
 void prepare_application() {
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    install_qt_translations();
     QFont font(load_app_font());
     font.setPointSize(10);
     QApplication::setFont(font);

@@ -315,8 +315,8 @@ const std::vector<Scene>& scenes() {
                  QMetaObject::invokeMethod(page->findChild<QPushButton*>("CardHeader"), "click");
                  page->findChild<QObject*>("date_text_spelled")->setProperty("checked", true);
                  page->findChild<QObject*>("date_text_input")
-                     ->setProperty("plainText", QStringLiteral("جلسه بعدی 1404/6/12 برگزار میشود؛ قرارداد در ۱۴۰۳/۱۲/۳۰ "
-                                                               "امضا شد و نسخه 12.5.3 تغییری نمیکند."));
+                     ->setProperty("plainText", QStringLiteral("جلسه بعدی 1404/6/12 برگزار می‌شود؛ قرارداد در ۱۴۰۳/۱۲/۳۰ "
+                                                               "امضا شد و نسخه 12.5.3 تغییری نمی‌کند."));
                  QMetaObject::invokeMethod(page, "run_convert_dates_in_text");
                  test::settle(300);
                  for (QWidget* p = page; p; p = p->parentWidget()) {
@@ -394,7 +394,7 @@ const std::vector<Scene>& scenes() {
              w.open_tool(VAULT_TOOL_ID);
              auto* dialog = new NewMasterDialog(
                  QStringLiteral("ساخت گاوصندوق"),
-                 QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل ۸ نویسه). همه رمزهای ذخیرهشده فقط با همین رمز باز میشوند."),
+                 QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل ۸ نویسه). همه رمزهای ذخیره‌شده فقط با همین رمز باز می‌شوند."),
                  &w);
              dialog->password_edit->setText(QStringLiteral("kooh-darya"));
              dialog->setWindowFlags(Qt::Widget); // drawn inside the window for the picture

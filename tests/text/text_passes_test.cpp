@@ -252,6 +252,15 @@ TEST(FixPunctuationSpacing, AddressesAndNamesAreLeftAlone) {
                      {"نسخه v1.2.3 آمد", "نسخه v1.2.3 آمد"},
                      {"site.ir.", "site.ir."},
                      {"گزارش ،report.final.docx", "گزارش، report.final.docx"},
+                     // Persian file names with a Latin extension stay whole.
+                     {"فایل گزارش.pdf را ببین", "فایل گزارش.pdf را ببین"},
+                     {"(گزارش_۱۴۰۳.xlsx)", "(گزارش_۱۴۰۳.xlsx)"},
+                     {"نامه\u200cها.DOCX،بعدی", "نامه\u200cها.DOCX، بعدی"},
+                     {"گزارش.pdf.", "گزارش.pdf."},
+                     // A sentence that ends before a Latin word is not a file name.
+                     {"تمام شد.The end", "تمام شد. The end"},
+                     {"تمام شد.پایان", "تمام شد. پایان"},
+                     {"پایان.pdfها", "پایان. pdfها"},
                  });
 }
 

@@ -160,7 +160,7 @@ TEST(TextCleanFields, VocabularyIsConsistent) {
     EXPECT_EQ(QString::fromLatin1(TEXT_CLEAN_FIELDS.back().key), QStringLiteral("collapse_blank_lines"));
     EXPECT_EQ(QString::fromLatin1(TEXT_CLEAN_FIELDS[15].key), QStringLiteral("trim_lines"));
     EXPECT_EQ(QString::fromUtf8(TEXT_CLEAN_FIELDS[13].tooltip_utf8),
-              QStringLiteral("انواع \" “ ” ‘ ’ به گیومه فارسی « » تبدیل میشوند."));
+              QStringLiteral("انواع \" “ ” ‘ ’ به گیومه فارسی « » تبدیل می‌شوند."));
 }
 
 TEST(TextCleanFields, SettingAnOptionSwitchesItsPartnerOff) {

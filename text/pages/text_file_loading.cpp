@@ -21,7 +21,7 @@ bool _open_text_file_into(QTextEdit* target, const QString& title) {
 }
 
 bool _load_text_file_into(QTextEdit* target, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = ltr_isolate(QFileInfo(path).fileName()); // "report.pdf" keeps its order in Persian text
     QString text;
     try {
         text = load_text_document(path);

@@ -1,4 +1,5 @@
 #include "text/pages/text_page.h"
+#include "kit/theme/app_look.h"
 
 #include "kit/services.h"
 #include "kit/settings.h"
@@ -32,11 +33,11 @@ static QString number_text(int n) { return persianize_digits(QString::number(n))
 
 TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app) {
     QVBoxLayout* layout = _page_shell(
-        this, QStringLiteral("✨ پاکسازی حرفهای متن فارسی"),
-        QStringLiteral("متن را بچسبانید؛ خروجی تمیزشده همان لحظه ساخته میشود. گزینهها را از دکمه زیر باز کنید."));
+        this, QStringLiteral("✨ پاکسازی حرف‌های متن فارسی"),
+        QStringLiteral("متن را بچسبانید؛ خروجی تمیزشده همان لحظه ساخته می‌شود. گزینه‌ها را از دکمه زیر باز کنید."));
 
     // Options card: one column of check boxes per group, three groups a row, then the presets.
-    text_options_card = new CollapsibleCard(QStringLiteral("گزینههای پاکسازی"), false);
+    text_options_card = new CollapsibleCard(QStringLiteral("گزینه‌های پاکسازی"), false);
     QHash<QString, QCheckBox*> boxes;
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
@@ -84,16 +85,16 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     auto* input_card = new Card(QStringLiteral("متن ورودی"));
     input_edit = new TextDropEdit;
     input_edit->setLayoutDirection(Qt::RightToLeft);
-    input_edit->setFont(app_font(12));
+    use_app_font(input_edit, 12);
     input_edit->setMinimumHeight(170);
-    input_edit->setPlaceholderText(QStringLiteral("متن خود را اینجا بنویسید، از کلیپبورد وارد کنید، یا یک فایل txt / md / docx را روی همین کادر بکشید..."));
-    text_big_banner = new Banner(QStringLiteral("متن بزرگ است — پیشنمایش با کمی تاخیر ساخته میشود تا تایپ کند نشود."), Tone::Info);
+    input_edit->setPlaceholderText(QStringLiteral("متن خود را اینجا بنویسید، از کلیپ‌بورد وارد کنید، یا یک فایل txt / md / docx را روی همین کادر بکشید..."));
+    text_big_banner = new Banner(QStringLiteral("متن بزرگ است — پیش‌نمایش با کمی تاخیر ساخته می‌شود تا تایپ کند نشود."), Tone::Info);
     text_big_banner->hide();
     input_card->add({input_edit, text_big_banner});
     QPushButton* clear_btn = make_button(QStringLiteral("پاک کردن ورودی"), ButtonKind::Text);
-    QPushButton* links_btn = make_button(QStringLiteral("🔗 حذف هایپرلینکها"), ButtonKind::Outlined,
-                                         QStringLiteral("حذف سریع تمام هایپرلینکها و آدرسهای اینترنتی از متن ورودی"));
-    QPushButton* paste_btn = make_button(QStringLiteral("📋 ورود از کلیپبورد"), ButtonKind::Outlined);
+    QPushButton* links_btn = make_button(QStringLiteral("🔗 حذف هایپرلینک‌ها"), ButtonKind::Outlined,
+                                         QStringLiteral("حذف سریع تمام هایپرلینک‌ها و آدرس‌های اینترنتی از متن ورودی"));
+    QPushButton* paste_btn = make_button(QStringLiteral("📋 ورود از کلیپ‌بورد"), ButtonKind::Outlined);
     QPushButton* open_btn = make_button(QStringLiteral("📂 باز کردن فایل"), ButtonKind::Outlined,
                                         QStringLiteral("باز کردن فایل txt، md، csv یا docx  (Ctrl+O)"));
     for (QPushButton* b : {clear_btn, links_btn, paste_btn, open_btn})
@@ -105,14 +106,14 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     connect(input_edit, &TextDropEdit::fileDropped, this, [this](const QString& path) { _load_text_file_into(input_edit, path); });
     connect(input_edit, &QTextEdit::textChanged, this, &TextPage::schedule_output_update);
 
-    auto* output_card = new Card(QStringLiteral("متن پردازششده"));
+    auto* output_card = new Card(QStringLiteral("متن پردازش‌شده"));
     output_edit = new QTextEdit;
     output_edit->setReadOnly(true);
     output_edit->setAcceptRichText(false);
     output_edit->setLayoutDirection(Qt::RightToLeft);
-    output_edit->setFont(app_font(12));
+    use_app_font(output_edit, 12);
     output_edit->setMinimumHeight(170);
-    output_edit->setPlaceholderText(QStringLiteral("نسخه پاکسازیشده اینجا نمایش داده میشود..."));
+    output_edit->setPlaceholderText(QStringLiteral("نسخه پاکسازی‌شده اینجا نمایش داده می‌شود..."));
     output_card->add(output_edit);
     splitter->addWidget(input_card);
     splitter->addWidget(output_card);
@@ -123,7 +124,7 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     text_stats_row = new QHBoxLayout;
     text_stats_row->setSpacing(10);
     const std::pair<const char*, const char*> tiles[] = {
-        {"words", "کلمات"}, {"chars", "نویسهها"}, {"lines", "خطوط"}, {"changed", "نویسه تغییریافته"}};
+        {"words", "کلمات"}, {"chars", "نویسه‌ها"}, {"lines", "خطوط"}, {"changed", "نویسه تغییریافته"}};
     for (const auto& [key, caption] : tiles) {
         auto* tile = new StatTile(QString::fromUtf8(caption));
         text_stat_tiles.insert(QString::fromLatin1(key), tile);
@@ -134,7 +135,7 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     QPushButton* copy_btn = make_button(QStringLiteral("✅ کپی خروجی"), ButtonKind::Filled);
     QPushButton* copy_clear_btn = make_button(QStringLiteral("کپی و پاک کردن"), ButtonKind::Success);
     QPushButton* move_btn = make_button(QStringLiteral("⟲ خروجی ← ورودی"), ButtonKind::Outlined,
-                                        QStringLiteral("نتیجه را بهجای متن ورودی بگذار تا یک مرحله دیگر پردازش شود"));
+                                        QStringLiteral("نتیجه را به‌جای متن ورودی بگذار تا یک مرحله دیگر پردازش شود"));
     QPushButton* save_btn = make_button(QStringLiteral("💾 ذخیره در فایل"), ButtonKind::Outlined);
     connect(copy_btn, &QPushButton::clicked, this, &TextPage::copy_output);
     connect(copy_clear_btn, &QPushButton::clicked, this, &TextPage::copy_output_and_clear);
@@ -264,14 +265,14 @@ void TextPage::remove_input_hyperlinks() {
         return;
     }
     input_edit->setPlainText(remove_hyperlinks(text));
-    app_.set_status(QStringLiteral("هایپرلینکها از متن حذف شدند (متن لینک باقی ماند)"));
-    Toast::show_message(this, QStringLiteral("هایپرلینکها با موفقیت حذف شدند"));
+    app_.set_status(QStringLiteral("هایپرلینک‌ها از متن حذف شدند (متن لینک باقی ماند)"));
+    Toast::show_message(this, QStringLiteral("هایپرلینک‌ها با موفقیت حذف شدند"));
 }
 
 void TextPage::paste_from_clipboard() {
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) {
-        Toast::show_message(this, QStringLiteral("کلیپبورد خالی است"), Tone::Warn);
+        Toast::show_message(this, QStringLiteral("کلیپ‌بورد خالی است"), Tone::Warn);
         return;
     }
     input_edit->setPlainText(text);
@@ -310,7 +311,7 @@ void TextPage::save_output_to_file() {
     if (_output_missing())
         return;
     const QString path = get_save_file_name(window(), QStringLiteral("ذخیره متن"),
-                                            QDir(DESKTOP()).filePath(QStringLiteral("متن-پاکسازیشده.txt")),
+                                            QDir(DESKTOP()).filePath(QStringLiteral("متن-پاکسازی‌شده.txt")),
                                             QStringLiteral("فایل متنی (*.txt)"));
     if (path.isEmpty())
         return;

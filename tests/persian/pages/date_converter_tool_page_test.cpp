@@ -18,7 +18,7 @@ using namespace tavindo;
 
 namespace {
 
-const QString NO_RESULT = QStringLiteral("نتیجه اینجا نمایش داده میشود");
+const QString NO_RESULT = QStringLiteral("نتیجه اینجا نمایش داده می‌شود");
 
 class DateConverterToolPageTest : public test::PageTest<DateConverterToolPage> {
 protected:

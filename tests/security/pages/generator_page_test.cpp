@@ -121,14 +121,14 @@ TEST_F(GeneratorPageTest, CopiesThroughTheClipboardGuard) {
     page->pw_copy_btn->click();
     EXPECT_EQ(clipboard_text(), page->pw_output->text());
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(KDE_PASSWORD_HINT_FORMAT));
-    EXPECT_EQ(last_toast().first, QStringLiteral("رمز عبور کپی شد — ۳۰ ثانیه بعد از کلیپبورد پاک میشود"));
+    EXPECT_EQ(last_toast().first, QStringLiteral("رمز عبور کپی شد — ۳۰ ثانیه بعد از کلیپ‌بورد پاک می‌شود"));
 
     page->pw_copy_all_btn->click();
     QStringList all;
     for (int i = 0; i < 3; ++i)
         all << page->pw_list->item(i)->text();
     EXPECT_EQ(clipboard_text(), all.join(QLatin1Char('\n')));
-    EXPECT_EQ(last_toast().first, QStringLiteral("۳ رمز کپی شد — ۳۰ ثانیه بعد از کلیپبورد پاک میشود"));
+    EXPECT_EQ(last_toast().first, QStringLiteral("۳ رمز کپی شد — ۳۰ ثانیه بعد از کلیپ‌بورد پاک می‌شود"));
     EXPECT_TRUE(page->session().clipboard->pending());
 }
 

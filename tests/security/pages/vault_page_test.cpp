@@ -76,7 +76,7 @@ protected:
 TEST_F(VaultPageTest, FirstOpenCreatesTheVaultAfterTheMasterPasswordChecks) {
     build();
     EXPECT_EQ(page->vault_status_label->text(),
-              QStringLiteral("گاوصندوقی ساخته نشده است. با اولین «باز کردن»، یک رمز اصلی انتخاب میکنید."));
+              QStringLiteral("گاوصندوقی ساخته نشده است. با اولین «باز کردن»، یک رمز اصلی انتخاب می‌کنید."));
 
     page->vault_unlock_btn->click(); // dialog cancelled
     EXPECT_FALSE(app.vault().exists());
@@ -104,8 +104,8 @@ TEST_F(VaultPageTest, FirstOpenCreatesTheVaultAfterTheMasterPasswordChecks) {
     EXPECT_TRUE(app.vault().is_unlocked());
     EXPECT_EQ(last_toast().first, QStringLiteral("گاوصندوق باز شد"));
     EXPECT_EQ(page->vault_status_label->text(),
-              persianize_digits(QStringLiteral("🔓 باز است — 0 رمز ذخیرهشده\nمحل فایل: ") + QChar(0x2066) +
-                                QDir::toNativeSeparators(app.vault().path()) + QChar(0x2069)));
+              QStringLiteral("🔓 باز است — ۰ رمز ذخیره‌شده\nمحل فایل: ") + QChar(0x2066) +
+                  QDir::toNativeSeparators(app.vault().path()) + QChar(0x2069)); // the path keeps its own digits
     EXPECT_TRUE(page->session().idle_timer->isActive());
 
     PasswordVault reread(app.vault().path());
@@ -193,7 +193,7 @@ TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
     select_row(0);
     page->vault_copy_btn->click();
     EXPECT_EQ(clipboard_text(), long_password);
-    EXPECT_EQ(last_toast().first, QStringLiteral("رمز کپی شد — ۳۰ ثانیه بعد از کلیپبورد پاک میشود"));
+    EXPECT_EQ(last_toast().first, QStringLiteral("رمز کپی شد — ۳۰ ثانیه بعد از کلیپ‌بورد پاک می‌شود"));
 
     select_row(0);
     dialog_seams::set_next_answer(false);
@@ -332,7 +332,7 @@ TEST_F(VaultPageTest, IdleLockFollowsTheStoredMinutes) {
     session.idle_ms_per_minute = 20;
     session._touch_vault_activity();
     ASSERT_TRUE(wait_until([&] { return !app.vault().is_unlocked(); }));
-    EXPECT_EQ(last_toast().first, QStringLiteral("گاوصندوق برای امنیت قفل شد (بیکاری)"));
+    EXPECT_EQ(last_toast().first, QStringLiteral("گاوصندوق برای امنیت قفل شد (بی‌کاری)"));
 
     // A value outside the choices shows five minutes but is used as stored.
     app.settings().setValue(QStringLiteral("vault_lock_minutes"), 7);
@@ -346,7 +346,7 @@ TEST_F(VaultPageTest, WaitingTimeGrowsAfterTheThirdFailure) {
     write_vault(app.vault().path(), MASTER, {});
     build();
     VaultSession& session = page->session();
-    const QString waiting = QStringLiteral("به دلیل چند تلاش ناموفق، %1 ثانیه دیگر میتوانید رمز را دوباره وارد کنید.");
+    const QString waiting = QStringLiteral("به دلیل چند تلاش ناموفق، %1 ثانیه دیگر می‌توانید رمز را دوباره وارد کنید.");
 
     // The first three attempts are answered at once (an empty password counts like any other).
     for (const QString& attempt : {QString(""), QStringLiteral("wrong-1"), QStringLiteral("wrong-2")}) {
@@ -394,7 +394,7 @@ TEST_F(VaultPageTest, BackupRestoreAndCsvExport) {
     dialog_seams::set_next_save_path(app.path(QStringLiteral("copy.vault")));
     page->vault_backup_btn->click();
     EXPECT_EQ(file_bytes(app.path(QStringLiteral("copy.vault"))), original);
-    EXPECT_EQ(last_toast().first, QStringLiteral("پشتیبان ذخیره شد — با همان رمز اصلی باز میشود"));
+    EXPECT_EQ(last_toast().first, QStringLiteral("پشتیبان ذخیره شد — با همان رمز اصلی باز می‌شود"));
     EXPECT_TRUE(shown_of(QStringLiteral("save")).last().text.contains(QStringLiteral("passwords-backup-")));
 
     const QString three_path = app.path(QStringLiteral("three.vault"));

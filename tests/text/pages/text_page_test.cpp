@@ -144,7 +144,7 @@ TEST_F(TextPageTest, CopyMoveAndClear) {
     EXPECT_TRUE(page->output_edit->toPlainText().isEmpty());
     QApplication::clipboard()->clear();
     page->paste_from_clipboard();
-    EXPECT_EQ(toast_text(), QStringLiteral("کلیپبورد خالی است"));
+    EXPECT_EQ(toast_text(), QStringLiteral("کلیپ‌بورد خالی است"));
 }
 
 TEST_F(TextPageTest, QuickHyperlinkRemovalKeepsTheLinkText) {
