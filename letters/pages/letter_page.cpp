@@ -1,4 +1,7 @@
 #include "letters/pages/letter_page.h"
+#include "letters/pages/letter_printing.h"
+#include "letters/letter_pages.h"
+#include "letters/letter_docx.h"
 
 #include "letters/letter_render.h"
 
@@ -615,11 +618,6 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     pdf_button = make_button(QStringLiteral("🗎 خروجی پی\u200cدی\u200cاف"), ButtonKind::Filled);
     auto* txt_button = make_button(QStringLiteral("🧾 خروجی متنی"), ButtonKind::Outlined);
     print_button = make_button(QStringLiteral("🖨️ چاپ"), ButtonKind::Outlined);
-    // The Word, PDF and print writers are not part of this version yet.
-    for (QPushButton* soon : {docx_button, pdf_button, print_button}) {
-        soon->setEnabled(false);
-        soon->setToolTip(SOON);
-    }
     auto* history_button = make_button(QStringLiteral("💾 ذخیره در تاریخچه"), ButtonKind::Success);
     auto* copy_button = make_button(QStringLiteral("📋 کپی متن نامه"), ButtonKind::Outlined);
     auto* send_button = make_button(QStringLiteral("📝 ارسال به پردازش متن"), ButtonKind::Outlined,
@@ -1157,23 +1155,37 @@ void LetterPage::_suggested_save(const QString& extension, const QString& filter
     }
 }
 
-void LetterPage::export_letter_docx() {
+void LetterPage::_export_letter_file(const QString& extension, const QString& filter, bool pdf) {
     update_letter_preview();
     if (!_letter_document) {
         Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
         return;
     }
-    Toast::show_message(app_.window_widget(), QStringLiteral("خروجی ورد به\u200cزودی اضافه می\u200cشود"), Tone::Info);
+    QString path;
+    _suggested_save(extension, filter, &path);
+    if (path.isEmpty())
+        return;
+    QStringList warnings;
+    try {
+        const QString written = pdf ? save_letter_pdf(*_letter_document, path, QString(), &warnings)
+                                    : save_letter_docx(*_letter_document, path, QString(), &warnings);
+        Toast::show_message(app_.window_widget(), QStringLiteral("نامه در «%1» ذخیره شد").arg(ltr_isolate(written)));
+        app_.set_status(QStringLiteral("نامه ذخیره شد: ") + ltr_isolate(written));
+    } catch (const UserError& e) {
+        warn(app_.window_widget(), e.message(), QStringLiteral("ذخیره نشد"));
+        return;
+    }
+    // An unreadable letterhead or logo is left out of the file: say which.
+    if (!warnings.isEmpty())
+        warn(app_.window_widget(), warnings.join(QLatin1Char('\n')), QStringLiteral("تصویر خوانده نشد"));
+}
+
+void LetterPage::export_letter_docx() {
+    _export_letter_file(QStringLiteral("docx"), QStringLiteral("سند ورد (*.docx)"), false);
 }
 
 void LetterPage::export_letter_pdf() {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    Toast::show_message(app_.window_widget(), QStringLiteral("خروجی پی\u200cدی\u200cاف به\u200cزودی اضافه می\u200cشود"),
-                        Tone::Info);
+    _export_letter_file(QStringLiteral("pdf"), QStringLiteral("فایل پی‌دی‌اف (*.pdf)"), true);
 }
 
 void LetterPage::print_current_letter() {
@@ -1182,7 +1194,7 @@ void LetterPage::print_current_letter() {
         Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
         return;
     }
-    Toast::show_message(app_.window_widget(), QStringLiteral("چاپ نامه به\u200cزودی اضافه می\u200cشود"), Tone::Info);
+    print_letter(*_letter_document, app_.window_widget());
 }
 
 void LetterPage::export_letter_txt() {

@@ -103,6 +103,7 @@ public:
     void export_letter_pdf();
     void export_letter_txt();
     void print_current_letter();
+    void _export_letter_file(const QString& extension, const QString& filter, bool pdf);
     bool _save_letter_book();
     void append_to_own_text(const QString& text);
     void save_letter_choices();
