@@ -1,22 +1,34 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
+#include "images/image_ops.h"
+#include "images/pages/image_convert_tool_page.h"
+#include "images/pages/image_dialogs.h"
+#include "images/pages/image_format_tool_page.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
+#include "security/pages/qr_generator_tool_page.h"
 #include "security/pages/vault_dialogs.h"
 #include "security/pages/vault_session.h"
-#include "text/pages/text_page.h"
 #include "tests/support/gui_support.h"
+#include "text/pages/text_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
@@ -30,11 +42,45 @@ struct Scene {
 };
 
 QString sample_text() {
-    return QStringLiteral(
-        "سلام   دوستان ، امروز  كتاب ها  را از سايت https://example.com/books?id=12 خريدم .\n"
-        "قيمت هر جلد 125000 ريال بود و  ٣ جلد گرفتم ؛ مجموع  375000 ريال شد !\n\n\n"
-        "\"نويسنده\" گفته است که مي خواهد کتاب هاي بيشتري بنويسد ( شايد سال 1404 ) .\n"
-        "عَلاقه مندان مي توانند به www.example.ir سر بزنند.");
+    return QStringLiteral("سلام   دوستان ، امروز  كتاب ها  را از سايت https://example.com/books?id=12 خريدم .\n"
+                          "قيمت هر جلد 125000 ريال بود و  ٣ جلد گرفتم ؛ مجموع  375000 ريال شد !\n\n\n"
+                          "\"نويسنده\" گفته است که مي خواهد کتاب هاي بيشتري بنويسد ( شايد سال 1404 ) .\n"
+                          "عَلاقه مندان مي توانند به www.example.ir سر بزنند.");
+}
+
+// A landscape picture (sky, sun, hills) written once per run as name in a temporary folder.
+QString sample_picture(const QString& name, int w = 1200, int h = 800, int hue = 200) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QImage image(w, h, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor::fromHsv(hue, 120, 250));
+    sky.setColorAt(1, QColor::fromHsv((hue + 20) % 360, 40, 255));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 200, 60));
+    p.drawEllipse(QPointF(w * 0.72, h * 0.3), h * 0.11, h * 0.11);
+    p.setBrush(QColor(70, 140, 80));
+    p.drawEllipse(QPointF(w * 0.25, h * 1.05), w * 0.55, h * 0.45);
+    p.setBrush(QColor(40, 110, 70));
+    p.drawEllipse(QPointF(w * 0.85, h * 1.1), w * 0.5, h * 0.42);
+    p.end();
+    save_image(Image::from_qimage(image), path, QStringLiteral("JPG"), 90);
+    return path;
+}
+
+// A dialog drawn inside the window for the picture.
+void show_inside(MainWindow& w, QDialog* dialog) {
+    dialog->setParent(&w);
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->adjustSize();
+    dialog->move((w.width() - dialog->width()) / 2, (w.height() - dialog->height()) / 2);
+    elevate(dialog, 40, 8, 90);
+    dialog->show();
 }
 
 const std::vector<Scene>& scenes() {
@@ -110,7 +156,8 @@ const std::vector<Scene>& scenes() {
              w.open_tool(QStringLiteral("number_words"));
              w.findChild<QObject*>("nw_unit")->setProperty("currentIndex", 1);
              w.findChild<QObject*>("nw_input")->setProperty("text", QStringLiteral("۹۸۷۶۵۴۳۲۱۹۸۷۶۵۴۳۲۱٫۲۵"));
-             w.findChild<QObject*>("nw_words_input")->setProperty("text", QStringLiteral("منفی سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال"));
+             w.findChild<QObject*>("nw_words_input")
+                 ->setProperty("text", QStringLiteral("منفی سیصد و بیست هزار و پانصد و بیست و پنج صدم ریال"));
          }},
         {"tool-number-words-reading",
          [](MainWindow& w) {
@@ -157,8 +204,9 @@ const std::vector<Scene>& scenes() {
                  QMetaObject::invokeMethod(page->findChild<QPushButton*>("CardHeader"), "click");
                  page->findChild<QObject*>("date_text_spelled")->setProperty("checked", true);
                  page->findChild<QObject*>("date_text_input")
-                     ->setProperty("plainText", QStringLiteral("جلسه بعدی 1404/6/12 برگزار میشود؛ قرارداد در ۱۴۰۳/۱۲/۳۰ "
-                                                               "امضا شد و نسخه 12.5.3 تغییری نمیکند."));
+                     ->setProperty("plainText",
+                                   QStringLiteral("جلسه بعدی 1404/6/12 برگزار میشود؛ قرارداد در ۱۴۰۳/۱۲/۳۰ "
+                                                  "امضا شد و نسخه 12.5.3 تغییری نمیکند."));
                  QMetaObject::invokeMethod(page, "run_convert_dates_in_text");
                  test::settle(300);
                  for (QWidget* p = page; p; p = p->parentWidget()) {
@@ -236,7 +284,8 @@ const std::vector<Scene>& scenes() {
              w.open_tool(VAULT_TOOL_ID);
              auto* dialog = new NewMasterDialog(
                  QStringLiteral("ساخت گاوصندوق"),
-                 QStringLiteral("یک رمز اصلی انتخاب کنید (حداقل ۸ نویسه). همه رمزهای ذخیرهشده فقط با همین رمز باز میشوند."),
+                 QStringLiteral(
+                     "یک رمز اصلی انتخاب کنید (حداقل ۸ نویسه). همه رمزهای ذخیرهشده فقط با همین رمز باز میشوند."),
                  &w);
              dialog->password_edit->setText(QStringLiteral("kooh-darya"));
              dialog->setWindowFlags(Qt::Widget); // drawn inside the window for the picture
@@ -251,6 +300,65 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PasswordGeneratorToolPage*>();
              page->pw_count_spin->setValue(5);
              page->pw_generate_btn->click();
+         }},
+        {"tool-image-convert",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* page = w.findChild<ImageConvertToolPage*>();
+             page->aspect_combo->setCurrentIndex(2);
+             page->mode_blur->setChecked(true);
+             const QString out = QFileInfo(sample_picture(QStringLiteral("x.jpg"))).absolutePath();
+             const char* names[] = {"سفر شمال.jpg", "IMG_2041.jpg", "جلسه هفتگی.jpg"};
+             int hue = 190;
+             for (const char* name : names) {
+                 const QString src = sample_picture(QString::fromUtf8(name), 900, 600, hue += 40);
+                 page->_on_conversion_finished(
+                     src, convert_to_jpg(src, out + QStringLiteral("/out"), page->current_image_options()));
+             }
+             page->_has_selected_images = true;
+             page->_update_image_controls_enabled();
+             test::settle(100);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->image_list, 0, 20);
+         }},
+        {"dialog-image-crop",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* dialog = new CropDialog(sample_picture(QStringLiteral("منظره.jpg")), 1.0);
+             dialog->crop_slider->setValue(70);
+             show_inside(w, dialog);
+         }},
+        {"dialog-image-preview-blur",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* dialog = new SimplePreviewDialog(sample_picture(QStringLiteral("منظره.jpg")), {9, 16},
+                                                    QStringLiteral("blur"), 50, 100);
+             show_inside(w, dialog);
+         }},
+        {"dialog-image-preview-pad",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* dialog = new SimplePreviewDialog(sample_picture(QStringLiteral("منظره.jpg")), {1, 1},
+                                                    QStringLiteral("pad"), 50, 90, 0.5, 0.5, Rgb{245, 235, 220});
+             show_inside(w, dialog);
+         }},
+        {"tool-image-format",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_format"));
+             auto* page = w.findChild<ImageFormatToolPage*>();
+             page->files_row->set_paths(
+                 {sample_picture(QStringLiteral("سفر شمال.jpg")), sample_picture(QStringLiteral("IMG_2041.jpg"))});
+             page->format_combo->setCurrentText(QStringLiteral("WEBP"));
+         }},
+        {"tool-qr",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("qr_generator"));
+             auto* page = w.findChild<QrGeneratorToolPage*>();
+             page->qr_text->setPlainText(QStringLiteral("https://example.ir/نامه/۱۴۰۳"));
+             page->run_generate_qr();
+             test::settle(100);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->qr_save_btn, 0, 20);
          }},
     };
     return list;
