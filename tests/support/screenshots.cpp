@@ -2,6 +2,9 @@
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
 #include "images/image_ops.h"
+#include "images/pages/collage_tool_page.h"
+#include "images/pages/image_adjust_dialog.h"
+#include "images/pages/image_adjust_tool_page.h"
 #include "images/pages/image_convert_tool_page.h"
 #include "images/pages/image_dialogs.h"
 #include "images/pages/image_format_tool_page.h"
@@ -13,6 +16,7 @@
 #include "security/pages/vault_dialogs.h"
 #include "security/pages/vault_session.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/page_helpers.h"
 #include "text/pages/text_page.h"
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -359,6 +364,38 @@ const std::vector<Scene>& scenes() {
              test::settle(100);
              if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
                  area->ensureWidgetVisible(page->qr_save_btn, 0, 20);
+         }},
+        {"tool-image-adjust",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_adjust"));
+             auto* page = w.findChild<ImageAdjustToolPage*>();
+             page->files_row->set_paths({sample_picture(QStringLiteral("سفر شمال.jpg"))});
+             page->preset_combo->setCurrentIndex(4);
+         }},
+        {"dialog-image-adjust",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_adjust"));
+             auto* dialog = new ImageAdjustDialog(sample_picture(QStringLiteral("منظره.jpg")));
+             dialog->preset_list->setCurrentRow(4);
+             show_inside(w, dialog);
+             test::settle(200);
+             dialog->render_preview();
+         }},
+        {"tool-collage",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("collage"));
+             auto* page = w.findChild<CollageToolPage*>();
+             page->files_row->set_paths({sample_picture(QStringLiteral("c1.jpg"), 900, 600, 200),
+                                         sample_picture(QStringLiteral("c2.jpg"), 600, 900, 260),
+                                         sample_picture(QStringLiteral("c3.jpg"), 800, 800, 320),
+                                         sample_picture(QStringLiteral("c4.jpg"), 900, 600, 20)});
+             page->columns_spin->setValue(2);
+             page->layout_combo->setCurrentIndex(1);
+             page->run_make_collage();
+             test::wait_until([&] { return !page->_collage_image.is_null(); }, 30000);
+             test::settle(100);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->info_label, 0, 20);
          }},
     };
     return list;
