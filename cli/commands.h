@@ -29,6 +29,7 @@ int run_count(const QStringList& args);    // count_command.cpp
 int run_letter(const QStringList& args);   // letter_command.cpp
 int run_pdf(const QStringList& args);      // pdf_command.cpp
 int run_image(const QStringList& args);    // image_command.cpp
+int run_qr(const QStringList& args);       // qr_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

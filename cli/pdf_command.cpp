@@ -548,7 +548,7 @@ int run_op(const Args& a) {
             throw UsageError(QStringLiteral("اندازه باید ۱۶ تا ۳۰۰ باشد."));
         if (a.opacity < 3 || a.opacity > 100)
             throw UsageError(QStringLiteral("شفافیت باید ۳ تا ۱۰۰ باشد."));
-        Rgb color{130, 130, 130};
+        PdfRgb color{130, 130, 130};
         if (!a.color.isEmpty()) {
             const QString hex = a.color.startsWith(QLatin1Char('#')) ? a.color.mid(1) : a.color;
             bool ok = hex.size() == 6;

@@ -88,12 +88,12 @@ QString protect_pdf(const QString& path, const QString& out_path, const QString&
 QString unprotect_pdf(const QString& path, const QString& out_path, const QString& password);
 
 QString watermark_pdf(const QString& path, const QString& out_path, const QString& text, const QList<int>& pages = {},
-                      double angle = 45, int size = 72, Rgb color = {130, 130, 130}, int opacity = 22,
+                      double angle = 45, int size = 72, PdfRgb color = {130, 130, 130}, int opacity = 22,
                       const QString& position = QStringLiteral("مرکز صفحه"), const PdfCallbacks& callbacks = {});
 
 // The watermark picture: PNG bytes of the text drawn on a transparent canvas, rotated `angle` degrees
 // counter-clockwise.
-QByteArray _pdf_watermark_stamp(const QString& text, double angle, int size, Rgb color, int opacity);
+QByteArray _pdf_watermark_stamp(const QString& text, double angle, int size, PdfRgb color, int opacity);
 // Alpha of the stamp for an opacity in percent.
 int _pdf_watermark_alpha(int opacity);
 // Where stamps go on a page whose visible rectangle (y down, as the page is shown) is `page`.

@@ -46,7 +46,7 @@ const QList<PdfRotateChoice>& PDF_ROTATE_CHOICES();
 // centre, top, bottom, tiled
 const QStringList& PDF_WATERMARK_POSITIONS();
 
-struct Rgb {
+struct PdfRgb {
     int r = 255, g = 255, b = 255;
 };
 
@@ -56,7 +56,7 @@ struct ImagesToPdfOptions {
     int dpi = 150;
     double margin_mm = 8.0;
     QString fit = QStringLiteral("کل عکس داخل صفحه"); // beginning with "پرکردن": fill the page and crop
-    Rgb background;
+    PdfRgb background;
     int quality = 88;
 
     ordered_json to_dict() const;

@@ -44,7 +44,7 @@ int _pdf_watermark_alpha(int opacity) {
     return std::clamp(int(std::nearbyint(opacity * 255.0 / 100.0)), 8, 255);
 }
 
-QByteArray _pdf_watermark_stamp(const QString& text, double angle, int size, Rgb color, int opacity) {
+QByteArray _pdf_watermark_stamp(const QString& text, double angle, int size, PdfRgb color, int opacity) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw UserError(QStringLiteral("برای کشیدن متن واترمارک، برنامه باید با بخش گرافیکی Qt اجرا شود."));
     size = std::clamp(size, 1, 2000);
@@ -158,7 +158,7 @@ void stamp_page(fz_context* ctx, pdf_document* doc, pdf_obj* page, pdf_obj* imag
 } // namespace
 
 QString watermark_pdf(const QString& path, const QString& out_path, const QString& text, const QList<int>& pages,
-                      double angle, int size, Rgb color, int opacity, const QString& position,
+                      double angle, int size, PdfRgb color, int opacity, const QString& position,
                       const PdfCallbacks& callbacks) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

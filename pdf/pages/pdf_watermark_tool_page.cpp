@@ -133,7 +133,7 @@ void PdfWatermarkToolPage::run_pdf_watermark() {
     const QList<int> chosen = *pages;
     const double angle = wm_angle->value();
     const int size = wm_size->value(), opacity = wm_opacity->value();
-    const Rgb color{wm_color.red(), wm_color.green(), wm_color.blue()};
+    const PdfRgb color{wm_color.red(), wm_color.green(), wm_color.blue()};
     const QString position = wm_position->currentText();
     auto job = std::make_shared<SingleJob>([=](SingleJob& j) {
         return QVariant(

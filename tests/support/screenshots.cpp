@@ -1,5 +1,20 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
+#include "images/image_ops.h"
+#include "images/pages/collage_tool_page.h"
+#include "images/pages/image_adjust_dialog.h"
+#include "images/pages/image_adjust_tool_page.h"
+#include "images/pages/image_convert_tool_page.h"
+#include "images/pages/image_dialogs.h"
+#include "images/pages/image_format_tool_page.h"
+#include "security/pages/qr_generator_tool_page.h"
+#include "tests/support/page_helpers.h"
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
 #include "analysis/pages/ai_check_page.h"
 #include "common/unicode.h"
 #include "app/toolbox_page.h"
@@ -59,6 +74,41 @@ struct Scene {
     const char* name;
     std::function<void(MainWindow&)> prepare;
 };
+
+// A landscape picture (sky, sun, hills) written once per run as name in a temporary folder.
+QString sample_picture(const QString& name, int w = 1200, int h = 800, int hue = 200) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QImage image(w, h, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor::fromHsv(hue, 120, 250));
+    sky.setColorAt(1, QColor::fromHsv((hue + 20) % 360, 40, 255));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 200, 60));
+    p.drawEllipse(QPointF(w * 0.72, h * 0.3), h * 0.11, h * 0.11);
+    p.setBrush(QColor(70, 140, 80));
+    p.drawEllipse(QPointF(w * 0.25, h * 1.05), w * 0.55, h * 0.45);
+    p.setBrush(QColor(40, 110, 70));
+    p.drawEllipse(QPointF(w * 0.85, h * 1.1), w * 0.5, h * 0.42);
+    p.end();
+    save_image(Image::from_qimage(image), path, QStringLiteral("JPG"), 90);
+    return path;
+}
+
+// A dialog drawn inside the window for the picture.
+void show_inside(MainWindow& w, QDialog* dialog) {
+    dialog->setParent(&w);
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->adjustSize();
+    dialog->move((w.width() - dialog->width()) / 2, (w.height() - dialog->height()) / 2);
+    elevate(dialog, 40, 8, 90);
+    dialog->show();
+}
 
 // A folder on the (isolated) desktop with a few files of several kinds; returns their paths.
 QStringList sample_files(const QString& folder_name) {
@@ -641,6 +691,97 @@ const std::vector<Scene>& scenes() {
              page->save_letter_to_history();
              Toast::dismiss_all();
              scroll_to_end(page->history_table);
+         }},
+        {"tool-image-convert",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* page = w.findChild<ImageConvertToolPage*>();
+             page->aspect_combo->setCurrentIndex(2);
+             page->mode_blur->setChecked(true);
+             const QString out = QFileInfo(sample_picture(QStringLiteral("x.jpg"))).absolutePath();
+             const char* names[] = {"سفر شمال.jpg", "IMG_2041.jpg", "جلسه هفتگی.jpg"};
+             int hue = 190;
+             for (const char* name : names) {
+                 const QString src = sample_picture(QString::fromUtf8(name), 900, 600, hue += 40);
+                 page->_on_conversion_finished(
+                     src, convert_to_jpg(src, out + QStringLiteral("/out"), page->current_image_options()));
+             }
+             page->_has_selected_images = true;
+             page->_update_image_controls_enabled();
+             test::settle(100);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->image_list, 0, 20);
+         }},
+        {"dialog-image-crop",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* dialog = new CropDialog(sample_picture(QStringLiteral("منظره.jpg")), 1.0);
+             dialog->crop_slider->setValue(70);
+             show_inside(w, dialog);
+         }},
+        {"dialog-image-preview-blur",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* dialog = new SimplePreviewDialog(sample_picture(QStringLiteral("منظره.jpg")), {9, 16},
+                                                    QStringLiteral("blur"), 50, 100);
+             show_inside(w, dialog);
+         }},
+        {"dialog-image-preview-pad",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* dialog = new SimplePreviewDialog(sample_picture(QStringLiteral("منظره.jpg")), {1, 1},
+                                                    QStringLiteral("pad"), 50, 90, 0.5, 0.5, Rgb{245, 235, 220});
+             show_inside(w, dialog);
+         }},
+        {"tool-image-format",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_format"));
+             auto* page = w.findChild<ImageFormatToolPage*>();
+             page->files_row->set_paths(
+                 {sample_picture(QStringLiteral("سفر شمال.jpg")), sample_picture(QStringLiteral("IMG_2041.jpg"))});
+             page->format_combo->setCurrentText(QStringLiteral("WEBP"));
+         }},
+        {"tool-qr",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("qr_generator"));
+             auto* page = w.findChild<QrGeneratorToolPage*>();
+             page->qr_text->setPlainText(QStringLiteral("https://example.ir/نامه/۱۴۰۳"));
+             page->run_generate_qr();
+             test::settle(100);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->qr_save_btn, 0, 20);
+         }},
+        {"tool-image-adjust",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_adjust"));
+             auto* page = w.findChild<ImageAdjustToolPage*>();
+             page->files_row->set_paths({sample_picture(QStringLiteral("سفر شمال.jpg"))});
+             page->preset_combo->setCurrentIndex(4);
+         }},
+        {"dialog-image-adjust",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_adjust"));
+             auto* dialog = new ImageAdjustDialog(sample_picture(QStringLiteral("منظره.jpg")));
+             dialog->preset_list->setCurrentRow(4);
+             show_inside(w, dialog);
+             test::settle(200);
+             dialog->render_preview();
+         }},
+        {"tool-collage",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("collage"));
+             auto* page = w.findChild<CollageToolPage*>();
+             page->files_row->set_paths({sample_picture(QStringLiteral("c1.jpg"), 900, 600, 200),
+                                         sample_picture(QStringLiteral("c2.jpg"), 600, 900, 260),
+                                         sample_picture(QStringLiteral("c3.jpg"), 800, 800, 320),
+                                         sample_picture(QStringLiteral("c4.jpg"), 900, 600, 20)});
+             page->columns_spin->setValue(2);
+             page->layout_combo->setCurrentIndex(1);
+             page->run_make_collage();
+             test::wait_until([&] { return !page->_collage_image.is_null(); }, 30000);
+             test::settle(100);
+             if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
+                 area->ensureWidgetVisible(page->info_label, 0, 20);
          }},
     };
     return list;

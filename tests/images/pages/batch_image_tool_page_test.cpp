@@ -1,0 +1,92 @@
+#include "images/image_ops.h"
+#include "images/pages/batch_image_tool_page.h"
+#include "kit/jobs/jobs.h"
+#include "kit/widgets/controls.h"
+#include "tests/images/image_test_util.h"
+#include "tests/persian/pages/page_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using namespace tavindo;
+
+namespace {
+
+class BatchImagePageTest : public test::PageTest<BatchImageToolPage> {
+protected:
+    void SetUp() override {
+        test::PageTest<BatchImageToolPage>::SetUp();
+        out = window->path(QStringLiteral("out"));
+        page->output_row->set_value(out);
+    }
+    QString picture(const QString& name, const QString& fmt, int w = 40, int h = 30) {
+        const QString path = window->path(name);
+        save_image(test::noise(w, h), path, fmt, 90);
+        return path;
+    }
+    bool finished() {
+        return test::wait_until([&] { return !page->runner->busy(); });
+    }
+    QString out;
+};
+
+TEST_F(BatchImagePageTest, BaseNameNumbersTheOutputsInListOrder) {
+    page->files_row->set_paths({picture(QStringLiteral("z.png"), QStringLiteral("PNG")),
+                                picture(QStringLiteral("a.png"), QStringLiteral("PNG")),
+                                picture(QStringLiteral("m.png"), QStringLiteral("PNG"))});
+    page->batch_name_pattern->setText(QStringLiteral(" سفر "));
+    page->batch_start_number->setValue(7);
+    page->batch_digits->setValue(3);
+    page->batch_format_combo->setCurrentText(QStringLiteral("JPG"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    for (const char* name : {"سفر-007.jpg", "سفر-008.jpg", "سفر-009.jpg"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QString::fromUtf8(name)))) << name;
+    EXPECT_EQ(page->status_label->text(), QStringLiteral("۳ عکس پردازش و در «%1» ذخیره شد").arg(out));
+}
+
+TEST_F(BatchImagePageTest, NothingChosenReencodesUnderTheOwnNameAndFormat) {
+    page->batch_resize_combo->setCurrentIndex(0); // no change
+    page->files_row->set_paths({picture(QStringLiteral("a.webp"), QStringLiteral("WEBP")),
+                                picture(QStringLiteral("b.jpeg"), QStringLiteral("JPG"))});
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    const Image a = open_image(QDir(out).filePath(QStringLiteral("a.webp")));
+    EXPECT_EQ(a.width(), 40);
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("b.jpg"))));
+}
+
+TEST_F(BatchImagePageTest, ResizesAndIgnoresTheTargetSizeForPng) {
+    page->files_row->set_paths({picture(QStringLiteral("big.jpg"), QStringLiteral("JPG"), 400, 200)});
+    page->batch_width_spin->setValue(100);
+    page->batch_height_spin->setValue(100);
+    page->batch_format_combo->setCurrentText(QStringLiteral("PNG"));
+    page->batch_target_kb->setValue(1);
+    page->batch_wm_text->setText(QStringLiteral("تاویندو"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    const Image written = open_image(QDir(out).filePath(QStringLiteral("big.png")));
+    EXPECT_EQ(written.width(), 100);
+    EXPECT_EQ(written.height(), 50);
+}
+
+TEST_F(BatchImagePageTest, ABrokenPictureDoesNotUseUpANumber) {
+    const QString bad = window->path(QStringLiteral("bad.png"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    page->files_row->set_paths({bad, picture(QStringLiteral("ok.png"), QStringLiteral("PNG"))});
+    page->batch_name_pattern->setText(QStringLiteral("n"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("n-01.png"))));
+    EXPECT_TRUE(page->status_label->text().endsWith(QStringLiteral(" — ۱ مورد خطا داشت")));
+}
+
+} // namespace
