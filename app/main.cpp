@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "kit/theme/theme.h"
 #include "common/locations.h"
+#include "common/output_files.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -28,7 +29,18 @@ int main(int argc, char** argv) {
         QApplication::setFont(font);
         THEME.apply();
 
-        const auto lock = acquire_single_instance_lock();
+        // Temporaries of ours that a killed write left in the data folder.
+        remove_abandoned_temporaries(app_data_dir());
+        QString lock_problem;
+        const auto lock = acquire_single_instance_lock(&lock_problem);
+        if (!lock && !lock_problem.isEmpty()) {
+            close_splash_screen();
+            QMessageBox box(QMessageBox::Critical, APP_DISPLAY_NAME, lock_problem);
+            box.setTextFormat(Qt::PlainText);
+            box.setLayoutDirection(Qt::RightToLeft);
+            box.exec();
+            return 1;
+        }
         if (!lock) {
             close_splash_screen();
             QMessageBox box(QMessageBox::Information, APP_DISPLAY_NAME,

@@ -84,6 +84,14 @@ bool is_valid_utf8(const unsigned char* s, qsizetype n) {
     return true;
 }
 
+} // namespace
+
+bool is_strict_utf8(const QByteArray& bytes) {
+    return is_valid_utf8(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+}
+
+namespace {
+
 QString decode_utf8_strict(const QByteArray& bytes, int skip) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData()) + skip;
     if (!is_valid_utf8(data, bytes.size() - skip))

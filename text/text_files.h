@@ -14,6 +14,9 @@ QString text_file_filter();
 // Uncompressed word/document.xml larger than this is refused.
 constexpr qint64 DOCX_XML_LIMIT = qint64(256) * 1024 * 1024;
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no truncated sequence.
+bool is_strict_utf8(const QByteArray& bytes);
+
 // Decodes a plain-text file's bytes: a UTF-8 mark means UTF-8 (strict), FF FE / FE FF mean UTF-16 LE / BE
 // (strict; an incomplete last unit fails); otherwise strict UTF-8, else Windows-1256. Bytes without a mark that
 // hold U+0000 or are mostly control characters are not text and fail.
