@@ -83,15 +83,16 @@ QString read_text_input(const QString& path_or_empty) {
     // Invalid UTF-8 is refused instead of being written back as damaged text.
     if (!is_strict_utf8(bytes))
         throw UserError(QStringLiteral("ورودی UTF-8 معتبر نیست."));
+    if (!bytes.isEmpty() && bytes.count('\0') == bytes.size())
+        throw UserError(QStringLiteral("ورودی متنی نیست (همهٔ بایت‌هایش صفر است)."));
     return QString::fromUtf8(bytes.constData(), bytes.size()); // not the overload that stops at NUL
 }
 
-QStringList read_stdin_lines() {
-    QByteArray bytes = read_all_input(QString(), CLI_MAX_SECRET_INPUT_BYTES);
+QStringList read_stdin_lines(qint64 limit) {
+    QByteArray bytes = read_all_input(QString(), limit);
     if (!is_strict_utf8(bytes)) {
         bytes.fill('\0');
-        throw UserError(QStringLiteral("ورودی استاندارد UTF-8 معتبر نیست؛ رمزها باید دقیقاً همان نویسه‌ها باشند "
-                                       "و بایت‌های نامعتبر پذیرفته نمی‌شوند."));
+        throw UserError(QStringLiteral("ورودی استاندارد UTF-8 معتبر نیست؛ بایت‌های نامعتبر پذیرفته نمی‌شوند."));
     }
     QString all = QString::fromUtf8(bytes.constData(), bytes.size());
     // Standard input may carry passwords: wipe the raw copies once they are split.

@@ -36,8 +36,8 @@ QByteArray read_all_input(const QString& path_or_empty, qint64 limit = CLI_MAX_I
 // Whole standard input or file as text: strict UTF-8 (invalid bytes are a UserError), a leading BOM dropped.
 QString read_text_input(const QString& path_or_empty);
 // Standard input as lines (trailing "\r" dropped, the final empty line after a last "\n" skipped); at most
-// CLI_MAX_SECRET_INPUT_BYTES of strict UTF-8 (the lines are taken as exact bytes: anything else is refused).
-QStringList read_stdin_lines();
+// `limit` bytes of strict UTF-8 (the lines are taken as exact bytes: anything else is refused).
+QStringList read_stdin_lines(qint64 limit = CLI_MAX_INPUT_BYTES);
 
 // A piece of the user's input for an error line: at most 80 characters, "…" marking a cut.
 QString quote_input(const QString& text);

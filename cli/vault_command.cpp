@@ -120,7 +120,7 @@ VaultArgs parse_args(const QStringList& args) {
 // The lines of standard input, wiped when done.
 class SecretLines {
 public:
-    SecretLines() : lines_(read_stdin_lines()) {}
+    SecretLines() : lines_(read_stdin_lines(CLI_MAX_SECRET_INPUT_BYTES)) {}
     ~SecretLines() {
         for (QString& line : lines_)
             wipe_string(line);

@@ -34,10 +34,9 @@ const char* const MSG_TOO_LARGE = "فایل بزرگ‌تر از آن است ک�
 const char* const MSG_CHANGED_ELSEWHERE =
     "گاوصندوق در این فاصله جای دیگری با رمز اصلی دیگری ذخیره شده است؛ تغییر شما ذخیره نشد. گاوصندوق را "
     "قفل کنید و دوباره باز کنید.";
-const char* const MSG_LOCK_FAILED = "قفل گاوصندوق گرفته نشد: ";
 const char* const MSG_UNREADABLE_CONTENT = "محتوای گاوصندوق قابل خواندن نیست";
 const char* const MSG_NOT_OPEN = "گاوصندوق باز نیست";
-const char* const MSG_SAVE_FAILED = "ذخیرهٔ گاوصندوق ممکن نشد: ";
+const char* const MSG_SAVE_FAILED = "ذخیره گاوصندوق ممکن نشد: ";
 const char* const MSG_ALREADY_EXISTS = "گاوصندوق از قبل وجود دارد";
 const char* const MSG_NO_VAULT = "هنوز گاوصندوقی ساخته نشده است";
 const char* const MSG_BACKUP_FAILED = "پشتیبانگیری نشد:\n";
@@ -242,7 +241,7 @@ void PasswordVault::_acquire_file_lock() {
     if (fd < 0) {
         const int code = errno;
         --lock_depth_;
-        throw VaultError(tr_utf8(MSG_LOCK_FAILED) + qt_error_string(code));
+        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + qt_error_string(code));
     }
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR)
@@ -250,7 +249,7 @@ void PasswordVault::_acquire_file_lock() {
         const int code = errno;
         ::close(fd);
         --lock_depth_;
-        throw VaultError(tr_utf8(MSG_LOCK_FAILED) + qt_error_string(code));
+        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + qt_error_string(code));
     }
     lock_fd_ = fd;
 }

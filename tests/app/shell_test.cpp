@@ -252,8 +252,11 @@ TEST_F(ShellTest, ClosingWithABusyJobAsksFirst) {
     w->show();
     auto [panel, runner] = w->_new_progress();
     std::atomic<int> processed{0};
+    std::atomic<bool> release{false};
+    // Each item waits for the test (at most 5 s): the job is surely busy while the window is closed.
     auto job = std::make_shared<BatchJob>(QStringList{"a", "b", "c", "d"}, [&](const QString&) {
-        QThread::msleep(150);
+        for (int i = 0; i < 500 && !release; ++i)
+            QThread::msleep(10);
         ++processed;
         return QString();
     });
@@ -270,7 +273,9 @@ TEST_F(ShellTest, ClosingWithABusyJobAsksFirst) {
     QCloseEvent accepted;
     QApplication::sendEvent(w.get(), &accepted);
     EXPECT_TRUE(accepted.isAccepted());
-    EXPECT_LT(processed.load(), 4); // cancelled between items
+    release = true;
+    wait_until([&] { return !runner->busy(); });
+    EXPECT_LE(processed.load(), 1); // cancelled between items: the one running when the window closed
     EXPECT_TRUE(QSettings(APP_ORG, APP_NAME).contains("window_geometry"));
     w.reset();
     test::settle(20);

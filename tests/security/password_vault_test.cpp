@@ -361,7 +361,10 @@ TEST_F(VaultTest, FilesAreOwnerOnlyAndNoTemporaryIsLeft) {
     EXPECT_EQ(unix_permissions(csv), owner_only());
     EXPECT_EQ(read_bytes(csv), vault_csv_bytes(vault.entries));
 
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"backup.vault", "out.csv", "passwords.vault"}));
+    // Beside the outputs only the vault's lock file (empty; it carries the advisory lock of every writer).
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"backup.vault", "out.csv", "passwords.vault", "passwords.vault.lock"}));
+    EXPECT_EQ(QFileInfo(path() + ".lock").size(), 0);
 }
 
 TEST_F(VaultTest, FailedSavesKeepThePasswordTheUserWasTold) {
