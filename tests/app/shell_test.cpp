@@ -133,6 +133,44 @@ TEST(Startup, SingleInstanceLockIsReleasedWithTheProcess) {
     EXPECT_NE(acquire_single_instance_lock(), nullptr);
 }
 
+TEST(Startup, StaleLockFilesAreReplaced) {
+    const QString path = QDir(app_data_dir()).filePath(APP_ORG + "-" + APP_NAME + "-full-single-instance.lock");
+    const QByteArray contents[] = {
+        QByteArray(),                                   // empty
+        QByteArray("not a lock file\n"),                // unparsable
+        QByteArray("\xff\xfe\x00"),                     // binary
+        QByteArray("2147483000\ntavindo\nhost\n"),      // a process that does not exist
+        QByteArray("1\nsomething else\nhost\n"),        // a running process that is not this program
+    };
+    for (const QByteArray& content : contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QString problem;
+        auto lock = acquire_single_instance_lock(&problem);
+        EXPECT_NE(lock, nullptr) << content.toStdString();
+        EXPECT_TRUE(problem.isEmpty());
+    }
+}
+
+TEST(Startup, AnUnusableDataFolderIsNamedNotCalledRunning) {
+    const QByteArray saved = qgetenv("APPDATA");
+    QTemporaryDir base;
+    QFile blocker(base.filePath("Ornavet"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("APPDATA", base.path().toUtf8());
+    QString problem;
+    EXPECT_EQ(acquire_single_instance_lock(&problem), nullptr);
+    EXPECT_TRUE(problem.contains(base.filePath("Ornavet/Tavindo"))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("در حال اجرا")));
+    if (saved.isNull())
+        qunsetenv("APPDATA");
+    else
+        qputenv("APPDATA", saved);
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
