@@ -395,7 +395,7 @@ QList<VaultEntry> merge_vault_entries(const QList<VaultEntry>& base, const QList
 
 // A backup or export written over the vault itself would destroy it (an export would leave the passwords
 // there in plain text).
-static bool same_file(const QString& a, const QString& b) {
+static bool same_target(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
     const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
@@ -407,7 +407,7 @@ static const char* const MSG_TARGET_IS_VAULT = "مقصد نمی‌تواند خ�
 void PasswordVault::backup_to(const QString& target_path) const {
     if (!exists())
         throw VaultError(tr_utf8(MSG_NO_VAULT));
-    if (same_file(target_path, path_))
+    if (same_target(target_path, path_))
         throw VaultError(tr_utf8(MSG_BACKUP_FAILED) + tr_utf8(MSG_TARGET_IS_VAULT));
     const QByteArray bytes = read_file(path_, tr_utf8(MSG_BACKUP_FAILED));
     QString error;
@@ -444,7 +444,7 @@ int PasswordVault::restore_from(const QString& backup_path, const QString& maste
 void PasswordVault::export_csv(const QString& target_path) const {
     if (!unlocked_)
         throw VaultError(tr_utf8(MSG_NOT_OPEN));
-    if (same_file(target_path, path_))
+    if (same_target(target_path, path_))
         throw VaultError(tr_utf8(MSG_EXPORT_FAILED) + tr_utf8(MSG_TARGET_IS_VAULT));
     QByteArray csv = vault_csv_bytes(entries);
     QString error;

@@ -220,9 +220,9 @@ TEST(NumberWords, OverflowIsAnErrorNotAWrongNumber) {
         const QString message = error_of([&] { persian_words_to_number(words); });
         EXPECT_TRUE(message.contains(q("بزرگ")) || message.contains(q("به شکل درست"))) << message.toStdString();
     }
-    // Ten of them still fit.
-    EXPECT_EQ(persian_words_to_number(QStringList(sum_terms.mid(0, 10)).join(q(" و "))).to_plain_text(),
-              q("9000000000000000000"));
+    // A repeated scale is no number even where the sum would fit.
+    EXPECT_TRUE(error_of([&] { persian_words_to_number(QStringList(sum_terms.mid(0, 2)).join(q(" و "))); })
+                    .contains(q("به شکل درست")));
 }
 
 TEST(NumberWords, IntegersReadBack) {

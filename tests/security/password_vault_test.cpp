@@ -471,15 +471,17 @@ TEST_F(VaultTest, AbandonedTemporariesAreRemovedFreshOnesKept) {
         f.close();
     };
     make(".passwords.vault.tavindo-tmp.aB3xYz", 2 * 3600); // left by a crash long ago
-    make(".passwords.vault.tavindo-tmp.Qw12er", 60);       // another writer may still be using it
+    make(".passwords.vault.tavindo-tmp.Qw12er", 0);        // fresh, but no writer holds the vault's lock
+    make(".other.txt.tavindo-tmp.Qw12er", 60);             // another file's: its writer may still use it
     make("passwords.tmp.aB3xYz", 2 * 3600);                 // a user's file that only looks like one
     make("out.tmp.backup", 2 * 3600);
     make("other.tmp.aB3xYz", 2 * 3600);
     PasswordVault vault(path());
     vault.create(MASTER);
     EXPECT_FALSE(QFile::exists(dir.filePath(".passwords.vault.tavindo-tmp.aB3xYz")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(".passwords.vault.tavindo-tmp.Qw12er")));
     for (const char* kept :
-         {".passwords.vault.tavindo-tmp.Qw12er", "passwords.tmp.aB3xYz", "out.tmp.backup", "other.tmp.aB3xYz"})
+         {".other.txt.tavindo-tmp.Qw12er", "passwords.tmp.aB3xYz", "out.tmp.backup", "other.tmp.aB3xYz"})
         EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
 }
 
