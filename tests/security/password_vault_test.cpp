@@ -611,3 +611,30 @@ TEST_F(VaultTest, SaveKeepsWhatAnotherWriterSavedMeanwhile) {
     EXPECT_TRUE(message_of([&] { second.save(); }).contains(QStringLiteral("جای دیگری")));
     EXPECT_EQ(read_bytes(path()), before);
 }
+
+TEST_F(VaultTest, RestoreFromADamagedBackupOrIntoAFailingReplaceKeepsTheVault) {
+    PasswordVault vault(path());
+    vault.create(MASTER);
+    vault.entries = {entry("kept", "", "", "", 1)};
+    vault.save();
+    const QString backup = dir.filePath("backup.vault");
+    vault.backup_to(backup);
+    const QByteArray current = read_bytes(path());
+
+    ordered_json m = members(backup);
+    m["salt"] = "";
+    write_bytes(backup, QByteArray::fromStdString(m.dump()));
+    EXPECT_EQ(message_of([&] { vault.restore_from(backup, MASTER); }), QStringLiteral("بازگرداندن نشد:\n") + DAMAGED);
+    EXPECT_FALSE(vault.is_unlocked());
+    EXPECT_EQ(read_bytes(path()), current);
+
+    // The final replace fails (the vault's path is now a folder): nothing is replaced, the vault stays locked.
+    vault.backup_to(dir.filePath("good.vault"));
+    const QString folder_path = dir.filePath("folder.vault");
+    ASSERT_TRUE(QDir().mkpath(folder_path));
+    PasswordVault into_folder(folder_path);
+    EXPECT_TRUE(message_of([&] { into_folder.restore_from(dir.filePath("good.vault"), MASTER); })
+                    .startsWith(QStringLiteral("بازگرداندن نشد:\n")));
+    EXPECT_FALSE(into_folder.is_unlocked());
+    EXPECT_TRUE(QFileInfo(folder_path).isDir());
+}
