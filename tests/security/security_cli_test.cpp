@@ -304,3 +304,16 @@ TEST_F(CliTest, ConcurrentAddsLoseNothing) {
     const ordered_json items = ordered_json::parse(r.out.toStdString());
     EXPECT_EQ(items.size(), 40u);
 }
+
+TEST_F(CliTest, PasswordLengthIsClampedHoweverLarge) {
+    const struct {
+        const char* length;
+        int expected;
+    } cases[] = {{"99999999999999999999", 128}, {"2147483648", 128}, {"-99999999999", 4}, {"۲۰۰", 128}};
+    for (const auto& c : cases) {
+        const Result r = run({"password", "--length", c.length});
+        ASSERT_EQ(r.code, 0) << c.length << " " << r.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.out).trimmed().size(), c.expected) << c.length;
+    }
+    EXPECT_EQ(run({"password", "--length", "12abc"}).code, 2);
+}

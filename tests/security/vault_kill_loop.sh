@@ -18,8 +18,8 @@ i=0
 while [ "$i" -lt "$KILLS" ]; do
     printf '%s\npw%s\n' "$MASTER" "$i" | "$CLI" vault add --title "entry $i" --vault "$VAULT" 2>/dev/null &
     pid=$!
-    # 0 to 250 ms: before, during and after the key derivation and the write.
-    sleep "0.$(shuf -i 0-250 -n 1 | xargs printf '%03d')"
+    # 0 to 1.5 s: before, during and after the key derivations and the write.
+    sleep "$(shuf -i 0-1500 -n 1 | awk '{ printf "%.3f", $1 / 1000 }')"
     kill -9 "$pid" 2>/dev/null || true
     if wait "$pid" 2>/dev/null; then
         finished=$((finished + 1))
