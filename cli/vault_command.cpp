@@ -213,9 +213,15 @@ int run_vault(const QStringList& args) {
     const SecretLines input;
     const QString& master = input.at(0, MISSING_MASTER);
     // Every change reads and writes the file under the vault's lock: concurrent writers never lose an entry.
+    // The lock is taken once the input is complete and the vault exists (no lock file for a usage error).
     std::unique_ptr<VaultUpdateLock> update;
-    if (v.action == QLatin1String("add") || v.action == QLatin1String("remove") ||
-        v.action == QLatin1String("passwd"))
+    if (v.action == QLatin1String("add"))
+        input.at(1, QStringLiteral("رمزِ مورد تازه باید در خط دوم ورودی استاندارد بیاید."));
+    if (v.action == QLatin1String("passwd"))
+        input.at(1, QStringLiteral("رمز اصلی تازه باید در خط دوم ورودی استاندارد بیاید."));
+    if ((v.action == QLatin1String("add") || v.action == QLatin1String("remove") ||
+         v.action == QLatin1String("passwd")) &&
+        vault.exists())
         update = std::make_unique<VaultUpdateLock>(vault);
 
     if (v.action == QLatin1String("create")) {

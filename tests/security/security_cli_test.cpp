@@ -193,6 +193,7 @@ TEST_F(CliTest, VaultUsageErrors) {
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_FALSE(QFile::exists("x.vault"));
+    EXPECT_FALSE(QFile::exists("x.vault.lock"));
     const Result help = run({"vault", "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("export-csv FILE"));
