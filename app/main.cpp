@@ -5,6 +5,7 @@
 #include "kit/theme/app_look.h"
 #include "kit/theme/theme.h"
 #include "kit/widgets/dialogs.h"
+#include "common/output_files.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -60,7 +61,15 @@ int main(int argc, char** argv) {
         QApplication::setFont(font);
         THEME.apply();
 
-        const auto lock = acquire_single_instance_lock();
+        // Temporaries of ours that a killed write left in the data folder.
+        remove_abandoned_temporaries(app_data_dir());
+        QString lock_problem;
+        const auto lock = acquire_single_instance_lock(&lock_problem);
+        if (!lock && !lock_problem.isEmpty()) {
+            close_splash_screen();
+            warn(nullptr, lock_problem, APP_DISPLAY_NAME);
+            return 1;
+        }
         if (!lock) {
             close_splash_screen();
             info(nullptr,

@@ -14,7 +14,12 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTextStream>
+#include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
+#include <sys/file.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -40,12 +45,71 @@ QString write_crash_log(const QString& report) {
     return file.error() == QFileDevice::NoError ? path : QString();
 }
 
-std::unique_ptr<QLockFile> acquire_single_instance_lock() {
-    const QString key = APP_ORG + QStringLiteral("-") + APP_NAME + QStringLiteral("-full-single-instance.lock");
-    auto lock = std::make_unique<QLockFile>(QDir(app_data_dir()).filePath(key));
-    lock->setStaleLockTime(0); // stale only when its process is gone, never by age
-    if (!lock->tryLock(0))
+namespace {
+
+// True when `pid` is a running process of this program (the same executable name).
+bool is_running_tavindo(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (exe.isEmpty())
+        return true; // running, but not ours to inspect: assume it is the other instance
+    QString own = QCoreApplication::applicationFilePath();
+    const QString own_name = QFileInfo(own).fileName();
+    QString name = QFileInfo(exe).fileName();
+    name.remove(QStringLiteral(" (deleted)")); // replaced by an update while running
+    return own_name.isEmpty() || name == own_name;
+}
+
+// A lock file that no running instance holds: empty, unreadable, unparsable, or naming a process that is not
+// a running Tavindo. Qt's own check keeps an empty or unparsable file forever, so it is judged here first.
+bool lock_file_is_stale(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    // A live instance holds a lock on its file; while it does, never call it stale.
+    if (::flock(file.handle(), LOCK_SH | LOCK_NB) != 0)
+        return false;
+    const QByteArray content = file.read(4096);
+    ::flock(file.handle(), LOCK_UN);
+    const QList<QByteArray> lines = content.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return true;
+    return !is_running_tavindo(pid);
+}
+
+} // namespace
+
+std::unique_ptr<QLockFile> acquire_single_instance_lock(QString* problem) {
+    if (problem)
+        problem->clear();
+    const QString folder_problem = app_data_dir_problem();
+    if (!folder_problem.isEmpty()) {
+        if (problem)
+            *problem = folder_problem;
         return nullptr;
+    }
+    const QString key = APP_ORG + QStringLiteral("-") + APP_NAME + QStringLiteral("-full-single-instance.lock");
+    const QString path = QDir(app_data_dir()).filePath(key);
+    if (lock_file_is_stale(path))
+        QFile::remove(path);
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0); // stale only when its process is gone, never by age
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError && problem)
+            *problem = QStringLiteral("قفل اجرای برنامه در پوشهٔ داده‌ها %1 ساخته نشد؛ دسترسی‌های این پوشه را "
+                                      "بررسی کنید.")
+                           .arg(QStringLiteral("«") + ltr_isolate(app_data_dir()) + QStringLiteral("»"));
+        return nullptr;
+    }
     return lock;
 }
 

@@ -16,8 +16,11 @@ namespace tavindo {
 
 // Appends one entry to crash.log; returns the log path, or empty when it could not be written.
 QString write_crash_log(const QString& report);
-// The lock the running instance holds until it ends; null when another instance holds it.
-std::unique_ptr<QLockFile> acquire_single_instance_lock();
+// The lock the running instance holds until it ends; null when another running Tavindo holds it (`problem`
+// then empty) or when the data folder cannot hold it (`problem` then a Persian message naming the folder).
+// An empty, unreadable or unparsable lock file, or one naming a process that is not a running Tavindo, is
+// stale and replaced.
+std::unique_ptr<QLockFile> acquire_single_instance_lock(QString* problem = nullptr);
 void close_splash_screen();
 
 // The single handler every escaped error reaches: logs it, then shows one dialog at a time.

@@ -1,5 +1,8 @@
 // tavindo-cli clean: the cleaning pipeline of the text page on a file or standard input.
 #include "cli/cli_util.h"
+#include "text/text_files.h"
+#include "common/unicode.h"
+#include "common/user_error.h"
 #include "cli/commands.h"
 #include "common/user_error.h"
 #include "text/text_clean.h"
@@ -89,7 +92,18 @@ int run_clean(const QStringList& args) {
             have_path = true;
         }
     }
-    const QString text = read_text_input((path));
+    // A file goes through the text page's own loader (txt, md, csv in their encodings, docx); standard
+    // input is UTF-8.
+    QString text;
+    if (path.isEmpty() || path == QLatin1String("-")) {
+        text = read_text_input(path);
+    } else {
+        try {
+            text = load_text_document(path);
+        } catch (const UserError& e) {
+            throw UserError(QStringLiteral("فایل «%1» خوانده نشد: %2").arg(ltr_isolate(quote_input(path)), e.message()));
+        }
+    }
     write_out(process_text(text, options));
     return 0;
 }

@@ -1,8 +1,13 @@
 #include "cli/cli_util.h"
 
+#include "common/digits.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
+#include "text/text_files.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QVector>
 #include <cstdio>
 #include <iostream>
 
@@ -21,32 +26,74 @@ void write_err_line(const QString& text) {
     std::fflush(stderr);
 }
 
-QByteArray read_all_input(const QString& path_or_empty) {
+namespace {
+
+QString megabytes(qint64 limit) {
+    return persianize_digits(QString::number(limit / (1024 * 1024)));
+}
+
+// Reads `device` to its end, refusing more than `limit` bytes.
+QByteArray read_bounded(QIODevice& device, qint64 limit, const QString& what) {
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = device.read(chunk, sizeof chunk);
+        if (n < 0)
+            throw UserError(QStringLiteral("%1 خوانده نشد: %2").arg(what, device.errorString()));
+        if (n == 0)
+            break;
+        if (bytes.size() + n > limit) {
+            bytes.fill('\0');
+            throw UserError(QStringLiteral("%1 بزرگ‌تر از حد %2 مگابایت است.").arg(what, megabytes(limit)));
+        }
+        bytes.append(chunk, int(n));
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString quote_input(const QString& text) {
+    const QVector<uint> points = text.toUcs4();
+    if (points.size() <= 80)
+        return text;
+    return QString::fromUcs4(points.constData(), 80) + QStringLiteral("…");
+}
+
+QByteArray read_all_input(const QString& path_or_empty, qint64 limit) {
     if (path_or_empty.isEmpty() || path_or_empty == QLatin1String("-")) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             throw UserError(QStringLiteral("ورودی استاندارد خوانده نشد."));
-        return in.readAll();
+        return read_bounded(in, limit, QStringLiteral("ورودی استاندارد"));
     }
+    const QString name = QStringLiteral("فایل «%1»").arg(ltr_isolate(quote_input(path_or_empty)));
+    if (QFileInfo(path_or_empty).isDir())
+        throw UserError(QStringLiteral("%1 پوشه است، نه فایل.").arg(name));
     QFile file(path_or_empty);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("فایل «%1» باز نشد.").arg(path_or_empty));
-    return file.readAll();
+        throw UserError(QStringLiteral("%1 باز نشد.").arg(name));
+    return read_bounded(file, limit, name);
 }
 
 QString read_text_input(const QString& path_or_empty) {
     QByteArray bytes = read_all_input(path_or_empty);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString text = QString::fromUtf8(bytes.constData(), bytes.size()); // not the overload that stops at NUL
-    // Invalid UTF-8 comes back as U+FFFD: refuse it instead of writing damaged text.
-    if (text.contains(QChar(QChar::ReplacementCharacter)) && text.toUtf8() != bytes)
+    // Invalid UTF-8 is refused instead of being written back as damaged text.
+    if (!is_strict_utf8(bytes))
         throw UserError(QStringLiteral("ورودی UTF-8 معتبر نیست."));
-    return text;
+    if (!bytes.isEmpty() && bytes.count('\0') == bytes.size())
+        throw UserError(QStringLiteral("ورودی متنی نیست (همهٔ بایت‌هایش صفر است)."));
+    return QString::fromUtf8(bytes.constData(), bytes.size()); // not the overload that stops at NUL
 }
 
-QStringList read_stdin_lines() {
-    QByteArray bytes = read_all_input(QString());
+QStringList read_stdin_lines(qint64 limit) {
+    QByteArray bytes = read_all_input(QString(), limit);
+    if (!is_strict_utf8(bytes)) {
+        bytes.fill('\0');
+        throw UserError(QStringLiteral("ورودی استاندارد UTF-8 معتبر نیست؛ بایت‌های نامعتبر پذیرفته نمی‌شوند."));
+    }
     QString all = QString::fromUtf8(bytes.constData(), bytes.size());
     // Standard input may carry passwords: wipe the raw copies once they are split.
     bytes.fill('\0');

@@ -24,12 +24,23 @@ void write_out_bytes(const QByteArray& bytes);
 // One line on standard error (a newline is added).
 void write_err_line(const QString& text);
 
-// Whole standard input, or the whole file (UTF-8 bytes); a file that cannot be read is a UserError.
-QByteArray read_all_input(const QString& path_or_empty);
+// The largest input read from standard input or a file: 64 MiB. Past it the command stops with a Persian
+// error (never an endless read into memory).
+constexpr qint64 CLI_MAX_INPUT_BYTES = qint64(64) * 1024 * 1024;
+// The largest standard input that carries secrets (vault master passwords and entries): 1 MiB.
+constexpr qint64 CLI_MAX_SECRET_INPUT_BYTES = qint64(1024) * 1024;
+
+// Whole standard input, or the whole file (UTF-8 bytes), at most `limit` bytes; a file that cannot be read
+// or is larger is a UserError.
+QByteArray read_all_input(const QString& path_or_empty, qint64 limit = CLI_MAX_INPUT_BYTES);
 // Whole standard input or file as text: strict UTF-8 (invalid bytes are a UserError), a leading BOM dropped.
 QString read_text_input(const QString& path_or_empty);
-// Standard input as lines (trailing "\r" dropped, the final empty line after a last "\n" skipped).
-QStringList read_stdin_lines();
+// Standard input as lines (trailing "\r" dropped, the final empty line after a last "\n" skipped); at most
+// `limit` bytes of strict UTF-8 (the lines are taken as exact bytes: anything else is refused).
+QStringList read_stdin_lines(qint64 limit = CLI_MAX_INPUT_BYTES);
+
+// A piece of the user's input for an error line: at most 80 characters, "…" marking a cut.
+QString quote_input(const QString& text);
 
 bool wants_help(const QStringList& args);
 

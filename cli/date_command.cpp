@@ -122,6 +122,13 @@ int run_convert(const QStringList& args) {
             // Weekdays and month names are defined for Gregorian years 1 to 9999 (Hijri 9999 lies past them).
             if (g.year < 1 || g.year > 9999)
                 throw UserError(QStringLiteral("این تاریخ بیرون از بازه سال‌های ۱ تا ۹۹۹۹ میلادی است."));
+            // Every calendar shown must hold it too: Gregorian 1/1/1 has no Jalali or Hijri year 1 to 9999.
+            for (const Calendar other : {Calendar::Jalali, Calendar::Hijri}) {
+                const int year = from_gregorian(other, g).year;
+                if (year < 1 || year > 9999)
+                    throw UserError(QStringLiteral("این تاریخ در تقویم %1 بیرون از بازه سال‌های ۱ تا ۹۹۹۹ است.")
+                                        .arg(calendar_name(other)));
+            }
             if (json) {
                 ordered_json row;
                 row["jalali"] = triple(from_gregorian(Calendar::Jalali, g));

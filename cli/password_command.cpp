@@ -1,5 +1,8 @@
 // tavindo-cli password: strong random passwords with their strength.
 #include "cli/cli_util.h"
+
+#include <QRegularExpression>
+#include <limits>
 #include "cli/commands.h"
 #include "common/json.h"
 #include "security/password_generator.h"
@@ -29,12 +32,17 @@ QString password_help() {
         "  --help             این راهنما\n");
 }
 
+// A whole number; one too large for an int comes back as the nearest int (the length is clamped anyway).
 int parse_int_option(const QString& name, const QString& value) {
+    const QString text = latinize_digits(value.trimmed());
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(text).hasMatch())
+        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(name, quote_input(value)));
     bool ok = false;
-    const int n = latinize_digits(value.trimmed()).toInt(&ok);
+    const qint64 n = text.toLongLong(&ok);
     if (!ok)
-        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(name, value));
-    return n;
+        return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), n, std::numeric_limits<int>::max()));
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 #include "security/secure_memory.h"
 #include "common/digits.h"
 
+#include "common/locations.h"
+#include "common/output_files.h"
+#include "common/unicode.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace tavindo::cli {
 
@@ -30,11 +36,14 @@ QString vault_help() {
         "                       حذف یک رمز با شماره‌اش در list (از ۱) یا با عنوان "
         "دقیقش\n"
         "  passwd               تغییر رمز اصلی؛ خط دوم ورودی، رمز اصلی تازه است\n"
-        "  export-csv FILE      خروجی CSV بدون رمزگذاری (UTF-8 با BOM)؛ بعد از استفاده پاکش کنید\n\n"
+        "  export-csv FILE      خروجی CSV بدون رمزگذاری (UTF-8 با BOM)؛ بعد از استفاده پاکش کنید\n"
+        "  backup FILE          رونوشت دست‌نخوردهٔ فایل گاوصندوق (رمزگذاری‌شده)\n\n"
         "گزینه‌ها:\n"
         "  --vault PATH         فایل گاوصندوق (پیش‌فرض: passwords.vault در پوشه داده‌های "
         "برنامه)\n"
+        "  --force              جایگزینی فایل خروجیِ موجود (فقط یک فایل معمولی، هرگز خود گاوصندوق)\n"
         "  --help               این راهنما\n\n"
+        "ورودی استاندارد باید UTF-8 معتبر و حداکثر ۱ مگابایت باشد.\n"
         "نمونه: printf '%s\\n' \"$MASTER\" | tavindo-cli vault list\n");
 }
 
@@ -44,6 +53,7 @@ struct VaultArgs {
     QString vault_path;
     QString title, username, note, index;
     bool has_title = false, has_username = false, has_note = false, has_index = false, json = false;
+    bool force = false;
 };
 
 VaultArgs parse_args(const QStringList& args) {
@@ -63,6 +73,8 @@ VaultArgs parse_args(const QStringList& args) {
             v.has_index = true;
         } else if (a == QLatin1String("--json")) {
             v.json = true;
+        } else if (a == QLatin1String("--force")) {
+            v.force = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(a));
         } else {
@@ -70,16 +82,16 @@ VaultArgs parse_args(const QStringList& args) {
         }
     }
     if (positional.isEmpty())
-        throw UsageError(QStringLiteral("کار را بگویید: create، list، add، remove، passwd یا export-csv. "
+        throw UsageError(QStringLiteral("کار را بگویید: create، list، add، remove، passwd، export-csv یا backup. "
                                         "راهنما: tavindo-cli vault --help"));
     v.action = positional.takeFirst();
-    static const QStringList actions = {"create", "list", "add", "remove", "passwd", "export-csv"};
+    static const QStringList actions = {"create", "list", "add", "remove", "passwd", "export-csv", "backup"};
     if (!actions.contains(v.action))
         throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(v.action));
-    if (v.action == QLatin1String("export-csv")) {
+    const bool writes_file = v.action == QLatin1String("export-csv") || v.action == QLatin1String("backup");
+    if (writes_file) {
         if (positional.size() != 1)
-            throw UsageError(
-                QStringLiteral("export-csv یک نام فایل می‌خواهد: tavindo-cli vault export-csv FILE"));
+            throw UsageError(QStringLiteral("%1 یک نام فایل می‌خواهد: tavindo-cli vault %1 FILE").arg(v.action));
         v.file = positional.takeFirst();
     }
     if (!positional.isEmpty())
@@ -96,6 +108,7 @@ VaultArgs parse_args(const QStringList& args) {
     refuse(v.has_username && !is_add, "--username");
     refuse(v.has_note && !is_add, "--note");
     refuse(v.has_index && !is_remove, "--index");
+    refuse(v.force && !writes_file, "--force");
     if (is_add && !v.has_title)
         throw UsageError(QStringLiteral("add گزینه --title می‌خواهد."));
     if (is_remove && v.has_title == v.has_index)
@@ -107,7 +120,7 @@ VaultArgs parse_args(const QStringList& args) {
 // The lines of standard input, wiped when done.
 class SecretLines {
 public:
-    SecretLines() : lines_(read_stdin_lines()) {}
+    SecretLines() : lines_(read_stdin_lines(CLI_MAX_SECRET_INPUT_BYTES)) {}
     ~SecretLines() {
         for (QString& line : lines_)
             wipe_string(line);
@@ -124,6 +137,17 @@ public:
 private:
     QStringList lines_;
 };
+
+// An output file is never replaced silently: an existing path needs --force (and then must be a regular file).
+void check_output(const VaultArgs& v) {
+    const QFileInfo info(v.file);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    ensure_regular_target(v.file);
+    if (!v.force)
+        throw UserError(QStringLiteral("فایل %1 از قبل وجود دارد؛ برای جایگزینی --force بدهید.")
+                            .arg(QStringLiteral("«") + ltr_isolate(v.file) + QStringLiteral("»")));
+}
 
 const QString MISSING_MASTER = QStringLiteral("رمز اصلی باید در خط اول ورودی استاندارد بیاید.");
 
@@ -177,9 +201,28 @@ int run_vault(const QStringList& args) {
         return 0;
     }
     const VaultArgs v = parse_args(args);
-    PasswordVault vault(v.vault_path.isEmpty() ? vault_file_path() : v.vault_path);
+    // The default vault lives in the data folder: when that cannot be used, say so (never another folder).
+    PasswordVault vault(v.vault_path.isEmpty() ? QDir(usable_app_data_dir()).filePath(QStringLiteral("passwords.vault"))
+                                               : v.vault_path);
+    if (!v.file.isEmpty())
+        check_output(v);
+    if (v.action == QLatin1String("backup")) {
+        vault.backup_to(v.file);
+        return 0;
+    }
     const SecretLines input;
     const QString& master = input.at(0, MISSING_MASTER);
+    // Every change reads and writes the file under the vault's lock: concurrent writers never lose an entry.
+    // The lock is taken once the input is complete and the vault exists (no lock file for a usage error).
+    std::unique_ptr<VaultUpdateLock> update;
+    if (v.action == QLatin1String("add"))
+        input.at(1, QStringLiteral("رمزِ مورد تازه باید در خط دوم ورودی استاندارد بیاید."));
+    if (v.action == QLatin1String("passwd"))
+        input.at(1, QStringLiteral("رمز اصلی تازه باید در خط دوم ورودی استاندارد بیاید."));
+    if ((v.action == QLatin1String("add") || v.action == QLatin1String("remove") ||
+         v.action == QLatin1String("passwd")) &&
+        vault.exists())
+        update = std::make_unique<VaultUpdateLock>(vault);
 
     if (v.action == QLatin1String("create")) {
         vault.create(master);

@@ -1,5 +1,9 @@
 #include "common/locations.h"
 
+#include "common/output_files.h"
+#include "common/unicode.h"
+#include "common/user_error.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,15 +39,24 @@ QString app_data_dir() {
     if (base.isEmpty())
         base = QDir::home().filePath(".local/share");
     const QString dir = QDir(base).filePath(APP_ORG + "/" + APP_NAME);
-    QFileInfo info(dir);
+    make_folder(dir, true); // failures are reported by app_data_dir_problem() and by the writes themselves
+    return dir;
+}
+
+QString app_data_dir_problem() {
+    const QString dir = app_data_dir();
+    const QFileInfo info(dir);
     if (info.isDir() && info.isWritable())
-        return dir;
-    if (!info.exists() && QDir().mkpath(dir)) {
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(dir).isWritable())
-            return dir;
-    }
-    return QDir::homePath();
+        return QString();
+    return QStringLiteral("پوشهٔ داده‌های برنامه %1 ساخته نشد یا نوشتنی نیست؛ دسترسی‌های آن را بررسی کنید.")
+        .arg(QStringLiteral("«") + ltr_isolate(dir) + QStringLiteral("»"));
+}
+
+QString usable_app_data_dir() {
+    const QString problem = app_data_dir_problem();
+    if (!problem.isEmpty())
+        throw UserError(problem);
+    return app_data_dir();
 }
 
 QString crash_log_path() { return QDir(app_data_dir()).filePath("crash.log"); }

@@ -21,9 +21,14 @@ inline const QString HELP_FILE_NAME = QStringLiteral("آموزش استفاده 
 QString resource_dir();
 QString resource_path(const QString& relative_path);
 
-// <base>/Ornavet/Tavindo with base = $APPDATA, else $XDG_DATA_HOME, else ~/.local/share; created
-// (owner-only) on every call; the home folder when it cannot be created.
+// <base>/Ornavet/Tavindo with base = $APPDATA, else $XDG_DATA_HOME, else ~/.local/share; created with
+// mode 0700 (whatever the umask) when missing. Always that folder, never another one in its place: when it
+// cannot be created or written, app_data_dir_problem() says so.
 QString app_data_dir();
+// Empty when app_data_dir() is a writable folder; otherwise a Persian message naming it.
+QString app_data_dir_problem();
+// app_data_dir(), or a UserError with app_data_dir_problem() when it cannot be used.
+QString usable_app_data_dir();
 QString crash_log_path();
 
 // The user's Desktop and Downloads folders (fixed for the run): $USERPROFILE/<name> when it exists,

@@ -350,4 +350,13 @@ void remove_abandoned_temporaries(const QString& folder, int min_age_seconds) {
     }
 }
 
+void remove_temporaries_of(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = QStringLiteral(".") + target.fileName().left(40) + QLatin1String(TEMP_MARKER);
+    const QFileInfoList candidates =
+        target.dir().entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : candidates)
+        QFile::remove(info.absoluteFilePath());
+}
+
 } // namespace tavindo

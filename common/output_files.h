@@ -58,6 +58,10 @@ bool make_folder(const QString& path, bool owner_only = false);
 // marker, older than `min_age_seconds`). Never matches a user's file.
 void remove_abandoned_temporaries(const QString& folder, int min_age_seconds = 60);
 
+// Removes every named temporary of ours for the target `path` (".NAME.tavindo-tmp.XXXXXX" beside it),
+// whatever its age. Only for a caller that holds the target's own lock, so that no writer can be using one.
+void remove_temporaries_of(const QString& path);
+
 // The marker every named temporary of ours carries.
 inline constexpr char TEMP_MARKER[] = ".tavindo-tmp.";
 

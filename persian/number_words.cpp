@@ -132,33 +132,39 @@ qint64 pow10(int k) {
 
 } // namespace
 
-// Value words add up; a scale word multiplies the current value (1 when there is none) and closes it.
+namespace {
+bool well_formed_number(const QStringList& words, qint64* value);
+bool has_number_word(const QStringList& words);
+} // namespace
+
+// The value of number words written the regular way (well_formed_number); unit words are skipped. Words
+// that are each a number but do not make one ("دوازده صد", "بیست بیست", "یک میلیارد میلیارد") are an error,
+// never a sum.
 qint64 _persian_words_integer(const QStringList& words) {
-    qint64 total = 0;
-    qint64 current = 0;
-    bool seen = false;
+    QStringList kept;
     for (const QString& word : words) {
-        if (word.isEmpty() || word == WORD_AND || PERSIAN_NUMBER_UNITS.contains(word))
+        if (word.isEmpty() || PERSIAN_NUMBER_UNITS.contains(word))
             continue;
-        bool found = false;
-        const qint64 value = word_value(word, &found);
-        if (found) {
-            current = checked_add(current, value);
-            seen = true;
-            continue;
+        if (word != WORD_AND) {
+            bool found = false;
+            word_value(word, &found);
+            if (!found)
+                scale_value(word, &found);
+            if (!found)
+                throw UserError(QStringLiteral("«%1» یک عدد فارسی شناختهشده نیست").arg(word.left(80)));
         }
-        const qint64 scale = scale_value(word, &found);
-        if (found) {
-            total = checked_add(total, checked_mul(current == 0 ? 1 : current, scale));
-            current = 0;
-            seen = true;
-            continue;
-        }
-        throw UserError(QStringLiteral("«%1» یک عدد فارسی شناختهشده نیست").arg(word));
+        kept << word;
     }
-    if (!seen)
+    if (!has_number_word(kept))
         throw UserError(QStringLiteral("عبارت واردشده عدد فارسی نیست"));
-    return checked_add(total, current);
+    qint64 value = 0;
+    if (!well_formed_number(kept, &value)) {
+        QString shown = kept.join(QLatin1Char(' '));
+        if (shown.size() > 80)
+            shown = shown.left(80) + QStringLiteral("…");
+        throw UserError(QStringLiteral("«%1» به شکل درست یک عدد نوشته نشده است").arg(shown));
+    }
+    return value;
 }
 
 namespace {
@@ -283,19 +289,29 @@ std::optional<ParsedNumber> parse_number_input(const QString& text) {
     const QString ascii = _ascii_digits(_strip_white(text));
     QString s;
     s.reserve(ascii.size());
-    for (const QChar c : ascii) {
+    auto is_digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    for (int i = 0; i < ascii.size(); ++i) {
+        const QChar c = ascii[i];
         const ushort u = c.unicode();
-        if (u == 0x060C || u == ',' || u == '_' || u == 0x066C || _is_white_space(c))
+        if (_is_white_space(c))
             continue;
+        if (u == 0x060C || u == ',' || u == '_' || u == 0x066C) {
+            // A group separator stands between two digits: "1,,2" and ",5" are no numbers.
+            int next = i + 1;
+            while (next < ascii.size() && _is_white_space(ascii[next]))
+                ++next;
+            if (s.isEmpty() || !is_digit(s.back()) || next >= ascii.size() || !is_digit(ascii[next]))
+                return std::nullopt;
+            continue;
+        }
         s += u == 0x066B ? QChar(QLatin1Char('.')) : c;
     }
     if (s.isEmpty())
         return std::nullopt;
     ParsedNumber n;
     n.negative = s.startsWith(QLatin1Char('-'));
-    int start = 0;
-    while (start < s.size() && (s[start] == QLatin1Char('+') || s[start] == QLatin1Char('-')))
-        ++start;
+    // One sign at most: "++5" and "-+5" are no numbers.
+    const int start = s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-')) ? 1 : 0;
     s = s.mid(start);
     const int point = s.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? s : s.left(point);
@@ -471,12 +487,13 @@ WordsNumber persian_words_to_number(const QString& text) {
             split = before.lastIndexOf(WORD_AND);
         const QStringList numerator_words = before.mid(split + 1);
         const QStringList whole_words = split < 0 ? QStringList() : before.mid(0, split);
-        const qint64 numerator = _persian_words_integer(numerator_words);
         // A numerator that is not a regular number ("پنج ده هزارم", typed for "پنج ده‌هزارم") would be summed
         // into a wrong amount: refuse it.
         qint64 numerator_check = 0;
         if (!well_formed_number(numerator_words, &numerator_check))
-            throw UserError(QStringLiteral("بخش اعشاری «%1» یک عدد درست نیست").arg(numerator_words.join(QLatin1Char(' '))));
+            throw UserError(QStringLiteral("بخش اعشاری «%1» یک عدد درست نیست")
+                                .arg(numerator_words.join(QLatin1Char(' ')).left(80)));
+        const qint64 numerator = _persian_words_integer(numerator_words);
         const qint64 whole = has_number_word(whole_words) ? _persian_words_integer(whole_words) : 0;
         result.whole = checked_add(whole, numerator / scale);
         const qint64 rest = numerator % scale;

@@ -1,15 +1,22 @@
 #include "security/password_vault.h"
 
 #include "common/locations.h"
+#include "common/output_files.h"
 #include "common/unicode.h"
 #include "security/private_file.h"
 #include "security/vault_crypto.h"
 #include "common/digits.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <sodium.h>
 
@@ -19,7 +26,14 @@ namespace {
 
 const char* const MSG_READ_FAILED = "فایل گاوصندوق خوانده نشد: ";
 const char* const MSG_DAMAGED = "فایل گاوصندوق خراب یا ناشناخته است";
-const char* const MSG_WRONG_PASSWORD = "رمز اصلی اشتباه است";
+const char* const MSG_WRONG_PASSWORD = "رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است";
+const char* const MSG_NEWER_VERSION =
+    "این گاوصندوق را نسخهٔ تازه‌تری از برنامه ساخته است؛ برای باز کردنش برنامه را به‌روز کنید.";
+const char* const MSG_NOT_REGULAR = "یک فایل معمولی نیست (پوشه، دستگاه یا لوله است).";
+const char* const MSG_TOO_LARGE = "فایل بزرگ‌تر از آن است که گاوصندوق باشد.";
+const char* const MSG_CHANGED_ELSEWHERE =
+    "گاوصندوق در این فاصله جای دیگری با رمز اصلی دیگری ذخیره شده است؛ تغییر شما ذخیره نشد. گاوصندوق را "
+    "قفل کنید و دوباره باز کنید.";
 const char* const MSG_UNREADABLE_CONTENT = "محتوای گاوصندوق قابل خواندن نیست";
 const char* const MSG_NOT_OPEN = "گاوصندوق باز نیست";
 const char* const MSG_SAVE_FAILED = "ذخیره گاوصندوق ممکن نشد: ";
@@ -84,13 +98,25 @@ bool b64_member(const ordered_json& object, const char* key, QByteArray& out) {
     return base64_decode_strict(it->get_ref<const std::string&>(), out);
 }
 
-// The entries of a vault file's bytes; throws VaultError with the unlock messages.
+// The entries of a vault file's bytes; throws VaultError with the unlock messages. A file of the wrong shape
+// (members missing, of the wrong type or length, an unknown version) is damaged, never a wrong password.
 QList<VaultEntry> decrypt_vault(const QByteArray& file, const SecretBytes& master) {
     const ordered_json object = ordered_json::parse(file.constData(), file.constData() + file.size(), nullptr, false);
+    if (!object.is_object())
+        throw VaultError(tr_utf8(MSG_DAMAGED));
+    const auto version = object.find("version");
+    if (version == object.end() || !version->is_number_integer())
+        throw VaultError(tr_utf8(MSG_DAMAGED));
+    if (version->is_number_unsigned() ? version->get<std::uint64_t>() > std::uint64_t(VAULT_VERSION)
+                                      : version->get<std::int64_t>() > VAULT_VERSION)
+        throw VaultError(tr_utf8(MSG_NEWER_VERSION));
+    if (version->get<std::int64_t>() != VAULT_VERSION)
+        throw VaultError(tr_utf8(MSG_DAMAGED));
     QByteArray salt, nonce, data, stored_mac;
-    if (!object.is_object() || !b64_member(object, "salt", salt) || !b64_member(object, "nonce", nonce) ||
+    if (!b64_member(object, "salt", salt) || !b64_member(object, "nonce", nonce) ||
         !b64_member(object, "data", data) || !b64_member(object, "mac", stored_mac) ||
-        nonce.size() != int(VAULT_NONCE_BYTES))
+        salt.size() != int(VAULT_SALT_BYTES) || nonce.size() != int(VAULT_NONCE_BYTES) ||
+        stored_mac.size() != int(VAULT_MAC_BYTES) || data.isEmpty())
         throw VaultError(tr_utf8(MSG_DAMAGED));
 
     SecretBytes keys;
@@ -109,14 +135,64 @@ QList<VaultEntry> decrypt_vault(const QByteArray& file, const SecretBytes& maste
     return entries;
 }
 
-// Whole file; throws VaultError(prefix + system error text).
-QByteArray read_file(const QString& path, const QString& prefix) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VaultError(prefix + file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw VaultError(prefix + file.errorString());
+QString quoted(const QString& path) {
+    return QStringLiteral("«") + ltr_isolate(path) + QStringLiteral("»");
+}
+
+// Whole file with its stamp; throws VaultError(prefix + reason). Only a regular file is read (a FIFO or a
+// device is refused at once, never waited on), and at most VAULT_MAX_FILE_BYTES of it. A missing file gives
+// an absent stamp and no bytes when `missing_ok`.
+QByteArray read_file(const QString& path, const QString& prefix, VaultFileStamp* stamp = nullptr,
+                     bool missing_ok = false) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT && missing_ok) {
+            if (stamp)
+                *stamp = VaultFileStamp();
+            return QByteArray();
+        }
+        throw VaultError(prefix + qt_error_string(code));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw VaultError(prefix + qt_error_string(errno));
+    if (!S_ISREG(st.st_mode))
+        throw VaultError(prefix + quoted(path) + QLatin1Char(' ') + tr_utf8(MSG_NOT_REGULAR));
+    if (st.st_size > VAULT_MAX_FILE_BYTES)
+        throw VaultError(prefix + tr_utf8(MSG_TOO_LARGE));
+    QByteArray bytes;
+    bytes.resize(int(st.st_size));
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() >= VAULT_MAX_FILE_BYTES)
+                break;
+            bytes.resize(int(std::min<qint64>(VAULT_MAX_FILE_BYTES + 1, bytes.size() + 4096)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw VaultError(prefix + qt_error_string(errno));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > VAULT_MAX_FILE_BYTES)
+        throw VaultError(prefix + tr_utf8(MSG_TOO_LARGE));
+    bytes.resize(int(done));
+    if (stamp) {
+        stamp->present = true;
+        stamp->size = done;
+        stamp->mtime_ns = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp->hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
     return bytes;
 }
 
@@ -141,64 +217,185 @@ PasswordVault::PasswordVault(const QString& path) : path_(path) {
 
 PasswordVault::~PasswordVault() {
     lock();
+    if (lock_fd_ >= 0)
+        ::close(lock_fd_);
 }
 
 bool PasswordVault::exists() const {
-    return QFileInfo::exists(path_);
+    return QFileInfo::exists(path_) || QFileInfo(path_).isSymLink();
+}
+
+VaultUpdateLock::VaultUpdateLock(PasswordVault& vault) : vault_(vault) {
+    vault_._acquire_file_lock();
+}
+
+VaultUpdateLock::~VaultUpdateLock() {
+    vault_._release_file_lock();
+}
+
+void PasswordVault::_acquire_file_lock() {
+    if (lock_depth_++ > 0)
+        return;
+    const QByteArray name = QFile::encodeName(path_ + QStringLiteral(".lock"));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        const int code = errno;
+        --lock_depth_;
+        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + qt_error_string(code));
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        const int code = errno;
+        ::close(fd);
+        --lock_depth_;
+        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + qt_error_string(code));
+    }
+    lock_fd_ = fd;
+}
+
+void PasswordVault::_release_file_lock() {
+    if (lock_depth_ <= 0 || --lock_depth_ > 0)
+        return;
+    if (lock_fd_ >= 0) {
+        ::flock(lock_fd_, LOCK_UN);
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+    }
 }
 
 void PasswordVault::create(const QString& master_password) {
     check_master_length(master_password);
+    VaultUpdateLock guard(*this);
     if (exists())
         throw VaultError(tr_utf8(MSG_ALREADY_EXISTS));
     SecretBytes master = SecretBytes::from_utf8(master_password);
-    _write(master, QList<VaultEntry>());
     wipe_entries(entries);
+    _write(master, QList<VaultEntry>());
     master_ = std::move(master);
     unlocked_ = true;
 }
 
 void PasswordVault::unlock(const QString& master_password) {
-    const QByteArray file = read_file(path_, tr_utf8(MSG_READ_FAILED));
+    VaultFileStamp stamp;
+    const QByteArray file = read_file(path_, tr_utf8(MSG_READ_FAILED), &stamp);
     SecretBytes master = SecretBytes::from_utf8(master_password);
     QList<VaultEntry> opened = decrypt_vault(file, master);
     wipe_entries(entries);
     entries = std::move(opened);
     master_ = std::move(master);
     unlocked_ = true;
+    stamp_ = stamp;
+    _remember_loaded();
+}
+
+void PasswordVault::_remember_loaded() {
+    wipe_entries(base_);
+    base_ = entries;
 }
 
 void PasswordVault::lock() {
     master_.clear();
     unlocked_ = false;
+    merged_ = false;
     wipe_entries(entries);
+    wipe_entries(base_);
+    stamp_ = VaultFileStamp();
 }
 
 void PasswordVault::save() {
     if (!unlocked_)
         throw VaultError(tr_utf8(MSG_NOT_OPEN));
+    VaultUpdateLock guard(*this);
+    _merge_if_changed();
     _write(master_, entries);
 }
 
+// Under the lock: when the file is no longer the one this vault read or wrote, takes the other writer's
+// entries and puts this vault's changes on top of them.
+void PasswordVault::_merge_if_changed() {
+    merged_ = false;
+    VaultFileStamp now;
+    const QByteArray current = read_file(path_, tr_utf8(MSG_SAVE_FAILED), &now, true);
+    if (!now.present || now == stamp_)
+        return;
+    if (stamp_.present && now.hash == stamp_.hash)
+        return; // touched, not changed
+    QList<VaultEntry> theirs;
+    try {
+        theirs = decrypt_vault(current, master_);
+    } catch (const VaultError&) {
+        throw VaultError(tr_utf8(MSG_CHANGED_ELSEWHERE));
+    }
+    QList<VaultEntry> merged = merge_vault_entries(base_, entries, theirs);
+    wipe_entries(theirs);
+    wipe_entries(entries);
+    entries = std::move(merged);
+    merged_ = true;
+}
+
 void PasswordVault::_write(const SecretBytes& master, const QList<VaultEntry>& list) {
+    VaultUpdateLock guard(*this);
+    remove_temporaries_of(path_); // under the lock no other writer of this vault is using one
     const QByteArray file = encrypt_vault(master, list);
     QString error;
     if (!write_private_file(path_, file.constData(), std::size_t(file.size()), &error))
         throw VaultError(tr_utf8(MSG_SAVE_FAILED) + error);
+    // Still under the lock: what is on disk now is exactly what was written.
+    VaultFileStamp stamp;
+    try {
+        read_file(path_, QString(), &stamp);
+    } catch (const VaultError&) {
+        stamp = VaultFileStamp();
+    }
+    stamp_ = stamp;
+    if (&list == &entries) {
+        _remember_loaded();
+    } else {
+        wipe_entries(base_);
+        base_ = list;
+    }
 }
 
 void PasswordVault::change_master(const QString& new_password) {
     check_master_length(new_password);
     if (!unlocked_)
         throw VaultError(tr_utf8(MSG_NOT_OPEN));
+    VaultUpdateLock guard(*this);
+    _merge_if_changed();
     SecretBytes fresh = SecretBytes::from_utf8(new_password);
     _write(fresh, entries); // on failure the old password stays held
     master_ = std::move(fresh);
 }
 
+QList<VaultEntry> merge_vault_entries(const QList<VaultEntry>& base, const QList<VaultEntry>& mine,
+                                      const QList<VaultEntry>& theirs) {
+    QList<VaultEntry> removed = base, added;
+    for (const VaultEntry& e : mine) {
+        const int at = removed.indexOf(e);
+        if (at >= 0)
+            removed.removeAt(at); // kept from base
+        else
+            added.append(e);
+    }
+    QList<VaultEntry> result;
+    for (const VaultEntry& e : theirs) {
+        const int at = removed.indexOf(e);
+        if (at >= 0)
+            removed.removeAt(at); // removed (or replaced) here
+        else
+            result.append(e);
+    }
+    for (const VaultEntry& e : added) {
+        if (!result.contains(e))
+            result.append(e);
+    }
+    return result;
+}
+
 // A backup or export written over the vault itself would destroy it (an export would leave the passwords
 // there in plain text).
-static bool same_file(const QString& a, const QString& b) {
+static bool same_target(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
     const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
@@ -210,7 +407,7 @@ static const char* const MSG_TARGET_IS_VAULT = "مقصد نمی‌تواند خ�
 void PasswordVault::backup_to(const QString& target_path) const {
     if (!exists())
         throw VaultError(tr_utf8(MSG_NO_VAULT));
-    if (same_file(target_path, path_))
+    if (same_target(target_path, path_))
         throw VaultError(tr_utf8(MSG_BACKUP_FAILED) + tr_utf8(MSG_TARGET_IS_VAULT));
     const QByteArray bytes = read_file(path_, tr_utf8(MSG_BACKUP_FAILED));
     QString error;
@@ -232,6 +429,7 @@ int PasswordVault::restore_from(const QString& backup_path, const QString& maste
             throw VaultError(prefix + e.message());
         }
     }
+    VaultUpdateLock guard(*this);
     QString error;
     if (!write_private_file(path_, bytes.constData(), std::size_t(bytes.size()), &error))
         throw VaultError(prefix + error);
@@ -246,7 +444,7 @@ int PasswordVault::restore_from(const QString& backup_path, const QString& maste
 void PasswordVault::export_csv(const QString& target_path) const {
     if (!unlocked_)
         throw VaultError(tr_utf8(MSG_NOT_OPEN));
-    if (same_file(target_path, path_))
+    if (same_target(target_path, path_))
         throw VaultError(tr_utf8(MSG_EXPORT_FAILED) + tr_utf8(MSG_TARGET_IS_VAULT));
     QByteArray csv = vault_csv_bytes(entries);
     QString error;

@@ -36,8 +36,43 @@ public:
     using UserError::UserError;
 };
 
+// Largest vault (or backup) file that is read: beyond it the file is damaged.
+constexpr qint64 VAULT_MAX_FILE_BYTES = 64 * 1024 * 1024;
+
 // <app data>/passwords.vault
 QString vault_file_path();
+
+// What identifies the bytes of the vault file as they were read or written.
+struct VaultFileStamp {
+    bool present = false;
+    qint64 size = 0;
+    qint64 mtime_ns = 0;
+    QByteArray hash; // SHA-256 of the bytes
+    bool operator==(const VaultFileStamp& o) const {
+        return present == o.present && size == o.size && mtime_ns == o.mtime_ns && hash == o.hash;
+    }
+    bool operator!=(const VaultFileStamp& o) const { return !(*this == o); }
+};
+
+class PasswordVault;
+
+// Holds the advisory lock of a vault (flock on "<vault>.lock") for a whole read-modify-write. Every writer
+// of the vault takes it; save() takes it itself, so a guard is needed only to read and write under one lock.
+class VaultUpdateLock {
+public:
+    explicit VaultUpdateLock(PasswordVault& vault); // waits for the lock; throws VaultError
+    ~VaultUpdateLock();
+    VaultUpdateLock(const VaultUpdateLock&) = delete;
+    VaultUpdateLock& operator=(const VaultUpdateLock&) = delete;
+
+private:
+    PasswordVault& vault_;
+};
+
+// Three-way merge of entry lists: `theirs` without the entries that `mine` removed from `base`, then the
+// entries that `mine` added to `base` (entries compare by all their members; counted as a multiset).
+QList<VaultEntry> merge_vault_entries(const QList<VaultEntry>& base, const QList<VaultEntry>& mine,
+                                      const QList<VaultEntry>& theirs);
 
 // "رمز اصلی باید حداقل ۸ نویسه باشد"
 QString vault_min_length_message();
@@ -66,8 +101,13 @@ public:
     // Forgets the master password and empties the entries; touches no file.
     void lock();
     // Encrypts the entries under the held password with a fresh salt and nonce and replaces the file
-    // atomically. A failure leaves the previous file and the in-memory entries as they are.
+    // atomically, under the vault's lock. When the file changed since it was unlocked (another program or
+    // window saved meanwhile), it is read again and this vault's changes are merged into it
+    // (merge_vault_entries) so the other writer's entries are kept; `entries` then holds the merged list and
+    // last_save_merged() is true. When the changed file does not open with the held password, nothing is
+    // written and a VaultError says so. A failure leaves the previous file as it is.
     void save();
+    bool last_save_merged() const { return merged_; }
     // Holds the new password and saves; when the save fails the previous password is held again.
     void change_master(const QString& new_password);
 
@@ -82,11 +122,21 @@ public:
     void export_csv(const QString& target_path) const;
 
 private:
+    friend class VaultUpdateLock;
     void _write(const SecretBytes& master, const QList<VaultEntry>& list);
+    void _merge_if_changed();
+    void _remember_loaded();
+    void _acquire_file_lock();
+    void _release_file_lock();
 
     QString path_;
     SecretBytes master_; // UTF-8 bytes of the master password while unlocked
     bool unlocked_ = false;
+    bool merged_ = false;
+    VaultFileStamp stamp_;      // the file as last read or written by this vault
+    QList<VaultEntry> base_;    // the entries as last read or written
+    int lock_fd_ = -1;
+    int lock_depth_ = 0;
 };
 
 // Waiting time after failed unlocks, kept by the vault page for the run.

@@ -6,12 +6,10 @@
 
 namespace tavindo {
 
-// Writes `data` to a new temporary file beside `path` (created readable and writable by the owner only,
-// name "<base>.tmp.XXXXXX"), flushes it to disk and renames it over `path` in one atomic step. With
-// `times_from`, the written file takes that file's access and modification times. On failure returns false
-// with the system's error text in `error`; `path` then keeps its previous content and the temporary file is
-// removed. Temporary files of earlier writes to the same path that are over an hour old (left by a crash)
-// are removed first.
+// Writes `data` to `path` through write_file_atomic with an owner-only mode (0600). A path that exists
+// and is not a regular file (a device, a FIFO, a folder) is refused. With `times_from`, the written file
+// takes that file's access and modification times. On failure returns false with a Persian reason naming
+// the file in `error`; `path` then keeps its previous content and no temporary of ours remains.
 bool write_private_file(const QString& path, const char* data, std::size_t size, QString* error,
                         const QString& times_from = QString());
 

@@ -10,6 +10,8 @@
 #include <KArchiveDirectory>
 #include <KArchiveFile>
 #include <KZip>
+#include <KZipFileEntry>
+#include <zlib.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -84,6 +86,14 @@ bool is_valid_utf8(const unsigned char* s, qsizetype n) {
     return true;
 }
 
+} // namespace
+
+bool is_strict_utf8(const QByteArray& bytes) {
+    return is_valid_utf8(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+}
+
+namespace {
+
 QString decode_utf8_strict(const QByteArray& bytes, int skip) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData()) + skip;
     if (!is_valid_utf8(data, bytes.size() - skip))
@@ -153,25 +163,37 @@ QString decode_text_bytes(const QByteArray& bytes) {
 
 namespace {
 
-// Opens a file for reading or throws a UserError saying why not.
+// Opens a file for reading or throws a UserError saying why not. Only regular files: opening a FIFO would
+// wait for a writer, a device could be endless.
 void open_for_reading(QFile& file) {
     const QFileInfo info(file.fileName());
     if (!info.exists())
         throw UserError(QStringLiteral("فایل پیدا نشد."));
     if (info.isDir())
         throw UserError(QStringLiteral("این مسیر یک پوشه است، نه فایل."));
+    if (!info.isFile())
+        throw UserError(QStringLiteral("این مسیر یک فایل معمولی نیست."));
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("فایل باز نشد (%1).").arg(file.errorString()));
 }
 
+QString megabytes(qint64 bytes) {
+    return persianize_digits(QString::number(bytes / (1024 * 1024)));
+}
+
 } // namespace
 
-QString read_text_file(const QString& path) {
+QString read_text_file(const QString& path, qint64 limit) {
     QFile file(path);
     open_for_reading(file);
-    const QByteArray bytes = file.readAll();
+    const QString too_big = QStringLiteral("فایل بزرگ‌تر از حد %1 مگابایت است.").arg(megabytes(limit));
+    if (file.size() > limit)
+        throw UserError(too_big);
+    const QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
         throw UserError(QStringLiteral("خواندن فایل کامل نشد (%1).").arg(file.errorString()));
+    if (bytes.size() > limit)
+        throw UserError(too_big);
     return decode_text_bytes(bytes);
 }
 
@@ -295,26 +317,35 @@ QString docx_plain_text(const QString& path, qint64 xml_limit) {
         throw UserError(QStringLiteral("این فایل ورد بدنه متنی ندارد (word/document.xml پیدا نشد)"));
     const auto* file = static_cast<const KArchiveFile*>(entry);
     const QString too_big = QStringLiteral("متن این سند ورد بیش از اندازه بزرگ است (بیش از %1 مگابایت).")
-                                .arg(persianize_digits(QString::number(xml_limit / (1024 * 1024))));
+                                .arg(megabytes(xml_limit));
+    const QString damaged = QStringLiteral("فایل ورد خراب است و بدنه آن خوانده نشد.");
     if (file->size() > xml_limit)
         throw UserError(too_big);
     std::unique_ptr<QIODevice> device(file->createDevice());
     if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
-        throw UserError(QStringLiteral("فایل ورد خراب است و بدنه آن خوانده نشد."));
-    // The declared size may lie: never read more than the limit.
+        throw UserError(damaged);
+    // Inflated in pieces: the declared size may lie, so never more than the limit is held, and the CRC of
+    // what came out must be the one the archive recorded.
     QByteArray xml;
-    xml.reserve(int(file->size()));
+    xml.reserve(int(std::min<qint64>(file->size(), qint64(16) * 1024 * 1024)));
+    uLong crc = ::crc32(0L, Z_NULL, 0);
     char chunk[64 * 1024];
     while (true) {
         const qint64 got = device->read(chunk, sizeof chunk);
-        if (got <= 0)
+        if (got < 0)
+            throw UserError(damaged);
+        if (got == 0)
             break;
         if (xml.size() + got > xml_limit)
             throw UserError(too_big);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(chunk), uInt(got));
         xml.append(chunk, int(got));
     }
-    if (xml.size() < file->size())
-        throw UserError(QStringLiteral("فایل ورد خراب است و بدنه آن خوانده نشد."));
+    const auto* zip_file = dynamic_cast<const KZipFileEntry*>(file);
+    if (xml.size() != file->size() || (zip_file && zip_file->crc32() != quint32(crc)))
+        throw UserError(damaged);
+    if (!is_strict_utf8(xml) || xml.contains('\0'))
+        throw UserError(QStringLiteral("فایل ورد خراب است: متن بدنه آن UTF-8 درست نیست."));
     return docx_xml_plain_text(QString::fromUtf8(xml.constData(), xml.size()));
 }
 

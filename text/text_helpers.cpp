@@ -97,7 +97,8 @@ QString sanitize_filename(const QString& name, const QString& replacement) {
             break;
         }
     }
-    cleaned = left_code_points(cleaned, FILENAME_MAX_CHARS);
+    // The cut may leave a space or a dot at the end: trim again (a name never ends in either).
+    cleaned = strip_whitespace(strip_dots(strip_whitespace(left_code_points(cleaned, FILENAME_MAX_CHARS))));
     if (cleaned.isEmpty())
         return QStringLiteral("بی\u200cنام");
     return cleaned;

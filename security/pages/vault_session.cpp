@@ -210,6 +210,14 @@ bool VaultSession::save_vault() {
         warn(dialog_parent(), e.message());
         return false;
     }
+    if (vault().last_save_merged()) {
+        // Another window or the command line saved meanwhile: their entries were kept and ours added.
+        Toast::show_message(dialog_parent(),
+                            QStringLiteral("گاوصندوق در این فاصله جای دیگری هم تغییر کرده بود؛ هر دو تغییر نگه "
+                                           "داشته شد."),
+                            Tone::Info);
+        notify_state_changed();
+    }
     return true;
 }
 

@@ -133,6 +133,44 @@ TEST(Startup, SingleInstanceLockIsReleasedWithTheProcess) {
     EXPECT_NE(acquire_single_instance_lock(), nullptr);
 }
 
+TEST(Startup, StaleLockFilesAreReplaced) {
+    const QString path = QDir(app_data_dir()).filePath(APP_ORG + "-" + APP_NAME + "-full-single-instance.lock");
+    const QByteArray contents[] = {
+        QByteArray(),                                   // empty
+        QByteArray("not a lock file\n"),                // unparsable
+        QByteArray("\xff\xfe\x00"),                     // binary
+        QByteArray("2147483000\ntavindo\nhost\n"),      // a process that does not exist
+        QByteArray("1\nsomething else\nhost\n"),        // a running process that is not this program
+    };
+    for (const QByteArray& content : contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QString problem;
+        auto lock = acquire_single_instance_lock(&problem);
+        EXPECT_NE(lock, nullptr) << content.toStdString();
+        EXPECT_TRUE(problem.isEmpty());
+    }
+}
+
+TEST(Startup, AnUnusableDataFolderIsNamedNotCalledRunning) {
+    const QByteArray saved = qgetenv("APPDATA");
+    QTemporaryDir base;
+    QFile blocker(base.filePath("Ornavet"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("APPDATA", base.path().toUtf8());
+    QString problem;
+    EXPECT_EQ(acquire_single_instance_lock(&problem), nullptr);
+    EXPECT_TRUE(problem.contains(base.filePath("Ornavet/Tavindo"))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("در حال اجرا")));
+    if (saved.isNull())
+        qunsetenv("APPDATA");
+    else
+        qputenv("APPDATA", saved);
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -252,8 +290,11 @@ TEST_F(ShellTest, ClosingWithABusyJobAsksFirst) {
     w->show();
     auto [panel, runner] = w->_new_progress();
     std::atomic<int> processed{0};
+    std::atomic<bool> release{false};
+    // Each item waits for the test (at most 5 s): the job is surely busy while the window is closed.
     auto job = std::make_shared<BatchJob>(QStringList{"a", "b", "c", "d"}, [&](const QString&) {
-        QThread::msleep(150);
+        for (int i = 0; i < 500 && !release; ++i)
+            QThread::msleep(10);
         ++processed;
         return QString();
     });
@@ -270,7 +311,9 @@ TEST_F(ShellTest, ClosingWithABusyJobAsksFirst) {
     QCloseEvent accepted;
     QApplication::sendEvent(w.get(), &accepted);
     EXPECT_TRUE(accepted.isAccepted());
-    EXPECT_LT(processed.load(), 4); // cancelled between items
+    release = true;
+    wait_until([&] { return !runner->busy(); });
+    EXPECT_LE(processed.load(), 1); // cancelled between items: the one running when the window closed
     EXPECT_TRUE(QSettings(APP_ORG, APP_NAME).contains("window_geometry"));
     w.reset();
     test::settle(20);

@@ -9,9 +9,9 @@ export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_DATA_HOME="$WORK/.local/
 unset APPDATA USERPROFILE
 export QT_QPA_PLATFORM=xcb   # a real window on the virtual display, whatever the caller set
 
-wait_window() { # name, seconds
+wait_window() { # name, seconds, [count: at least this many windows of that name]
     for _ in $(seq 1 $(( $2 * 10 ))); do
-        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        [ "$(xdotool search --name "$1" 2>/dev/null | wc -l)" -ge "${3:-1}" ] && return 0
         sleep 0.1
     done
     return 1
@@ -20,8 +20,10 @@ wait_window() { # name, seconds
 "$APP" & first=$!
 wait_window "تاویندو" 90 || { echo "window did not appear"; exit 1; }
 
+windows=$(xdotool search --name "تاویندو" 2>/dev/null | wc -l)
 "$APP" & second=$!
-sleep 2
+# The second start shows its message in a window of the same name.
+wait_window "تاویندو" 90 $((windows + 1)) || { echo "second instance showed no message"; exit 1; }
 kill -0 "$second" 2>/dev/null || { echo "second instance ended without its message"; exit 1; }
 xdotool key --clearmodifiers Return
 for _ in $(seq 1 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
@@ -30,9 +32,9 @@ wait "$second"; rc=$?
 kill -0 "$first" || { echo "first instance died"; exit 1; }
 
 kill -9 "$first"; wait "$first" 2>/dev/null
+for _ in $(seq 1 100); do [ -z "$(xdotool search --name "تاویندو" 2>/dev/null)" ] && break; sleep 0.1; done
 "$APP" & third=$!
-sleep 3
-kill -0 "$third" 2>/dev/null || { echo "start after a crash failed"; exit 1; }
 wait_window "تاویندو" 90 || { echo "window did not appear after a crash"; exit 1; }
+kill -0 "$third" 2>/dev/null || { echo "start after a crash failed"; exit 1; }
 kill "$third"; wait "$third" 2>/dev/null
 echo "window smoke: ok"

@@ -1,4 +1,7 @@
 #include "common/locations.h"
+#include "common/user_error.h"
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +42,7 @@ TEST(AppDataDir, FollowsAppdataThenXdgThenHome) {
     EXPECT_EQ(crash_log_path(), home.path() + "/.local/share/Ornavet/Tavindo/crash.log");
 }
 
-TEST(AppDataDir, UnwritableBaseFallsBackToHome) {
+TEST(AppDataDir, UnusableFolderIsReportedNeverReplacedByHome) {
     EnvGuard a("APPDATA"), h("HOME");
     QTemporaryDir home, base;
     qputenv("HOME", home.path().toUtf8());
@@ -48,7 +51,22 @@ TEST(AppDataDir, UnwritableBaseFallsBackToHome) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("APPDATA", base.path().toUtf8());
-    EXPECT_EQ(app_data_dir(), QDir::homePath());
+    EXPECT_EQ(app_data_dir(), base.path() + "/Ornavet/Tavindo");
+    EXPECT_TRUE(app_data_dir_problem().contains(base.path() + "/Ornavet/Tavindo"));
+    EXPECT_THROW(usable_app_data_dir(), UserError);
+}
+
+TEST(AppDataDir, CreatedOwnerOnlyUnderAnyUmask) {
+    EnvGuard a("APPDATA");
+    QTemporaryDir base;
+    qputenv("APPDATA", base.path().toUtf8());
+    const mode_t old = ::umask(0);
+    const QString dir = app_data_dir();
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_TRUE(app_data_dir_problem().isEmpty());
 }
 
 TEST(UserFolders, ProfileThenHomeThenXdgThenHome) {

@@ -189,3 +189,18 @@ TEST(MakeFolder, OwnerOnlyFoldersHaveTheirModeFromTheStart) {
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
+
+TEST(OutputFiles, TemporariesOfOneTargetAreRemovedWhateverTheirAge) {
+    QTemporaryDir dir;
+    const QStringList names = {".a.vault.tavindo-tmp.Ab12Cd", ".a.vault.tavindo-tmp.zzzzzz", ".b.vault.tavindo-tmp.Ab12Cd",
+                               "a.vault.tmp.Ab12Cd", ".a.vault.tavindo-tmp.toolong1"};
+    for (const QString& name : names) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    remove_temporaries_of(dir.filePath("a.vault"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(".a.vault.tavindo-tmp.Ab12Cd")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(".a.vault.tavindo-tmp.zzzzzz")));
+    for (const char* kept : {".b.vault.tavindo-tmp.Ab12Cd", "a.vault.tmp.Ab12Cd", ".a.vault.tavindo-tmp.toolong1"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
+}

@@ -97,7 +97,8 @@ TEST(NumberWords, TypedNumbersInWords) {
 }
 
 TEST(NumberWords, NotANumberIsAnError) {
-    for (const char* text : {"abc", "1.2.3", "", "   ", "-", "5.", ".", "12a", "1e5", "+"}) {
+    for (const char* text : {"abc", "1.2.3", "", "   ", "-", "5.", ".", "12a", "1e5", "+", "++5", "--5",
+                             "-+5", "1,,2", ",5", "5,", "1,.5", "۱،،۲"}) {
         EXPECT_FALSE(parse_number_input(q(text))) << text;
         EXPECT_EQ(error_of([&] { number_to_persian_words(q(text)); }), q("ورودی یک عدد معتبر نیست")) << text;
     }
@@ -116,7 +117,6 @@ TEST(NumberWords, ParsesTypedNumbers) {
         {"1_000", false, "1000", ""},
         {"٣٫٥", false, "3", "5"},
         {" 007 ", false, "7", ""},
-        {"--5", true, "5", ""},
         {"+5", false, "5", ""},
         {".5", false, "0", "5"},
         {"-0.50", true, "0", "5"},
@@ -196,6 +196,12 @@ TEST(NumberWords, ReadingErrors) {
         {"25 هزار", "«25» یک عدد فارسی شناختهشده نیست"},
         // "ده هزارم" typed with a space: "پنج ده" is no number, not 15 ten-thousandths.
         {"یک و پنج ده هزارم", "بخش اعشاری «پنج ده» یک عدد درست نیست"},
+        // Number words that do not make a number are never summed.
+        {"دوازده صد", "«دوازده صد» به شکل درست یک عدد نوشته نشده است"},
+        {"بیست بیست", "«بیست بیست» به شکل درست یک عدد نوشته نشده است"},
+        {"یک میلیارد میلیارد", "«یک میلیارد میلیارد» به شکل درست یک عدد نوشته نشده است"},
+        {"صد هزار هزار", "«صد هزار هزار» به شکل درست یک عدد نوشته نشده است"},
+        {"پنج و", "«پنج و» به شکل درست یک عدد نوشته نشده است"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(error_of([&] { persian_words_to_number(q(c.words)); }), q(c.message)) << c.words;
@@ -212,11 +218,11 @@ TEST(NumberWords, OverflowIsAnErrorNotAWrongNumber) {
     const QString overflowing_product = product_terms.join(q(" و ")) + q(" میلیون میلیارد");
     for (const QString& words : {overflowing_sum, overflowing_product}) {
         const QString message = error_of([&] { persian_words_to_number(words); });
-        EXPECT_TRUE(message.contains(q("بزرگ"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(q("بزرگ")) || message.contains(q("به شکل درست"))) << message.toStdString();
     }
-    // Ten of them still fit.
-    EXPECT_EQ(persian_words_to_number(QStringList(sum_terms.mid(0, 10)).join(q(" و "))).to_plain_text(),
-              q("9000000000000000000"));
+    // A repeated scale is no number even where the sum would fit.
+    EXPECT_TRUE(error_of([&] { persian_words_to_number(QStringList(sum_terms.mid(0, 2)).join(q(" و "))); })
+                    .contains(q("به شکل درست")));
 }
 
 TEST(NumberWords, IntegersReadBack) {

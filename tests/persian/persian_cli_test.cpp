@@ -183,3 +183,26 @@ TEST(UnitsCommand, ConvertsAndLists) {
     EXPECT_EQ(out.last(), q("دما: سلسیوس، فارنهایت، کلوین، رانکین"));
     EXPECT_TRUE(run_cli({"units", "--help"}).out.contains(QLatin1String("--list")));
 }
+
+TEST(DateCommand, YearsOutsideOneToNineThousandNineHundredNinetyNineInAnyCalendarAreErrors) {
+    const struct {
+        const char* from;
+        const char* date;
+    } cases[] = {{"gregorian", "1/1/1"}, {"jalali", "1/1/1"}, {"gregorian", "621/3/1"}};
+    for (const auto& c : cases) {
+        const CliRun r = run_cli({"date", "convert", "--from", c.from, c.date});
+        EXPECT_EQ(r.exit_code, 1) << c.from << " " << c.date;
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(q("۱ تا ۹۹۹۹"))) << r.err.toStdString();
+    }
+}
+
+TEST(NumberCommands, MalformedNumbersAreErrorLines) {
+    const CliRun typed = run_cli({"words", "1,,2", "++5", "12"});
+    EXPECT_EQ(typed.exit_code, 1);
+    EXPECT_EQ(typed.out, q("خطا: ورودی یک عدد معتبر نیست\nخطا: ورودی یک عدد معتبر نیست\nدوازده\n"));
+    const CliRun spelled = run_cli({"number", q("دوازده صد"), q("بیست بیست"), q("یک میلیارد میلیارد"), q("صد و بیست")});
+    EXPECT_EQ(spelled.exit_code, 1);
+    EXPECT_EQ(spelled.out.count(q("به شکل درست یک عدد نوشته نشده است")), 3);
+    EXPECT_TRUE(spelled.out.endsWith(q("\n120\n"))) << spelled.out.toStdString();
+}

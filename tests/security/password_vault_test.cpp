@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -103,7 +104,9 @@ QFileDevice::Permissions unix_permissions(const QString& path) {
                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
-const QString WRONG_PASSWORD = QStringLiteral("رمز اصلی اشتباه است");
+const QString WRONG_PASSWORD = QStringLiteral("رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است");
+const QString NEWER = QStringLiteral(
+    "این گاوصندوق را نسخهٔ تازه‌تری از برنامه ساخته است؛ برای باز کردنش برنامه را به‌روز کنید.");
 const QString DAMAGED = QStringLiteral("فایل گاوصندوق خراب یا ناشناخته است");
 const QString NOT_OPEN = QStringLiteral("گاوصندوق باز نیست");
 const QString TOO_SHORT = QStringLiteral("رمز اصلی باید حداقل ۸ نویسه باشد");
@@ -243,16 +246,13 @@ TEST_F(VaultTest, WrongPasswordAndTamperingReadAsWrongPassword) {
         EXPECT_FALSE(reader.is_unlocked());
         write_bytes(path(), original);
     }
-    // A shorter tag is a mismatch too, and the version member is not covered.
+    // A newer version is never read as version 1 (nor rewritten as one).
     ordered_json m = members(path());
-    m["mac"] = base64_encode(member_bytes(m, "mac").left(31)).toStdString();
-    write_bytes(path(), QByteArray::fromStdString(m.dump()));
-    EXPECT_EQ(message_of([&] { reader.unlock(MASTER); }), WRONG_PASSWORD);
-    m = members(path());
-    write_bytes(path(), original);
-    m = members(path());
     m["version"] = 7;
     write_bytes(path(), QByteArray::fromStdString(m.dump()));
+    EXPECT_EQ(message_of([&] { reader.unlock(MASTER); }), NEWER);
+    EXPECT_EQ(read_bytes(path()), QByteArray::fromStdString(m.dump()));
+    write_bytes(path(), original);
     reader.unlock(MASTER);
     EXPECT_EQ(reader.entries.size(), 1);
 }
@@ -283,6 +283,17 @@ TEST_F(VaultTest, DamagedFilesAreReportedAsDamaged) {
         with("salt", "@@@@"),
         with("mac", good["mac"].get<std::string>() + "\n"),
         with("data", good["data"].get<std::string>().substr(0, 2)), // padding cut off
+        with("data", ""),
+        with("salt", ""),
+        with("salt", base64_encode(random_bytes(8)).toStdString()),
+        with("mac", base64_encode(member_bytes(good, "mac").left(31)).toStdString()),
+        with("mac", ""),
+        with("nonce", ""),
+        with("version", nullptr),
+        with("version", 0),
+        with("version", -1),
+        with("version", "1"),
+        with("version", 1.5),
     };
     PasswordVault reader(path());
     for (const QByteArray& bytes : cases) {
@@ -350,7 +361,10 @@ TEST_F(VaultTest, FilesAreOwnerOnlyAndNoTemporaryIsLeft) {
     EXPECT_EQ(unix_permissions(csv), owner_only());
     EXPECT_EQ(read_bytes(csv), vault_csv_bytes(vault.entries));
 
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"backup.vault", "out.csv", "passwords.vault"}));
+    // Beside the outputs only the vault's lock file (empty; it carries the advisory lock of every writer).
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"backup.vault", "out.csv", "passwords.vault", "passwords.vault.lock"}));
+    EXPECT_EQ(QFileInfo(path() + ".lock").size(), 0);
 }
 
 TEST_F(VaultTest, FailedSavesKeepThePasswordTheUserWasTold) {
@@ -456,14 +470,18 @@ TEST_F(VaultTest, AbandonedTemporariesAreRemovedFreshOnesKept) {
         f.setFileTime(QDateTime::currentDateTime().addSecs(-age_seconds), QFileDevice::FileModificationTime);
         f.close();
     };
-    make("passwords.tmp.aB3xYz", 2 * 3600);    // left by a crash long ago
-    make("passwords.tmp.Qw12er", 60);          // another writer may still be using it
-    make("passwords.tmp.notours", 2 * 3600);   // not our name pattern
-    make("other.tmp.aB3xYz", 2 * 3600);        // another file's temporary
+    make(".passwords.vault.tavindo-tmp.aB3xYz", 2 * 3600); // left by a crash long ago
+    make(".passwords.vault.tavindo-tmp.Qw12er", 0);        // fresh, but no writer holds the vault's lock
+    make(".other.txt.tavindo-tmp.Qw12er", 60);             // another file's: its writer may still use it
+    make("passwords.tmp.aB3xYz", 2 * 3600);                 // a user's file that only looks like one
+    make("out.tmp.backup", 2 * 3600);
+    make("other.tmp.aB3xYz", 2 * 3600);
     PasswordVault vault(path());
     vault.create(MASTER);
-    EXPECT_FALSE(QFile::exists(dir.filePath("passwords.tmp.aB3xYz")));
-    for (const char* kept : {"passwords.tmp.Qw12er", "passwords.tmp.notours", "other.tmp.aB3xYz"})
+    EXPECT_FALSE(QFile::exists(dir.filePath(".passwords.vault.tavindo-tmp.aB3xYz")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(".passwords.vault.tavindo-tmp.Qw12er")));
+    for (const char* kept :
+         {".other.txt.tavindo-tmp.Qw12er", "passwords.tmp.aB3xYz", "out.tmp.backup", "other.tmp.aB3xYz"})
         EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
 }
 
@@ -518,4 +536,105 @@ TEST(VaultThrottle, WaitingTimeGrowsAfterThreeFailures) {
     t.reset();
     EXPECT_EQ(t.failures, 0);
     EXPECT_EQ(t.remaining(200.0), 0.0);
+}
+
+TEST_F(VaultTest, PathsThatAreNotRegularFilesAreRefusedAtOnce) {
+    const QString fifo = dir.filePath("fifo.vault");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    PasswordVault reader(fifo);
+    EXPECT_TRUE(message_of([&] { reader.unlock(MASTER); }).contains(QStringLiteral("فایل معمولی نیست")));
+    PasswordVault restorer(path());
+    EXPECT_TRUE(message_of([&] { restorer.restore_from(fifo, MASTER); }).contains(QStringLiteral("فایل معمولی نیست")));
+    EXPECT_TRUE(message_of([&] { PasswordVault(dir.path()).unlock(MASTER); }).contains(QStringLiteral("فایل معمولی نیست")));
+
+    PasswordVault vault(path());
+    vault.create(MASTER);
+    vault.entries = {entry("t", "u", "p", "n", 2.0)};
+    vault.save();
+    for (const QString& target : {fifo, dir.path(), QStringLiteral("/dev/null")}) {
+        EXPECT_TRUE(message_of([&] { vault.export_csv(target); }).contains(QStringLiteral("فایل معمولی نیست")))
+            << target.toStdString();
+        EXPECT_TRUE(message_of([&] { vault.backup_to(target); }).contains(QStringLiteral("فایل معمولی نیست")))
+            << target.toStdString();
+    }
+    QFileInfo null_device(QStringLiteral("/dev/null"));
+    EXPECT_FALSE(null_device.isFile());
+}
+
+TEST(VaultMerge, ThreeWayByEntries) {
+    const VaultEntry a = entry("a", "", "1", "", 1), b = entry("b", "", "2", "", 2), c = entry("c", "", "3", "", 3),
+                     d = entry("d", "", "4", "", 4), b2 = entry("b", "", "22", "", 2);
+    struct Case {
+        const char* name;
+        QList<VaultEntry> base, mine, theirs, expected;
+    };
+    const Case cases[] = {
+        {"both add", {a}, {a, b}, {a, c}, {a, c, b}},
+        {"I remove, they add", {a, b}, {a}, {a, b, c}, {a, c}},
+        {"they remove, I add", {a, b}, {a, b, c}, {a}, {a, c}},
+        {"I edit, they add", {a, b}, {a, b2}, {a, b, d}, {a, d, b2}},
+        {"both add the same", {a}, {a, b}, {a, b}, {a, b}},
+        {"nothing of mine", {a}, {a}, {a, c}, {a, c}},
+        {"both remove", {a, b}, {a}, {a}, {a}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(merge_vault_entries(k.base, k.mine, k.theirs), k.expected) << k.name;
+}
+
+TEST_F(VaultTest, SaveKeepsWhatAnotherWriterSavedMeanwhile) {
+    PasswordVault first(path());
+    first.create(MASTER);
+    first.entries = {entry("a", "", "1", "", 1)};
+    first.save();
+
+    PasswordVault second(path());
+    second.unlock(MASTER);
+    first.entries.append(entry("from first", "", "x", "", 5));
+    first.save();
+    EXPECT_FALSE(first.last_save_merged());
+
+    second.entries.append(entry("from second", "", "y", "", 6));
+    second.save();
+    EXPECT_TRUE(second.last_save_merged());
+    PasswordVault check(path());
+    check.unlock(MASTER);
+    QStringList titles;
+    for (const VaultEntry& e : check.entries)
+        titles << e.title;
+    EXPECT_EQ(titles, QStringList({"a", "from first", "from second"}));
+    EXPECT_EQ(second.entries.size(), 3);
+
+    // Another writer changed the master password meanwhile: nothing is written, the user is told.
+    first.change_master(QStringLiteral("another master"));
+    const QByteArray before = read_bytes(path());
+    second.entries.append(entry("lost?", "", "z", "", 7));
+    EXPECT_TRUE(message_of([&] { second.save(); }).contains(QStringLiteral("جای دیگری")));
+    EXPECT_EQ(read_bytes(path()), before);
+}
+
+TEST_F(VaultTest, RestoreFromADamagedBackupOrIntoAFailingReplaceKeepsTheVault) {
+    PasswordVault vault(path());
+    vault.create(MASTER);
+    vault.entries = {entry("kept", "", "", "", 1)};
+    vault.save();
+    const QString backup = dir.filePath("backup.vault");
+    vault.backup_to(backup);
+    const QByteArray current = read_bytes(path());
+
+    ordered_json m = members(backup);
+    m["salt"] = "";
+    write_bytes(backup, QByteArray::fromStdString(m.dump()));
+    EXPECT_EQ(message_of([&] { vault.restore_from(backup, MASTER); }), QStringLiteral("بازگرداندن نشد:\n") + DAMAGED);
+    EXPECT_FALSE(vault.is_unlocked());
+    EXPECT_EQ(read_bytes(path()), current);
+
+    // The final replace fails (the vault's path is now a folder): nothing is replaced, the vault stays locked.
+    vault.backup_to(dir.filePath("good.vault"));
+    const QString folder_path = dir.filePath("folder.vault");
+    ASSERT_TRUE(QDir().mkpath(folder_path));
+    PasswordVault into_folder(folder_path);
+    EXPECT_TRUE(message_of([&] { into_folder.restore_from(dir.filePath("good.vault"), MASTER); })
+                    .startsWith(QStringLiteral("بازگرداندن نشد:\n")));
+    EXPECT_FALSE(into_folder.is_unlocked());
+    EXPECT_TRUE(QFileInfo(folder_path).isDir());
 }

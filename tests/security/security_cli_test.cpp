@@ -1,7 +1,10 @@
 #include "common/json.h"
 #include "security/password_generator.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -22,6 +25,20 @@ protected:
     QTemporaryDir dir;
 
     QString vault() const { return dir.filePath("v.vault"); }
+
+    Result run_raw(const QStringList& args, const QByteArray& input, const QString& appdata = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("APPDATA", appdata.isEmpty() ? dir.filePath("appdata") : appdata);
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TAVINDO_CLI), args);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    }
 
     Result run(const QStringList& args, const QStringList& stdin_lines = {}) {
         QProcess p;
@@ -128,7 +145,7 @@ TEST_F(CliTest, VaultLifecycle) {
 
     r = vault_cmd({"list"}, {"wrong master"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("رمز اصلی اشتباه است"));
+    EXPECT_EQ(r.err, QStringLiteral("رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است"));
     EXPECT_TRUE(r.out.isEmpty());
 
     r = vault_cmd({"remove", "--title", "bank"}, {MASTER});
@@ -176,6 +193,7 @@ TEST_F(CliTest, VaultUsageErrors) {
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_FALSE(QFile::exists("x.vault"));
+    EXPECT_FALSE(QFile::exists("x.vault.lock"));
     const Result help = run({"vault", "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("export-csv FILE"));
@@ -190,4 +208,113 @@ TEST_F(CliTest, VaultEmptyTitleAndEmptyExport) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("گاوصندوق خالی است"));
     EXPECT_FALSE(QFile::exists(dir.filePath("out.csv")));
+}
+
+TEST_F(CliTest, VaultOutputsAreNeverReplacedSilently) {
+    ASSERT_EQ(vault_cmd({"create"}, {MASTER}).code, 0);
+    ASSERT_EQ(vault_cmd({"add", "--title", "t"}, {MASTER, "p"}).code, 0);
+    for (const char* action : {"export-csv", "backup"}) {
+        const QString out = dir.filePath(QStringLiteral("out-%1").arg(action));
+        {
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        Result r = vault_cmd({action, out}, {MASTER});
+        EXPECT_EQ(r.code, 1) << action;
+        EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+        f.close();
+        r = vault_cmd({action, out, "--force"}, {MASTER});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(QFileInfo(out).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+        // A device, a FIFO or a folder is refused even with --force.
+        for (const QString& target : {QStringLiteral("/dev/null"), dir.path()}) {
+            r = vault_cmd({action, target, "--force"}, {MASTER});
+            EXPECT_EQ(r.code, 1) << action << " " << target.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("فایل معمولی نیست"))) << r.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
+}
+
+TEST_F(CliTest, VaultStandardInputMustBeExactUtf8) {
+    ASSERT_EQ(vault_cmd({"create"}, {MASTER}).code, 0);
+    const QList<QByteArray> inputs = {MASTER.toUtf8() + "\xff\n", "master \xc3\x28pass\n", MASTER.toUtf8() + "\n\x80\n"};
+    for (const QByteArray& input : inputs) {
+        const Result r = run_raw({"vault", "list", "--vault", vault()}, input);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains("UTF-8")) << r.err.toStdString();
+    }
+    // Endless input stops at the limit with a message (not an out-of-memory abort).
+    const Result big = run_raw({"vault", "list", "--vault", vault()}, QByteArray(2 * 1024 * 1024, 'a'));
+    EXPECT_EQ(big.code, 1);
+    EXPECT_TRUE(big.err.contains(QStringLiteral("مگابایت"))) << big.err.toStdString();
+}
+
+TEST_F(CliTest, VaultDamageIsNotAWrongPassword) {
+    ASSERT_EQ(vault_cmd({"create"}, {MASTER}).code, 0);
+    QFile f(vault());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ordered_json m = ordered_json::parse(f.readAll().toStdString());
+    f.close();
+    m["salt"] = "";
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray::fromStdString(m.dump()));
+    f.close();
+    const Result r = vault_cmd({"list"}, {MASTER});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("فایل گاوصندوق خراب یا ناشناخته است"));
+}
+
+TEST_F(CliTest, VaultInAnUnusableDataFolderIsReported) {
+    // A plain file where the data folder should be.
+    QFile blocker(dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Result r = run_raw({"vault", "create"}, MASTER.toUtf8() + "\n", dir.filePath("blocked"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(dir.filePath("blocked/Ornavet/Tavindo"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir::home().filePath("passwords.vault")) &&
+                 QFileInfo(QDir::home().filePath("passwords.vault")).lastModified().secsTo(QDateTime::currentDateTime()) < 5);
+}
+
+TEST_F(CliTest, ConcurrentAddsLoseNothing) {
+    ASSERT_EQ(vault_cmd({"create"}, {MASTER}).code, 0);
+    QList<QProcess*> running;
+    for (int i = 0; i < 40; ++i) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(TAVINDO_CLI),
+                 {"vault", "add", "--title", QStringLiteral("entry %1").arg(i), "--vault", vault()});
+        p->write(MASTER.toUtf8() + "\npw" + QByteArray::number(i) + "\n");
+        p->closeWriteChannel();
+        running << p;
+    }
+    for (QProcess* p : running) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        delete p;
+    }
+    const Result r = vault_cmd({"list", "--json"}, {MASTER});
+    ASSERT_EQ(r.code, 0);
+    const ordered_json items = ordered_json::parse(r.out.toStdString());
+    EXPECT_EQ(items.size(), 40u);
+}
+
+TEST_F(CliTest, PasswordLengthIsClampedHoweverLarge) {
+    const struct {
+        const char* length;
+        int expected;
+    } cases[] = {{"99999999999999999999", 128}, {"2147483648", 128}, {"-99999999999", 4}, {"۲۰۰", 128}};
+    for (const auto& c : cases) {
+        const Result r = run({"password", "--length", c.length});
+        ASSERT_EQ(r.code, 0) << c.length << " " << r.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.out).trimmed().size(), c.expected) << c.length;
+    }
+    EXPECT_EQ(run({"password", "--length", "12abc"}).code, 2);
 }

@@ -143,7 +143,7 @@ class Checker:
         self.expect(out == plaintext, f"list --json gave {out!r}, expected {plaintext!r}")
         self.expect(json.loads(out) == SAMPLE_ENTRIES, "entries differ after opening in Tavindo")
         err = self.run(["vault", "list", "--vault", a], ["wrong master"], expect_rc=1).stderr.decode("utf-8")
-        self.expect(err.strip() == "رمز اصلی اشتباه است", f"wrong password message {err!r}")
+        self.expect(err.strip() == "رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است", f"wrong password message {err!r}")
 
         # 2. Tavindo re-encrypts it after a change; this reader decrypts the result.
         self.run(["vault", "add", "--vault", a, "--title", " تازه ", "--username", "me", "--note", "a, \"b\""],

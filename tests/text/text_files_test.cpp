@@ -6,6 +6,8 @@
 #include <KZip>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <gtest/gtest.h>
@@ -36,6 +38,24 @@ template <typename F> QString error_of(F&& f) {
         return e.message();
     }
     return QString();
+}
+
+// Overwrites a 32-bit field of the zip records (local and central) of the member `name`: the CRC, the
+// compressed or the uncompressed size.
+enum class ZipField { Crc, UncompressedSize };
+void patch_zip_member(QByteArray& zip, const QByteArray& name, ZipField field, quint32 value) {
+    auto put = [&](int at) {
+        for (int k = 0; k < 4; ++k)
+            zip[at + k] = char((value >> (8 * k)) & 0xFF);
+    };
+    for (int i = zip.indexOf("PK\x03\x04"); i >= 0; i = zip.indexOf("PK\x03\x04", i + 4)) {
+        if (zip.mid(i + 30, name.size()) == name)
+            put(i + (field == ZipField::Crc ? 14 : 22));
+    }
+    for (int i = zip.indexOf("PK\x01\x02"); i >= 0; i = zip.indexOf("PK\x01\x02", i + 4)) {
+        if (zip.mid(i + 46, name.size()) == name)
+            put(i + (field == ZipField::Crc ? 16 : 24));
+    }
 }
 
 class TextFiles : public ::testing::Test {
@@ -128,10 +148,11 @@ TEST_F(TextFiles, WordDocumentText) {
     const QString expected = u8("سلام\tدنیا \n\nخط\nدوم\n&lt; <b> \"x\" 'y' &#1604; A&B\nچند خطی");
     EXPECT_EQ(visible(docx_plain_text(write_docx(QStringLiteral("a.docx"), xml))), visible(expected));
     EXPECT_EQ(visible(load_text_document(write_docx(QStringLiteral("B.DOCX"), xml))), visible(expected));
-    // A NUL inside the document's text does not cut the rest of the document off.
+    // A NUL inside the document's XML is a damaged file, as is invalid UTF-8.
     const QByteArray with_nul("<w:document><w:body><w:p><w:r><w:t>a\0b</w:t></w:r></w:p><w:p><w:r><w:t>c</w:t>"
                               "</w:r></w:p></w:body></w:document>", 112);
-    EXPECT_TRUE(docx_plain_text(write_docx(QStringLiteral("nul.docx"), with_nul)).endsWith(QStringLiteral("b\nc")));
+    EXPECT_TRUE(error_of([&] { docx_plain_text(write_docx(QStringLiteral("nul.docx"), with_nul)); })
+                    .contains(u8("خراب")));
     // A ".txt" name is read as plain text even when it holds a Word document.
     EXPECT_EQ(error_of([&] { load_text_document(write_docx(QStringLiteral("c.txt"), xml)); }),
               u8("این فایل متنی نیست."));
@@ -174,4 +195,89 @@ TEST_F(TextFiles, SavesUtf8WithMarkAndReadsItBack) {
     EXPECT_EQ(read_text_file(path), u8("سلام\nدنیا"));
     EXPECT_FALSE(
         error_of([&] { save_text_file(dir.filePath(QStringLiteral("no/such/dir/x.txt")), u8("x")); }).isEmpty());
+}
+
+TEST_F(TextFiles, DamagedWordDocumentsAreRefused) {
+    const QByteArray xml = "<w:document><w:body><w:p><w:r><w:t>سلام دنیا، این متن سند است</w:t></w:r></w:p>"
+                           "</w:body></w:document>";
+    const QString good = write_docx(QStringLiteral("good.docx"), xml);
+    EXPECT_EQ(docx_plain_text(good), u8("سلام دنیا، این متن سند است"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+
+    struct Case {
+        const char* name;
+        ZipField field;
+        quint32 value;
+    };
+    const Case cases[] = {
+        {"crc.docx", ZipField::Crc, 0x12345678},
+        {"understated.docx", ZipField::UncompressedSize, quint32(xml.size() / 2)},
+        {"overstated.docx", ZipField::UncompressedSize, quint32(xml.size() + 10)},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = original;
+        patch_zip_member(bytes, "word/document.xml", c.field, c.value);
+        ASSERT_NE(bytes, original) << c.name;
+        const QString message = error_of([&] { docx_plain_text(write(QString::fromLatin1(c.name), bytes)); });
+        EXPECT_TRUE(message.contains(u8("خراب")) || message.contains(u8("ZIP"))) << c.name << " " << message.toStdString();
+    }
+    for (const QByteArray& body : {QByteArray("<w:t>\xff</w:t>"), QByteArray("<w:t>\xE0\x80\x80</w:t>")})
+        EXPECT_TRUE(error_of([&] { docx_plain_text(write_docx(QStringLiteral("bad.docx"), body)); }).contains(u8("خراب")));
+}
+
+TEST_F(TextFiles, InflatingStopsAtTheLimit) {
+    // A small file whose body inflates far past the limit: refused without holding the whole body.
+    const QString path = dir.filePath("bomb.docx");
+    {
+        KZip zip(path);
+        ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+        zip.setCompression(KZip::DeflateCompression);
+        const qint64 total = DOCX_XML_LIMIT + 16 * 1024 * 1024;
+        ASSERT_TRUE(zip.prepareWriting(QStringLiteral("word/document.xml"), QString(), QString(), total));
+        const QByteArray block(1024 * 1024, 'a');
+        for (qint64 done = 0; done < total; done += block.size())
+            ASSERT_TRUE(zip.writeData(block.constData(), block.size()));
+        ASSERT_TRUE(zip.finishWriting(total));
+        ASSERT_TRUE(zip.close());
+    }
+    EXPECT_LT(QFileInfo(path).size(), 1024 * 1024);
+    EXPECT_TRUE(error_of([&] { docx_plain_text(path); }).contains(u8("بزرگ")));
+    // A body that only claims a small size is stopped at the limit just the same.
+    EXPECT_TRUE(error_of([&] { docx_plain_text(path, 1024 * 1024); }).contains(u8("بزرگ")));
+}
+
+TEST_F(TextFiles, PlainFilesHaveALimitAndMustBeRegular) {
+    const QString big = write(QStringLiteral("big.txt"), QByteArray(2048, 'a'));
+    EXPECT_TRUE(error_of([&] { read_text_file(big, 1024); }).contains(u8("بزرگ")));
+    EXPECT_EQ(read_text_file(big, 2048).size(), 2048);
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(error_of([&] { read_text_file(fifo); }), u8("این مسیر یک فایل معمولی نیست."));
+    EXPECT_EQ(error_of([&] { read_text_file(write(QStringLiteral("zeros.txt"), QByteArray(64, '\0'))); }),
+              u8("این فایل متنی نیست."));
+}
+
+TEST(StrictUtf8, TableOfSequences) {
+    const struct {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {QByteArray("\xF4\x90\x80\x80"), false}, // above U+10FFFF
+        {QByteArray("\xF4\x8F\xBF\xBF"), true},  // U+10FFFF
+        {QByteArray("\xE0\x80\x80"), false},     // overlong
+        {QByteArray("\xF0\x80"), false},         // overlong and cut
+        {QByteArray("\x80"), false},             // lone continuation
+        {QByteArray("\xF5\x80\x80\x80"), false},
+        {QByteArray("\xED\xA0\x80"), false},     // surrogate
+        {QByteArray("\xC2\xA0"), true},
+        {QByteArray("abcdefgh\xD8\xB3"), true},  // non-ASCII right at an 8-byte boundary of the fast path
+        {QByteArray("abcdefgh\x80"), false},
+        {QByteArray("abcdefg\xD8"), false},      // cut at the end
+        {QByteArray("abcdefghabcdefgh\xFF"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_strict_utf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
 }

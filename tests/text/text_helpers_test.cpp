@@ -54,6 +54,9 @@ TEST(SanitizeFilename, Cases) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString name = QString(179, QLatin1Char('a')) + emoji + QStringLiteral("b");
     EXPECT_EQ(sanitize_filename(name), QString(179, QLatin1Char('a')) + emoji);
+    // What the cut leaves at the end is trimmed too.
+    EXPECT_EQ(sanitize_filename(QString(178, QLatin1Char('a')) + QStringLiteral(" .bc")), QString(178, QLatin1Char('a')));
+    EXPECT_EQ(sanitize_filename(QString(179, QLatin1Char('a')) + QStringLiteral(". b")), QString(179, QLatin1Char('a')));
 }
 
 TEST(TextCounts, WordsCharactersLines) {

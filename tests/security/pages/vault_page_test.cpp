@@ -351,7 +351,7 @@ TEST_F(VaultPageTest, WaitingTimeGrowsAfterTheThirdFailure) {
     // The first three attempts are answered at once (an empty password counts like any other).
     for (const QString& attempt : {QString(""), QStringLiteral("wrong-1"), QStringLiteral("wrong-2")}) {
         unlock_with(attempt);
-        EXPECT_EQ(shown_of(QStringLiteral("warn")).last().text, QStringLiteral("رمز اصلی اشتباه است"));
+        EXPECT_EQ(shown_of(QStringLiteral("warn")).last().text, QStringLiteral("رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است"));
     }
     EXPECT_EQ(session.throttle.failures, 3);
 
@@ -408,7 +408,7 @@ TEST_F(VaultPageTest, BackupRestoreAndCsvExport) {
     dialog_seams::set_next_open_path(three_path);
     dialog_seams::set_next_text_input(QStringLiteral("wrong password"));
     page->vault_restore_btn->click();
-    EXPECT_EQ(shown_of(QStringLiteral("warn")).last().text, QStringLiteral("رمز اصلی اشتباه است"));
+    EXPECT_EQ(shown_of(QStringLiteral("warn")).last().text, QStringLiteral("رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است"));
     EXPECT_EQ(page->session().throttle.failures, 0);
     EXPECT_EQ(file_bytes(app.vault().path()), original);
 
