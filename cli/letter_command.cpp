@@ -1,6 +1,8 @@
 // tavindo-cli letter: the letter catalogue, rendering one letter from a JSON description, and the letter
 // book file as the program writes it.
 #include "cli/cli_util.h"
+#include <QFile>
+#include "common/unicode.h"
 #include "cli/commands.h"
 #include "common/json.h"
 #include "common/output_files.h"
@@ -268,6 +270,9 @@ int run_render(const QStringList& args) {
         write_out(result + QLatin1Char('\n'));
         return 0;
     }
+    // The SPEC is an input: never written over, whatever --force says.
+    if (inputs.first() != QLatin1String("-"))
+        ensure_not_input(out, {inputs.first()});
     check_output(out, inputs.first(), force);
     if (txt)
         write_text_file_with_bom(out, result + QLatin1Char('\n'));
@@ -287,6 +292,26 @@ int run_book(const QStringList& args) {
     const QString input = inputs.first();
     if (!QFileInfo(input).isFile())
         throw UserError(QStringLiteral("فایل «%1» پیدا نشد.").arg(input));
+    {
+        // Only a letter book is rewritten: another JSON object (a SPEC, a book of a newer version) would come
+        // back empty.
+        QFile file(input);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(64 << 20) : QByteArray();
+        const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
+                                                      false);
+        if (data.is_object()) {
+            const bool has_book_key = data.contains("profiles") || data.contains("contacts") ||
+                                      data.contains("snippets") || data.contains("history");
+            if (!has_book_key)
+                throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(input)));
+            const auto version = data.find("version");
+            if (version != data.end() && version->is_number_integer() &&
+                version->get<long long>() > LETTER_BOOK_VERSION)
+                throw UserError(QStringLiteral("دفترچه نامه «%1» با نسخه تازه‌تری از برنامه ساخته شده است و تغییر "
+                                               "داده نمی‌شود.")
+                                    .arg(ltr_isolate(input)));
+        }
+    }
     LetterBook book(input);
     book.load(/*set_aside=*/false);
     if (!book.load_error.isEmpty())

@@ -1,6 +1,7 @@
 // tavindo-cli pdf: the PDF tools from the command line. Passwords come from standard input only (without echo
 // on a terminal); progress goes to standard error when it is a terminal; Ctrl+C stops between pages.
 #include "cli/cli_util.h"
+#include "text/text_files.h"
 #include "cli/commands.h"
 #include "common/digits.h"
 #include "common/output_files.h"
@@ -101,6 +102,10 @@ public:
         if (have_mode)
             ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old_mode);
         std::fputs("\n", stderr);
+        if (!is_strict_utf8(QByteArray::fromRawData(line.data(), int(line.size())))) {
+            std::fill(line.begin(), line.end(), '\0');
+            throw UserError(QStringLiteral("رمز واردشده UTF-8 معتبر نیست."));
+        }
         QString text = QString::fromUtf8(line.data(), int(line.size()));
         std::fill(line.begin(), line.end(), '\0');
         if (text.endsWith(QLatin1Char('\r')))

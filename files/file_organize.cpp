@@ -1,4 +1,5 @@
 #include "files/file_organize.h"
+#include <QRandomGenerator>
 
 #include "common/output_files.h"
 #include "common/user_error.h"
@@ -160,8 +161,21 @@ int copy_exclusive(const QString& source, const QString& destination) {
         ::close(in);
         return EINVAL;
     }
-    const QByteArray out_name = QFile::encodeName(destination);
-    const int out = ::open(out_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // The copy is written under a hidden, marked temporary name and only renamed (without replacing) to its
+    // final name when complete: a killed copy never leaves a short file under the real name.
+    const QFileInfo final_info(destination);
+    QByteArray out_name;
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
+        out_name = QFile::encodeName(final_info.dir().filePath(QStringLiteral(".") + final_info.fileName().left(40) +
+                                                               QLatin1String(TEMP_MARKER) + suffix));
+        out = ::open(out_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
     if (out < 0) {
         const int code = errno;
         ::close(in);
@@ -202,6 +216,11 @@ int copy_exclusive(const QString& source, const QString& destination) {
         const int code = errno;
         ::unlink(out_name.constData());
         return code;
+    }
+    QString error;
+    if (!rename_no_replace(QFile::decodeName(out_name), destination, &error)) {
+        ::unlink(out_name.constData());
+        return EEXIST;
     }
     return 0;
 }

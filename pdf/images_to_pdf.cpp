@@ -103,6 +103,11 @@ void open_flat(VipsRef& image, const QString& path) {
     vips_area_unref(VIPS_AREA(blob));
     if (failed)
         picture_failed(path);
+    // The header alone says how large the picture is: refuse a tiny file that would decode to gigabytes.
+    constexpr double MAX_PIXELS = 200e6;
+    if (double(vips_image_get_width(image.get())) * vips_image_get_height(image.get()) > MAX_PIXELS)
+        throw UserError(QStringLiteral("تصویر «%1» بزرگ‌تر از حد ۲۰۰ مگاپیکسل است.")
+                            .arg(ltr_isolate(QFileInfo(path).fileName())));
     VipsRef next;
     if (vips_autorot(image.get(), next.out(), nullptr))
         picture_failed(path);
