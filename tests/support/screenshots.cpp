@@ -1,5 +1,6 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
+#include "app/settings_page.h"
 #include "analysis/pages/ai_check_page.h"
 #include "app/toolbox_page.h"
 #include "files/pages/batch_rename_tool_page.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDialog>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -86,6 +88,21 @@ void scroll_to_end(QWidget* widget) {
             return;
         }
     }
+}
+
+// Paints a dialog of the window onto the window's centre (the renderer grabs the window only).
+void show_dialog_over(MainWindow& w, QDialog* dialog) {
+    dialog->show();
+    test::settle(200);
+    const QPixmap picture = dialog->grab();
+    dialog->hide();
+    delete dialog;
+    auto* overlay = new QLabel(&w);
+    overlay->setPixmap(picture);
+    overlay->setStyleSheet(QStringLiteral("border: 1px solid #888;"));
+    overlay->resize(picture.size() + QSize(2, 2));
+    overlay->move((w.width() - overlay->width()) / 2, (w.height() - overlay->height()) / 2);
+    overlay->show();
 }
 
 const std::vector<Scene>& scenes();
@@ -432,6 +449,15 @@ const std::vector<Scene>& scenes() {
                  "جلسه‌هاست!\n\nدر این گزارش، نامه‌های ورودی و نامه‌های خروجی جدا شمرده شده‌اند. آیا گزارش "
                  "کامل است؟ بله، گزارش کامل است."));
          }},
+        {"main-settings", [](MainWindow& w) { w.nav->set_current(NAV_SETTINGS); }},
+        {"main-settings-end",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_SETTINGS);
+             scroll_to_end(w.settings_page->reset_btn);
+         }},
+        {"dialog-shortcuts", [](MainWindow& w) { show_dialog_over(w, build_shortcuts_dialog(&w)); }},
+        {"dialog-support", [](MainWindow& w) { show_dialog_over(w, build_support_dialog(&w)); }},
+        {"dialog-help", [](MainWindow& w) { show_dialog_over(w, build_help_dialog(&w)); }},
     };
     return list;
 }
