@@ -26,6 +26,9 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 namespace tavindo {
@@ -148,6 +151,10 @@ QDialog* build_help_dialog(QWidget* parent) {
     browser->setObjectName(QStringLiteral("HelpBrowser"));
     browser->setLayoutDirection(Qt::RightToLeft);
     browser->setOpenExternalLinks(true);
+    QTextOption direction = browser->document()->defaultTextOption();
+    direction.setTextDirection(Qt::RightToLeft);
+    direction.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    browser->document()->setDefaultTextOption(direction);
     layout->addWidget(browser, 1);
     QPushButton* open_btn = make_button(QStringLiteral("🌐 باز کردن در مرورگر"), ButtonKind::Outlined);
     open_btn->setObjectName(QStringLiteral("HelpOpenInBrowser"));
@@ -156,14 +163,21 @@ QDialog* build_help_dialog(QWidget* parent) {
         try {
             browser->setSearchPaths({QFileInfo(path).absolutePath()});
             browser->setHtml(read_text_file(path));
+            // Qt's HTML import ignores the page's own direction: every block runs right to left.
+            QTextCursor cursor(browser->document());
+            cursor.select(QTextCursor::Document);
+            QTextBlockFormat block;
+            block.setLayoutDirection(Qt::RightToLeft);
+            cursor.mergeBlockFormat(block);
         } catch (const UserError& e) {
             browser->setPlainText(QStringLiteral("راهنما خوانده نشد: ") + e.message());
         }
     } else {
-        browser->setPlainText(QStringLiteral("فایل راهنما همراه این نسخه نیست.\n\nمی‌توانید سوالتان را "
-                                             "از "
-                                             "راه‌های "
-                                             "پشتیبانی (دکمه 🛟 در نوار بالا) بپرسید."));
+        browser->setPlainText(QStringLiteral(
+            "فایل راهنما همراه این نسخه نیست.\n\nمی‌توانید سوالتان را "
+            "از "
+            "راه‌های "
+            "پشتیبانی (دکمه 🛟 در نوار بالا) بپرسید."));
         open_btn->setEnabled(false);
     }
     QObject::connect(open_btn, &QPushButton::clicked, dialog,
@@ -202,10 +216,12 @@ QDialog* build_support_dialog(QWidget* parent) {
     dialog->setMinimumWidth(400);
     layout->addWidget(make_label(QStringLiteral("🛟 ارتباط با پشتیبانی"),
                                  QStringLiteral("SectionTitle"), Qt::AlignCenter));
-    layout->addWidget(make_label(QStringLiteral("برای سوال، گزارش مشکل یا پیشنهاد، از یکی از راه‌های زیر "
-                                                "پیام "
-                                                "بدهید:"),
-                                 QStringLiteral("Muted"), Qt::AlignCenter, true));
+    layout->addWidget(make_label(
+        QStringLiteral(
+            "برای سوال، گزارش مشکل یا پیشنهاد، از یکی از راه‌های زیر "
+            "پیام "
+            "بدهید:"),
+        QStringLiteral("Muted"), Qt::AlignCenter, true));
     add_support_contact_rows(layout);
     add_close_button(dialog, layout);
     return dialog;
@@ -262,9 +278,10 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
     layout->addWidget(components_card);
 
     auto* font_card =
-        new Card(QStringLiteral("اندازه فونت برنامه"), QStringLiteral("برای نمایشگرهای ۴K یا وقتی متن‌ها ریز به نظر "
-                                                                      "می‌رسند. بی‌درنگ "
-                                                                      "اعمال می‌شود."));
+        new Card(QStringLiteral("اندازه فونت برنامه"),
+                 QStringLiteral("برای نمایشگرهای ۴K یا وقتی متن‌ها ریز به نظر "
+                                "می‌رسند. بی‌درنگ "
+                                "اعمال می‌شود."));
     font_combo = new QComboBox;
     const int stored_percent = read_setting_int(window_.settings(), settings_keys::UI_FONT_PERCENT);
     int font_index = -1;
@@ -278,10 +295,11 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
     connect(font_combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &SettingsPage::_on_font_changed);
     layout->addWidget(font_card);
 
-    auto* vault_card = new Card(QStringLiteral("امنیت گاوصندوق رمزها"),
-                                QStringLiteral("اگر گاوصندوق باز بماند، رمزها روی صفحه می‌مانند؛ این مدت را "
-                                               "کوتاه "
-                                               "بگذارید."));
+    auto* vault_card =
+        new Card(QStringLiteral("امنیت گاوصندوق رمزها"), QStringLiteral("اگر گاوصندوق باز بماند، رمزها روی صفحه "
+                                                                        "می‌مانند؛ این مدت را "
+                                                                        "کوتاه "
+                                                                        "بگذارید."));
     vault_lock_combo = new QComboBox;
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
