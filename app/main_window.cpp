@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/tool_registry.h"
 #include "analysis/pages/ai_check_page.h"
+#include "app/settings_page.h"
 #include "app/toolbox_page.h"
 #include "common/digits.h"
 #include "common/locations.h"
@@ -91,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG
     build_pages();
     nav->set_current(NAV_TEXT);
     restore_geometry();
+    install_shortcuts();
 }
 
 MainWindow::~MainWindow() {
@@ -134,20 +136,8 @@ QWidget* MainWindow::build_app_bar() {
     };
     help_btn = action(QStringLiteral("❓"), QStringLiteral("راهنما"), QStringLiteral("راهنمای استفاده از برنامه (F1)"));
     support_btn = action(QStringLiteral("🛟"), QStringLiteral("پشتیبانی"), QStringLiteral("ارتباط با پشتیبانی"));
-    connect(help_btn, &QPushButton::clicked, this, [this] {
-        Toast::show_message(
-            this,
-            QStringLiteral(
-                "راهنمای کامل برنامه در نسخه بعدی همراه برنامه می‌آید."),
-            Tone::Info);
-    });
-    connect(support_btn, &QPushButton::clicked, this, [this] {
-        Toast::show_message(
-            this,
-            QStringLiteral(
-                "راه‌های ارتباط با پشتیبانی در نسخه بعدی اضافه می‌شود."),
-            Tone::Info);
-    });
+    connect(help_btn, &QPushButton::clicked, this, [this] { show_help_dialog(this); });
+    connect(support_btn, &QPushButton::clicked, this, [this] { show_support_dialog(this); });
     return bar;
 }
 
@@ -180,9 +170,8 @@ void MainWindow::build_pages() {
     toolbox = new ToolboxPage(*this);
     connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);
     pages->addWidget(toolbox);
-    pages->addWidget(placeholder_page(QStringLiteral("⚙️ تنظیمات و درباره"), QString(),
-                                      QStringLiteral("تنظیمات برنامه در نسخه‌های بعدی به این بخش اضافه "
-                                                     "می‌شود.")));
+    settings_page = new SettingsPage(*this);
+    pages->addWidget(wrap_scrollable(settings_page));
 }
 
 void MainWindow::_on_nav_changed(int index) {
@@ -276,12 +265,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         for (JobRunner* runner : qAsConst(busy))
             runner->cancel();
     }
-    _save_all_preferences();
     if (filter_installed_) {
         qApp->removeEventFilter(this);
         filter_installed_ = false;
     }
-    emit events_.closing(); // pages store what they keep
+    _close_time_save(); // the window's preferences, then the pages store what they keep
     settings_.sync();
     QThreadPool::globalInstance()->waitForDone(busy.isEmpty() ? close_wait_idle_ms : close_wait_busy_ms);
     QMainWindow::closeEvent(event);

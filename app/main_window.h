@@ -19,6 +19,7 @@ class QTimer;
 namespace tavindo {
 
 class NavRail;
+class SettingsPage;
 class TextPage;
 class ToolboxPage;
 
@@ -58,11 +59,19 @@ public:
     void center_window();
     void _choose_dir_into(QLineEdit* edit);
     void _save_all_preferences();
+    // Asks, then removes every stored preference; closing this run then stores none of them again.
+    void _reset_all_settings();
+    bool settings_reset_made() const { return settings_reset_made_; }
+    // The window-wide keyboard shortcuts (installed at the end of construction).
+    void install_shortcuts();
+    // _save_all_preferences and the pages' closing saves; after a reset the stored keys stay as they were.
+    void _close_time_save();
 
     NavRail* nav = nullptr;
     QStackedWidget* pages = nullptr;
     TextPage* text_page = nullptr;
     ToolboxPage* toolbox = nullptr;
+    SettingsPage* settings_page = nullptr;
     QLabel* status_label = nullptr;
     QPushButton* help_btn = nullptr;
     QPushButton* support_btn = nullptr;
@@ -88,6 +97,7 @@ private:
     AppEvents events_;
     QTimer* _status_clear_timer = nullptr;
     bool filter_installed_ = false;
+    bool settings_reset_made_ = false;
 };
 
 } // namespace tavindo

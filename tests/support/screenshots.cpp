@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include "app/settings_page.h"
 #include "analysis/pages/ai_check_page.h"
 #include "common/unicode.h"
 #include "app/toolbox_page.h"
@@ -59,6 +60,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDialog>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -221,6 +223,21 @@ void show_widget(QWidget* widget) {
             return;
         }
     }
+}
+
+// Paints a dialog of the window onto the window's centre (the renderer grabs the window only).
+void show_dialog_over(MainWindow& w, QDialog* dialog) {
+    dialog->show();
+    test::settle(200);
+    const QPixmap picture = dialog->grab();
+    dialog->hide();
+    delete dialog;
+    auto* overlay = new QLabel(&w);
+    overlay->setPixmap(picture);
+    overlay->setStyleSheet(QStringLiteral("border: 1px solid #888;"));
+    overlay->resize(picture.size() + QSize(2, 2));
+    overlay->move((w.width() - overlay->width()) / 2, (w.height() - overlay->height()) / 2);
+    overlay->show();
 }
 
 const std::vector<Scene>& scenes();
@@ -783,6 +800,15 @@ const std::vector<Scene>& scenes() {
              if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
                  area->ensureWidgetVisible(page->info_label, 0, 20);
          }},
+        {"main-settings", [](MainWindow& w) { w.nav->set_current(NAV_SETTINGS); }},
+        {"main-settings-end",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_SETTINGS);
+             scroll_to_end(w.settings_page->reset_btn);
+         }},
+        {"dialog-shortcuts", [](MainWindow& w) { show_dialog_over(w, build_shortcuts_dialog(&w)); }},
+        {"dialog-support", [](MainWindow& w) { show_dialog_over(w, build_support_dialog(&w)); }},
+        {"dialog-help", [](MainWindow& w) { show_dialog_over(w, build_help_dialog(&w)); }},
     };
     return list;
 }
