@@ -154,14 +154,6 @@ QWidget* MainWindow::build_footer() {
     return footer;
 }
 
-static QWidget* placeholder_page(const QString& title, const QString& subtitle, const QString& note) {
-    auto* page = new QWidget;
-    QVBoxLayout* layout = _page_shell(page, title, subtitle);
-    layout->addWidget(new Banner(note, Tone::Info));
-    layout->addStretch(1);
-    return wrap_scrollable(page);
-}
-
 void MainWindow::build_pages() {
     text_page = new TextPage(*this);
     pages->addWidget(wrap_scrollable(text_page));
