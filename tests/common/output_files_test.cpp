@@ -87,7 +87,9 @@ TEST(AtomicWrite, OwnerOnlyModeEvenUnderAnOpenUmask) {
     QTemporaryDir dir;
     const mode_t old = ::umask(0);
     const QString path = dir.path() + "/secret";
-    write_file_atomic(path, "s", WriteOptions{true});
+    WriteOptions owner_only;
+    owner_only.owner_only = true;
+    write_file_atomic(path, "s", owner_only);
     ::umask(old);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);

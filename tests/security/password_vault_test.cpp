@@ -448,7 +448,11 @@ TEST_F(VaultTest, CsvExportNeedsAnOpenVault) {
 TEST_F(VaultTest, BackupAndExportNeverOverwriteTheVault) {
     PasswordVault vault(path());
     vault.create(MASTER);
-    vault.entries.append(VaultEntry{QStringLiteral("bank"), QStringLiteral("me"), QStringLiteral("hunter2")});
+    VaultEntry bank;
+    bank.title = QStringLiteral("bank");
+    bank.username = QStringLiteral("me");
+    bank.password = QStringLiteral("hunter2");
+    vault.entries.append(bank);
     vault.save();
     QFile::link(path(), dir.filePath("alias.vault"));
     for (const QString& target : {path(), dir.filePath("./passwords.vault"), dir.filePath("alias.vault")}) {
@@ -495,7 +499,9 @@ TEST_F(VaultTest, SavingThroughALinkKeepsTheLink) {
     ASSERT_TRUE(QFile::link(real, path()));
     PasswordVault vault(path());
     vault.unlock(MASTER);
-    vault.entries.append(VaultEntry{QStringLiteral("mail")});
+    VaultEntry mail;
+    mail.title = QStringLiteral("mail");
+    vault.entries.append(mail);
     vault.save();
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
     PasswordVault target(real);

@@ -263,8 +263,9 @@ TEST_F(PdfWatermarkPage, CancelledRunLeavesNothingAndSaysSo) {
     EXPECT_TRUE(shown_of("warn").isEmpty());
     // Stopped before the end: nothing written and the toast says it was cancelled; a run that won the race
     // finished normally.
-    if (files_in(window->output_dir).isEmpty())
+    if (files_in(window->output_dir).isEmpty()) {
         EXPECT_TRUE(last_toast().first.startsWith(QStringLiteral("لغو شد"))) << last_toast().first;
+    }
 }
 
 } // namespace
