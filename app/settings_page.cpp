@@ -5,6 +5,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/user_error.h"
+#include "kit/theme/app_look.h"
 #include "kit/settings.h"
 #include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
@@ -304,7 +305,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
     _sync_vault_lock_combo();
-    vault_card->add(field_row(QStringLiteral("قفل خودکار پس از بیکاری:"), {vault_lock_combo, nullptr}));
+    vault_card->add(field_row(QStringLiteral("قفل خودکار پس از بی‌کاری:"), {vault_lock_combo, nullptr}));
     connect(vault_lock_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &SettingsPage::_on_vault_lock_changed);
     layout->addWidget(vault_card);
@@ -366,11 +367,11 @@ void SettingsPage::_on_font_changed(int index) {
     write_setting(window_.settings(), settings_keys::UI_FONT_PERCENT, percent);
     THEME.set_font_percent(percent);
     if (window_.text_page) {
-        window_.text_page->input_edit->setFont(app_font(12));
-        window_.text_page->output_edit->setFont(app_font(12));
+        use_app_font(window_.text_page->input_edit, 12);
+        use_app_font(window_.text_page->output_edit, 12);
     }
     if (auto* ai = window_.findChild<AICheckPage*>())
-        ai->ai_input->setFont(app_font(12));
+        use_app_font(ai->ai_input, 12);
     emit window_.events().font_percent_changed(THEME.font_percent);
     Toast::show_message(&window_, QStringLiteral("اندازه فونت برنامه تغییر کرد"));
 }

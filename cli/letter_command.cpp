@@ -300,7 +300,7 @@ int run_book(const QStringList& args) {
         const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
                                                       false);
         if (data.is_object()) {
-            const bool has_book_key = data.contains("profiles") || data.contains("contacts") ||
+            const bool has_book_key = data.contains("version") || data.contains("profiles") || data.contains("contacts") ||
                                       data.contains("snippets") || data.contains("history");
             if (!has_book_key)
                 throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(input)));

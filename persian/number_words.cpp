@@ -151,7 +151,7 @@ qint64 _persian_words_integer(const QStringList& words) {
             if (!found)
                 scale_value(word, &found);
             if (!found)
-                throw UserError(QStringLiteral("«%1» یک عدد فارسی شناختهشده نیست").arg(word.left(80)));
+                throw UserError(QStringLiteral("«%1» یک عدد فارسی شناخته‌شده نیست").arg(word.left(80)));
         }
         kept << word;
     }

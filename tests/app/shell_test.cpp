@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,12 +136,17 @@ TEST(Startup, SingleInstanceLockIsReleasedWithTheProcess) {
 
 TEST(Startup, StaleLockFilesAreReplaced) {
     const QString path = QDir(app_data_dir()).filePath(APP_ORG + "-" + APP_NAME + "-full-single-instance.lock");
+    // A running process of another program, started here so that its executable can be inspected.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray other_pid = QByteArray::number(other.processId());
     const QByteArray contents[] = {
         QByteArray(),                                   // empty
         QByteArray("not a lock file\n"),                // unparsable
         QByteArray("\xff\xfe\x00"),                     // binary
         QByteArray("2147483000\ntavindo\nhost\n"),      // a process that does not exist
-        QByteArray("1\nsomething else\nhost\n"),        // a running process that is not this program
+        other_pid + "\nsomething else\nhost\n",            // a running process that is not this program
     };
     for (const QByteArray& content : contents) {
         QFile file(path);

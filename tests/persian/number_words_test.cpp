@@ -192,8 +192,8 @@ TEST(NumberWords, ReadingErrors) {
     } cases[] = {
         {"", "عبارتی برای تبدیل وارد نشده است"},         {"!؟ ...", "عبارتی برای تبدیل وارد نشده است"},
         {"و", "عبارت واردشده عدد فارسی نیست"},           {"منفی", "عبارت واردشده عدد فارسی نیست"},
-        {"ریال", "عبارت واردشده عدد فارسی نیست"},        {"سی و پنج کیلو", "«کیلو» یک عدد فارسی شناختهشده نیست"},
-        {"25 هزار", "«25» یک عدد فارسی شناختهشده نیست"},
+        {"ریال", "عبارت واردشده عدد فارسی نیست"},        {"سی و پنج کیلو", "«کیلو» یک عدد فارسی شناخته‌شده نیست"},
+        {"25 هزار", "«25» یک عدد فارسی شناخته‌شده نیست"},
         // "ده هزارم" typed with a space: "پنج ده" is no number, not 15 ten-thousandths.
         {"یک و پنج ده هزارم", "بخش اعشاری «پنج ده» یک عدد درست نیست"},
         // Number words that do not make a number are never summed.
@@ -293,7 +293,7 @@ TEST(NumberWords, PageViews) {
 
     EXPECT_EQ(words_number_view(q("")), q("—"));
     EXPECT_EQ(words_number_view(q("دوازده و پنج دهم")), q("۱۲.۵"));
-    EXPECT_EQ(words_number_view(q("سی و پنج کیلو")), q("«کیلو» یک عدد فارسی شناختهشده نیست"));
+    EXPECT_EQ(words_number_view(q("سی و پنج کیلو")), q("«کیلو» یک عدد فارسی شناخته‌شده نیست"));
     EXPECT_EQ(NUMBER_WORD_UNITS.first(), NO_UNIT);
     EXPECT_EQ(NUMBER_WORD_UNITS.size(), 8);
 }

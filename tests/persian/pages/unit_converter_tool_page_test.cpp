@@ -26,6 +26,11 @@ protected:
     }
     QString unit(const QString& category, int index) { return units_of(category).at(index); }
     // The value column of the table row of a unit.
+    // The number as read: direction marks dropped, the minus sign as typed.
+    static QString plain(QString text) {
+        text.remove(QChar(0x200E)).remove(QChar(0x200F)).remove(QChar(0x2066)).remove(QChar(0x2069));
+        return text.replace(QChar(0x2212), QLatin1Char('-'));
+    }
     QString table_value(const QString& unit_name) {
         for (int r = 0; r < page->unit_table->rowCount(); ++r) {
             if (page->unit_table->item(r, 0)->text() == unit_name)
@@ -83,10 +88,10 @@ TEST_F(UnitConverterPageTest, ConvertsAsTheValueOrAUnitChanges) {
         choose(c.category, c.from, c.to);
         page->unit_value->setText(QString::fromUtf8(c.value));
         const QString target = unit(c.category, c.to);
-        EXPECT_EQ(page->unit_result_text(), QString::fromUtf8(c.result) + QLatin1Char(' ') + target);
-        EXPECT_TRUE(page->unit_result->text().endsWith(QStringLiteral("  =  ") + page->unit_result_text()))
+        EXPECT_EQ(plain(page->unit_result_text()), QString::fromUtf8(c.result) + QLatin1Char(' ') + target);
+        EXPECT_TRUE(plain(page->unit_result->text()).endsWith(QStringLiteral("  =  ") + plain(page->unit_result_text())))
             << page->unit_result->text().toStdString();
-        EXPECT_EQ(table_value(target), QString::fromUtf8(c.result));
+        EXPECT_EQ(plain(table_value(target)), QString::fromUtf8(c.result));
         EXPECT_EQ(page->unit_table->rowCount(), units_of(c.category).size());
     }
 }

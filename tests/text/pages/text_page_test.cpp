@@ -201,7 +201,9 @@ TEST_F(TextPageTest, LoadingFilesIntoABox) {
     }
     EXPECT_FALSE(_load_text_file_into(&box, binary));
     EXPECT_EQ(box.toPlainText(), QStringLiteral("اول\n\nدوم")); // unchanged
-    EXPECT_TRUE(dialog_seams::shown().last().text.startsWith(QStringLiteral("فایل «image.png» خوانده نشد:\n")));
+    EXPECT_TRUE(dialog_seams::shown().last().text.startsWith(QStringLiteral("فایل «") + QChar(0x2066) +
+                                                              QStringLiteral("image.png") + QChar(0x2069) +
+                                                              QStringLiteral("» خوانده نشد:\n")));
 
     // A dropped Word file fills the page's input instead of inserting its path.
     emit page->input_edit->fileDropped(docx);
