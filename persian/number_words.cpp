@@ -116,13 +116,6 @@ qint64 checked_add(qint64 a, qint64 b) {
     return r;
 }
 
-qint64 checked_mul(qint64 a, qint64 b) {
-    qint64 r = 0;
-    if (__builtin_mul_overflow(a, b, &r))
-        throw UserError(QStringLiteral("عدد بزرگ‌تر از آن است که خوانده شود."));
-    return r;
-}
-
 qint64 pow10(int k) {
     qint64 r = 1;
     for (int i = 0; i < k; ++i)
