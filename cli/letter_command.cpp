@@ -293,8 +293,7 @@ int run_book(const QStringList& args) {
     if (!QFileInfo(input).isFile())
         throw UserError(QStringLiteral("فایل «%1» پیدا نشد.").arg(input));
     {
-        // Only a letter book is rewritten: another JSON object (a SPEC, a book of a newer version) would come
-        // back empty.
+        // Only a letter book is rewritten: another JSON object (a SPEC, say) would come back empty.
         QFile file(input);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(64 << 20) : QByteArray();
         const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
@@ -304,12 +303,6 @@ int run_book(const QStringList& args) {
                                       data.contains("snippets") || data.contains("history");
             if (!has_book_key)
                 throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(input)));
-            const auto version = data.find("version");
-            if (version != data.end() && version->is_number_integer() &&
-                version->get<long long>() > LETTER_BOOK_VERSION)
-                throw UserError(QStringLiteral("دفترچه نامه «%1» با نسخه تازه‌تری از برنامه ساخته شده است و تغییر "
-                                               "داده نمی‌شود.")
-                                    .arg(ltr_isolate(input)));
         }
     }
     LetterBook book(input);
