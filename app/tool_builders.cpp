@@ -2,10 +2,12 @@
 #include "app/tool_registry.h"
 #include "files/pages/batch_rename_tool_page.h"
 #include "files/pages/organize_tool_page.h"
+#include "images/pages/batch_image_tool_page.h"
 #include "images/pages/collage_tool_page.h"
 #include "images/pages/image_adjust_tool_page.h"
 #include "images/pages/image_convert_tool_page.h"
 #include "images/pages/image_format_tool_page.h"
+#include "images/pages/logo_tool_page.h"
 #include "pdf/pages/images_to_pdf_tool_page.h"
 #include "pdf/pages/pdf_compress_tool_page.h"
 #include "pdf/pages/pdf_merge_tool_page.h"
@@ -40,6 +42,8 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
         {QStringLiteral("image_convert"), create_image_convert_tool},
         {QStringLiteral("image_format"), create_image_format_tool},
         {QStringLiteral("image_adjust"), create_image_adjust_tool},
+        {QStringLiteral("batch_image"), create_batch_image_tool},
+        {QStringLiteral("logo"), create_logo_tool},
         {QStringLiteral("collage"), create_collage_tool},
         {QStringLiteral("pdf_to_image"), create_pdf_to_image_tool},
         {QStringLiteral("images_to_pdf"), create_images_to_pdf_tool},
@@ -64,10 +68,7 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
 
 const QStringList& tools_not_built_yet() {
     // One id a line: each leaves this list when its page lands.
-    static const QStringList ids = {
-        QStringLiteral("batch_image"),
-        QStringLiteral("logo"),
-    };
+    static const QStringList ids = {};
     return ids;
 }
 

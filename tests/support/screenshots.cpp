@@ -809,6 +809,8 @@ const std::vector<Scene>& scenes() {
         {"dialog-shortcuts", [](MainWindow& w) { show_dialog_over(w, build_shortcuts_dialog(&w)); }},
         {"dialog-support", [](MainWindow& w) { show_dialog_over(w, build_support_dialog(&w)); }},
         {"dialog-help", [](MainWindow& w) { show_dialog_over(w, build_help_dialog(&w)); }},
+        {"tool-batch-image", [](MainWindow& w) { w.open_tool(QStringLiteral("batch_image")); }},
+        {"tool-logo", [](MainWindow& w) { w.open_tool(QStringLiteral("logo")); }},
     };
     return list;
 }
