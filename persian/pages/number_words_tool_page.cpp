@@ -5,6 +5,8 @@
 #include "kit/widgets/kit.h"
 #include "persian/number_words.h"
 #include "persian/pages/copy_text.h"
+#include "kit/widgets/feedback.h"
+#include "common/user_error.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,24 +88,45 @@ NumberWordsToolPage::NumberWordsToolPage(AppServices& app, QWidget* parent) : QW
 
 void NumberWordsToolPage::run_number_to_words() {
     const NumberWordsView view = number_words_view(nw_input->text(), nw_unit->currentText());
+    _words_shown_valid = view.valid;
     nw_words_label->setText(view.words);
     nw_grouped_label->setText(view.grouped);
     nw_grouped_label->setVisible(!view.grouped.isEmpty());
 }
 
 void NumberWordsToolPage::run_words_to_number() {
-    nw_number_label->setText(words_number_view(nw_words_input->text()));
+    const QString input = nw_words_input->text();
+    QString shown = words_number_view(input);
+    _number_shown_valid = true;
+    try {
+        persian_words_to_number(input);
+    } catch (const UserError&) {
+        _number_shown_valid = false; // the label holds the reading error, not a number
+    }
+    nw_number_label->setText(shown);
 }
 
 void NumberWordsToolPage::copy_words() {
+    if (!_words_shown_valid && !nw_input->text().trimmed().isEmpty()) {
+        Toast::show_message(app_.window_widget(), QStringLiteral("عدد واردشده معتبر نیست؛ چیزی کپی نشد"), Tone::Warn);
+        return;
+    }
     _copy_text(app_, nw_words_label->text(), QStringLiteral("حروف کپی شد"));
 }
 
 void NumberWordsToolPage::copy_grouped() {
+    if (!_words_shown_valid && !nw_input->text().trimmed().isEmpty()) {
+        Toast::show_message(app_.window_widget(), QStringLiteral("عدد واردشده معتبر نیست؛ چیزی کپی نشد"), Tone::Warn);
+        return;
+    }
     _copy_text(app_, nw_grouped_label->text(), QStringLiteral("عدد کپی شد"));
 }
 
 void NumberWordsToolPage::copy_number() {
+    if (!_number_shown_valid && !nw_words_input->text().trimmed().isEmpty()) {
+        Toast::show_message(app_.window_widget(), QStringLiteral("این عبارت عدد خوانده نشد؛ چیزی کپی نشد"), Tone::Warn);
+        return;
+    }
     _copy_text(app_, nw_number_label->text(), QStringLiteral("عدد کپی شد"));
 }
 

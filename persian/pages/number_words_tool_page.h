@@ -40,6 +40,8 @@ public:
 
 private:
     AppServices& app_;
+    bool _words_shown_valid = true;  // the words label holds words, not an error
+    bool _number_shown_valid = true; // the number label holds a number, not a reading error
 };
 
 QWidget* create_number_words_tool(AppServices& app);

@@ -116,4 +116,25 @@ TEST_F(NumberWordsPageTest, CopyButtonsCopyTheLabelsWithAToast) {
     EXPECT_EQ(test::last_toast().first, QStringLiteral("عدد کپی شد"));
 }
 
+TEST_F(NumberWordsPageTest, AnErrorShownIsNeverCopied) {
+    struct Case {
+        QLineEdit* input;
+        QString text;
+        QPushButton* button;
+    };
+    const Case cases[] = {
+        {page->nw_input, QStringLiteral("abc"), page->nw_copy_words_btn},
+        {page->nw_input, QStringLiteral("abc"), page->nw_copy_grouped_btn},
+        {page->nw_words_input, QStringLiteral("سی و پنج کیلو"), page->nw_copy_number_btn},
+    };
+    for (const Case& c : cases) {
+        test::reset_feedback();
+        c.input->setText(c.text);
+        c.button->click();
+        EXPECT_EQ(test::clipboard_text(), test::UNTOUCHED) << c.text.toStdString();
+        EXPECT_EQ(test::last_toast().second, QStringLiteral("warn")) << c.text.toStdString();
+        EXPECT_TRUE(test::last_toast().first.contains(QStringLiteral("چیزی کپی نشد")));
+    }
+}
+
 } // namespace
