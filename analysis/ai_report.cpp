@@ -1,4 +1,5 @@
 #include "analysis/ai_report.h"
+#include "common/html_escape.h"
 
 #include "common/unicode.h"
 #include "common/digits.h"
@@ -95,28 +96,19 @@ QString ai_report_html(const std::vector<AISignResult>& results, const AIHtmlCol
             continue;
         QStringList examples;
         for (const QString& match : first_matches(result))
-            examples << QStringLiteral("«") + ai_html_escape(match) + QStringLiteral("»");
+            examples << QStringLiteral("«") + html_escape(match) + QStringLiteral("»");
         html += QStringLiteral("<p style=\"margin-top:12px; margin-bottom:2px;\"><b>") +
-                ai_html_escape(result.category->label_fa) + QStringLiteral("</b> — ") +
+                html_escape(result.category->label_fa) + QStringLiteral("</b> — ") +
                 persianize_digits(QString::number(result.count())) + QStringLiteral(" مورد یافت شد<br>") +
                 QStringLiteral("<span style=\"font-size:12px; color:%1;\">نمونه: ").arg(colours.on_surface_variant) +
                 examples.join(QStringLiteral("، ")) + QStringLiteral("</span><br>") +
                 QStringLiteral("<span style=\"font-size:12px; color:%1;\">✏️ راهنما: ").arg(colours.primary) +
-                ai_html_escape(result.category->advice_fa) + QStringLiteral("</span></p>");
+                html_escape(result.category->advice_fa) + QStringLiteral("</span></p>");
     }
     if (html.isEmpty())
         html = QStringLiteral("<p style=\"color:%1;\">").arg(colours.success) + NOTHING_FOUND + QStringLiteral("</p>");
     return html;
 }
 
-QString ai_html_escape(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    s.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    return s;
-}
 
 } // namespace tavindo

@@ -37,8 +37,4 @@ QString ai_report_text(const AIAnalysis& analysis);
 // matches escaped, the advice), or a success-coloured paragraph when nothing was found.
 QString ai_report_html(const std::vector<AISignResult>& results, const AIHtmlColours& colours);
 
-// Escaping for user text in rich-text views: & < > as entities, line breaks as <br>, two spaces as a space and a
-// non-breaking space.
-QString ai_html_escape(const QString& text);
-
 } // namespace tavindo

@@ -1,4 +1,5 @@
 #include "analysis/ai_signs.h"
+#include "common/html_escape.h"
 
 #include "analysis/ai_report.h"
 #include "analysis/ai_signs_data.h"
@@ -391,13 +392,13 @@ QString highlight_ai_signs_html(const QString& text, const std::vector<AISignRes
             QStringLiteral("<p style=\"color:%1;\">هیچ نشانه قابل هایلایتی در متن پیدا نشد.</p>").arg(colours.success);
     int position = 0;
     for (const auto& [start, end] : merged) {
-        html += ai_html_escape(text.mid(position, start - position));
+        html += html_escape(text.mid(position, start - position));
         html += QStringLiteral("<span style=\"background-color:%1; color:%2;\">%3</span>")
                     .arg(colours.warning_container, colours.on_warning_container,
-                         ai_html_escape(text.mid(start, end - start)));
+                         html_escape(text.mid(start, end - start)));
         position = end;
     }
-    html += ai_html_escape(text.mid(position));
+    html += html_escape(text.mid(position));
     return QStringLiteral("<div style=\"line-height:1.9;\">%1</div>").arg(html);
 }
 

@@ -1,4 +1,5 @@
 #include "text/text_diff.h"
+#include "common/html_escape.h"
 
 #include "common/digits.h"
 #include "text/text_chars.h"
@@ -159,14 +160,8 @@ std::optional<TextDiff> compare_texts(const QString& first, const QString& secon
 }
 
 QString html_escape_text(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    s.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    return s;
+    // The escaped text holds no quote of its own, so escaping quotes afterwards is the same as before.
+    return html_escape(text).replace(QLatin1Char('"'), QLatin1String("&quot;"));
 }
 
 QString diff_fragment_html(const std::vector<DiffSegment>& segments, const DiffColours& colours) {

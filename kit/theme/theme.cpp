@@ -1,4 +1,5 @@
 #include "kit/theme/theme.h"
+#include "common/html_escape.h"
 #include "common/locations.h"
 #include "kit/theme/app_look.h"
 #include <QFileInfo>
@@ -93,15 +94,7 @@ QFont app_font(double point_size) {
     return font;
 }
 
-QString _html_escape(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    s.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    return s;
-}
+QString _html_escape(const QString& text) { return html_escape(text); }
 
 QString diff_document(const QString& html_fragment) {
     return QStringLiteral(

@@ -1,4 +1,5 @@
 // Verdicts, captions and reports of the writing-signs analysis.
+#include "common/html_escape.h"
 #include "analysis/ai_report.h"
 #include "tests/analysis/analysis_test_util.h"
 
@@ -124,6 +125,6 @@ TEST(AIReport, ViewWithoutFindings) {
 }
 
 TEST(AIReport, HtmlEscape) {
-    EXPECT_EQ(ai_html_escape(QStringLiteral("a<b>&c\nd")), QStringLiteral("a&lt;b&gt;&amp;c<br>d"));
-    EXPECT_EQ(ai_html_escape(QStringLiteral("a   b")), QStringLiteral("a &nbsp; b"));
+    EXPECT_EQ(html_escape(QStringLiteral("a<b>&c\nd")), QStringLiteral("a&lt;b&gt;&amp;c<br>d"));
+    EXPECT_EQ(html_escape(QStringLiteral("a   b")), QStringLiteral("a &nbsp; b"));
 }
