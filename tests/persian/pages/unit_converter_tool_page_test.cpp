@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -103,6 +105,32 @@ TEST_F(UnitConverterPageTest, TemperatureTableHasEveryScale) {
     EXPECT_EQ(table_value(QStringLiteral("سلسیوس")), QStringLiteral("۱۰۰"));
     EXPECT_EQ(table_value(QStringLiteral("کلوین")), QStringLiteral("۳۷۳.۱۵"));
     EXPECT_EQ(table_value(QStringLiteral("رانکین")), QStringLiteral("۶۷۱.۶۷"));
+}
+
+// Where the first character `c` of `text` is drawn when laid out right to left, as the window does.
+qreal drawn_left(const QString& text, QChar c, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    const auto runs = line.glyphRuns(text.indexOf(c), 1);
+    return runs.isEmpty() ? -1 : runs.first().boundingRect().left();
+}
+
+TEST_F(UnitConverterPageTest, NegativeNumbersShowTheMinusOnTheLeft) {
+    choose(TEMPERATURE, 0, 1);
+    page->unit_value->setText(QStringLiteral("-40"));
+    const QString shown[] = {page->unit_result->text(), table_value(QStringLiteral("سلسیوس"))};
+    for (const QString& text : shown) {
+        SCOPED_TRACE(text.toStdString());
+        const qreal minus = drawn_left(text, QChar(0x2212), page->unit_result->font());
+        ASSERT_GE(minus, 0);
+        EXPECT_LT(minus, drawn_left(text, QChar(0x06F4), page->unit_result->font()));
+    }
 }
 
 TEST_F(UnitConverterPageTest, ElectronVoltsShowInScientificForm) {
