@@ -1,30 +1,30 @@
 #include "app/startup.h"
 
-#include "kit/theme/theme.h"
 #include "common/locations.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
+#include "kit/theme/theme.h"
+#include "kit/widgets/dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTextStream>
-#include <QCoreApplication>
 #include <cerrno>
 #include <csignal>
-#include <sys/file.h>
-#include <sys/types.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
 #include <execinfo.h>
+#include <sys/file.h>
+#include <sys/types.h>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace tavindo {
 
@@ -33,8 +33,10 @@ QString write_crash_log(const QString& report) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return QString();
-    QString entry = QStringLiteral("\n===== %1 =====\n").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
-    entry += QStringLiteral("نسخه %1 | %2 | Qt %3\n").arg(APP_VERSION, QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
+    QString entry =
+        QStringLiteral("\n===== %1 =====\n").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    entry += QStringLiteral("نسخه %1 | %2 | Qt %3\n")
+                 .arg(APP_VERSION, QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
     entry += report;
     if (!entry.endsWith(QLatin1Char('\n')))
         entry += QLatin1Char('\n');
@@ -105,8 +107,8 @@ std::unique_ptr<QLockFile> acquire_single_instance_lock(QString* problem) {
     lock->setStaleLockTime(0); // stale only when its process is gone, never by age
     if (!lock->tryLock(0)) {
         if (lock->error() != QLockFile::LockFailedError && problem)
-            *problem = QStringLiteral("قفل اجرای برنامه در پوشهٔ داده‌ها %1 ساخته نشد؛ دسترسی‌های این پوشه را "
-                                      "بررسی کنید.")
+            *problem = QStringLiteral("قفل اجرای برنامه در پوشهٔ داده‌ها %1 ساخته نشد؛ "
+                                      "دسترسی‌های این پوشه را بررسی کنید.")
                            .arg(QStringLiteral("«") + ltr_isolate(app_data_dir()) + QStringLiteral("»"));
         return nullptr;
     }
@@ -163,7 +165,9 @@ void terminate_handler() {
 }
 } // namespace
 
-void set_crash_dialog_hook(std::function<void(const QString&, const QString&)> hook) { dialog_hook = std::move(hook); }
+void set_crash_dialog_hook(std::function<void(const QString&, const QString&)> hook) {
+    dialog_hook = std::move(hook);
+}
 
 void report_unhandled_error(const QString& type, const QString& message, const QString& trace) {
     const QString report = QStringLiteral("%1: %2\nTraceback:\n%3").arg(type, message, trace);
@@ -171,17 +175,16 @@ void report_unhandled_error(const QString& type, const QString& message, const Q
     if (dialog_showing)
         return;
     dialog_showing = true;
-    QString text = QStringLiteral("یک خطای غیرمنتظره رخ داد. برنامه بسته نمی‌شود، ولی بهتر است یک بار ببندید و باز کنید.\n\n");
-    text += log_path.isEmpty() ? QStringLiteral("گزارش خطا ذخیره نشد.") : QStringLiteral("گزارش خطا ذخیره شد در:\n") + ltr_isolate(log_path);
+    QString text = QStringLiteral("یک خطای غیرمنتظره رخ داد. برنامه بسته نمی‌شود، ولی بهتر است یک بار ببندید و باز "
+                                  "کنید.\n\n");
+    text += log_path.isEmpty() ? QStringLiteral("گزارش خطا ذخیره نشد.")
+                               : QStringLiteral("گزارش خطا ذخیره شد در:\n") + ltr_isolate(log_path);
     try {
         if (dialog_hook) {
             dialog_hook(text, report);
         } else {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("خطای پیش‌بینی‌نشده"), text);
-            box.setTextFormat(Qt::PlainText);
-            box.setLayoutDirection(Qt::RightToLeft);
-            box.setDetailedText(report);
-            box.exec();
+            critical(QApplication::activeWindow(), text, QStringLiteral("خطای پیش‌بینی‌نشده"),
+                     report);
         }
     } catch (...) {
         // A failure to show the dialog is swallowed.
@@ -189,7 +192,9 @@ void report_unhandled_error(const QString& type, const QString& message, const Q
     dialog_showing = false;
 }
 
-void install_exception_hook() { std::set_terminate(terminate_handler); }
+void install_exception_hook() {
+    std::set_terminate(terminate_handler);
+}
 
 TavindoApplication::TavindoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

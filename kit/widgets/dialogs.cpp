@@ -2,14 +2,18 @@
 
 #include "kit/widgets/kit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <deque>
 
 namespace tavindo {
@@ -115,7 +119,7 @@ struct KitDialog {
     }
     int run() {
         buttons->addStretch(1);
-        dialog.setMinimumWidth(420);
+        dialog.setMinimumWidth(std::max(420, dialog.minimumWidth()));
         dialog.setMaximumWidth(640);
         dialog.exec();
         return clicked;
@@ -127,6 +131,8 @@ QString glyph_of(const QString& kind) {
         return QStringLiteral("⚠️");
     if (kind == QLatin1String("ask"))
         return QStringLiteral("❔");
+    if (kind == QLatin1String("critical"))
+        return QStringLiteral("⛔");
     return QStringLiteral("ℹ️");
 }
 } // namespace
@@ -148,6 +154,48 @@ void warn(QWidget* parent, const QString& text, const QString& title) {
 
 void info(QWidget* parent, const QString& text, const QString& title) {
     message_box(parent, QStringLiteral("info"), text, title);
+}
+
+void critical(QWidget* parent, const QString& text, const QString& title, const QString& details) {
+    if (noninteractive()) {
+        shown().append({QStringLiteral("critical"), title, text});
+        return;
+    }
+    KitDialog box(parent, title, glyph_of(QStringLiteral("critical")));
+    auto* message = make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.body->addWidget(message);
+    QPlainTextEdit* report = nullptr;
+    if (!details.isEmpty()) {
+        report = new QPlainTextEdit(details);
+        report->setReadOnly(true);
+        report->setLayoutDirection(Qt::LeftToRight);
+        report->setLineWrapMode(QPlainTextEdit::NoWrap);
+        report->setMinimumHeight(180);
+        report->hide();
+        box.body->addWidget(report);
+        box.dialog.setMinimumWidth(560); // room for the three buttons and a readable report
+    }
+    box.add_button(QStringLiteral("بستن"), ButtonKind::Filled)->setDefault(true);
+    if (report) {
+        QPushButton* toggle = make_button(QStringLiteral("نمایش جزئیات"), ButtonKind::Outlined, QString(), 96);
+        QObject::connect(toggle, &QPushButton::clicked, &box.dialog, [&box, report, toggle] {
+            report->setVisible(!report->isVisible());
+            toggle->setText(report->isVisible() ? QStringLiteral("پنهان کردن جزئیات") : QStringLiteral("نمایش جزئیات"));
+            box.dialog.layout()->activate();
+            // Wrapped labels make the height depend on the width: ask the layout for the height at this width.
+            const int height = box.dialog.layout()->totalHeightForWidth(box.dialog.width());
+            box.dialog.resize(box.dialog.width(), height > 0 ? height : box.dialog.sizeHint().height());
+        });
+        box.buttons->addWidget(toggle);
+        QPushButton* copy = make_button(QStringLiteral("کپی گزارش"), ButtonKind::Outlined, QString(), 96);
+        QObject::connect(copy, &QPushButton::clicked, &box.dialog, [details, copy] {
+            QApplication::clipboard()->setText(details);
+            copy->setText(QStringLiteral("کپی شد ✓"));
+        });
+        box.buttons->addWidget(copy);
+    }
+    box.run();
 }
 
 bool ask(QWidget* parent, const QString& text, const QString& title, const QString& yes_text, const QString& no_text) {

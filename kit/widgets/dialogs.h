@@ -10,6 +10,9 @@ namespace tavindo {
 
 void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("توجه"));
 void info(QWidget* parent, const QString& text, const QString& title = QStringLiteral("اطلاع"));
+// A serious failure: the message, and when `details` is given a "details" button that shows them (read-only,
+// left to right, selectable) and a button that copies them for support.
+void critical(QWidget* parent, const QString& text, const QString& title, const QString& details = QString());
 // True only when the yes button is clicked; closing the box counts as no. "No" is the default button.
 bool ask(QWidget* parent, const QString& text, const QString& title = QStringLiteral("تایید"),
          const QString& yes_text = QStringLiteral("بله"), const QString& no_text = QStringLiteral("خیر"));

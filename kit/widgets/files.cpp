@@ -1,14 +1,13 @@
 #include "kit/widgets/files.h"
 
-#include "kit/widgets/dialogs.h"
-#include "common/locations.h"
 #include "common/digits.h"
+#include "common/locations.h"
+#include "kit/widgets/dialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -93,21 +92,16 @@ QString module_install_command(const QString& component) {
 bool require_module(QWidget* parent, const QString& component, const QString& display_name) {
     if (module_installed(component))
         return true;
-    const QString text = QStringLiteral("❌ کتابخانه «%1» نصب نیست.\nبرای فعال شدن این ابزار دستور زیر را در خط فرمان اجرا کنید:\n\n%2")
-                             .arg(display_name, module_install_command(component));
+    const QString text =
+        QStringLiteral("❌ کتابخانه «%1» نصب نیست.\nبرای فعال شدن این ابزار دستور زیر را در خط فرمان اجرا کنید:\n\n%2")
+            .arg(display_name, module_install_command(component));
     const QString title = QStringLiteral("کتابخانه یافت نشد");
-    if (dialog_seams::noninteractive()) {
-        dialog_seams::shown().append({QStringLiteral("critical"), title, text});
-        return false;
-    }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+    critical(parent, text, title);
     return false;
 }
 
-bool require_mupdf(QWidget* parent) { return require_module(parent, QStringLiteral("mupdf"), QStringLiteral("MuPDF")); }
+bool require_mupdf(QWidget* parent) {
+    return require_module(parent, QStringLiteral("mupdf"), QStringLiteral("MuPDF"));
+}
 
 } // namespace tavindo

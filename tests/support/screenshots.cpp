@@ -1,5 +1,7 @@
 // Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
 #include "app/main_window.h"
+#include "app/startup.h"
+#include "kit/widgets/dialogs.h"
 #include "images/image_ops.h"
 #include "images/pages/collage_tool_page.h"
 #include "images/pages/image_adjust_dialog.h"
@@ -65,6 +67,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 
@@ -225,19 +228,42 @@ void show_widget(QWidget* widget) {
     }
 }
 
-// Paints a dialog of the window onto the window's centre (the renderer grabs the window only).
-void show_dialog_over(MainWindow& w, QDialog* dialog) {
-    dialog->show();
-    test::settle(200);
-    const QPixmap picture = dialog->grab();
-    dialog->hide();
-    delete dialog;
+// Paints a picture of a dialog onto the window's centre (the renderer grabs the window only).
+void paint_over(MainWindow& w, const QPixmap& picture) {
     auto* overlay = new QLabel(&w);
     overlay->setPixmap(picture);
     overlay->setStyleSheet(QStringLiteral("border: 1px solid #888;"));
     overlay->resize(picture.size() + QSize(2, 2));
     overlay->move((w.width() - overlay->width()) / 2, (w.height() - overlay->height()) / 2);
     overlay->show();
+}
+
+void show_dialog_over(MainWindow& w, QDialog* dialog) {
+    dialog->show();
+    test::settle(200);
+    const QPixmap picture = dialog->grab();
+    dialog->hide();
+    delete dialog;
+    paint_over(w, picture);
+}
+
+// Opens a modal dialog of the program with `open`, optionally clicks one of its buttons, and paints it.
+void show_modal_over(MainWindow& w, const std::function<void()>& open, const QString& click = QString()) {
+    dialog_seams::set_noninteractive(false);
+    QTimer::singleShot(100, &w, [&w, click] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (!click.isEmpty() && button->text() == click)
+                button->click();
+        test::settle(200);
+        const QPixmap picture = dialog->grab();
+        dialog->reject();
+        paint_over(w, picture);
+    });
+    open();
+    dialog_seams::set_noninteractive(true);
 }
 
 const std::vector<Scene>& scenes();
@@ -811,6 +837,18 @@ const std::vector<Scene>& scenes() {
         {"dialog-help", [](MainWindow& w) { show_dialog_over(w, build_help_dialog(&w)); }},
         {"tool-batch-image", [](MainWindow& w) { w.open_tool(QStringLiteral("batch_image")); }},
         {"tool-logo", [](MainWindow& w) { w.open_tool(QStringLiteral("logo")); }},
+        {"crash-dialog",
+         [](MainWindow& w) {
+             show_modal_over(
+                 w,
+                 [] {
+                     report_unhandled_error(QStringLiteral("std::runtime_error"),
+                                            QStringLiteral("basic_string::_M_create"),
+                                            QStringLiteral("  receiver: QPushButton (), event type 2\n"
+                                                           "  #0 tavindo::LinePage::run()\n"));
+                 },
+                 QStringLiteral("نمایش جزئیات"));
+         }},
     };
     return list;
 }
