@@ -113,9 +113,10 @@ void BM_ProcessTextFull(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessTextFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// HTML-heavy documentation text, 60k: default options (0) and every pass (1).
+// HTML-heavy documentation text, 60k: default options (0), every pass (1), default options on one 60k line (2).
 void BM_ProcessTextHtml(benchmark::State& state) {
-    const QString& input = html_text_60k();
+    static const QString one_line = QString(html_text_60k()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString& input = state.range(0) == 2 ? one_line : html_text_60k();
     TextCleanOptions options;
     if (state.range(0) == 1)
         options.remove_hyperlinks = options.remove_html_tags = options.remove_diacritics = options.remove_emoji = true;
@@ -125,7 +126,7 @@ void BM_ProcessTextHtml(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
 }
-BENCHMARK(BM_ProcessTextHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessTextHtml)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_CountText(benchmark::State& state) {
     const QString output = process_text(input_for(int(state.range(0))));
