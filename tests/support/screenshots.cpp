@@ -1,4 +1,4 @@
-// Renders the window in known states to PNG files: tavindo-screenshots OUT_DIR [SCENE...]
+// Renders the window in known states to PNG files: tavindo-screenshots [--size WxH] OUT_DIR [SCENE...]
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "kit/widgets/dialogs.h"
@@ -860,20 +860,28 @@ int main(int argc, char** argv) {
     test::isolate_user_folders();
     QApplication app(argc, argv);
     test::prepare_application();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tavindo-screenshots OUT_DIR [SCENE...]\n");
+    QSize size(1280, 860);
+    int first = 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--size") {
+        const QList<QByteArray> parts = QByteArray(argv[2]).split('x');
+        if (parts.size() == 2)
+            size = QSize(parts[0].toInt(), parts[1].toInt());
+        first = 3;
+    }
+    if (argc <= first || size.isEmpty()) {
+        std::fprintf(stderr, "usage: tavindo-screenshots [--size WIDTHxHEIGHT] OUT_DIR [SCENE...]\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[first]);
     QDir().mkpath(out);
     QStringList wanted;
-    for (int i = 2; i < argc; ++i)
+    for (int i = first + 1; i < argc; ++i)
         wanted << QString::fromLocal8Bit(argv[i]);
     for (const Scene& scene : scenes()) {
         if (!wanted.isEmpty() && !wanted.contains(QLatin1String(scene.name)))
             continue;
         MainWindow window;
-        window.resize(1280, 860);
+        window.resize(size);
         window.show();
         test::settle(60);
         scene.prepare(window);
