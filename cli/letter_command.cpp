@@ -1,17 +1,17 @@
 // tavindo-cli letter: the letter catalogue, rendering one letter from a JSON description, and the letter
 // book file as the program writes it.
 #include "cli/cli_util.h"
-#include <QFile>
-#include "common/unicode.h"
 #include "cli/commands.h"
 #include "common/json.h"
 #include "common/output_files.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
 #include "letters/letter_docx.h"
 #include "letters/letter_pages.h"
 #include "letters/letter_render.h"
+#include <QFile>
 
 #include <QFileInfo>
 
@@ -244,6 +244,7 @@ int run_render(const QStringList& args) {
         options.header.date_text = spec_text(header, "date");
     }
 
+    check_letter_input_sizes(*tpl, values, options);
     const LetterDocument doc = render_letter(*tpl, values, options);
     if (docx || pdf) {
         QStringList warnings;
@@ -296,11 +297,12 @@ int run_book(const QStringList& args) {
         // Only a letter book is rewritten: another JSON object (a SPEC, say) would come back empty.
         QFile file(input);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(64 << 20) : QByteArray();
-        const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                                      false);
+        const ordered_json data =
+            ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (data.is_object()) {
-            const bool has_book_key = data.contains("version") || data.contains("profiles") || data.contains("contacts") ||
-                                      data.contains("snippets") || data.contains("history");
+            const bool has_book_key = data.contains("version") || data.contains("profiles") ||
+                                      data.contains("contacts") || data.contains("snippets") ||
+                                      data.contains("history");
             if (!has_book_key)
                 throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(input)));
         }

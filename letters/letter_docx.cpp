@@ -310,6 +310,7 @@ QString _letter_fit_output_path(const QString& path, const QString& ext) {
 
 QString save_letter_docx(const LetterDocument& doc, const QString& path, const QString& font_family,
                          QStringList* warnings) {
+    _letter_check_output_target(path);
     const QByteArray bytes = letter_docx_bytes(doc, font_family, warnings);
     const QString target = get_unique_path(_letter_fit_output_path(path, QStringLiteral(".docx")));
     write_file_atomic(target, bytes);

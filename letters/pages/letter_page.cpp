@@ -1,7 +1,7 @@
 #include "letters/pages/letter_page.h"
-#include "letters/pages/letter_printing.h"
-#include "letters/letter_pages.h"
 #include "letters/letter_docx.h"
+#include "letters/letter_pages.h"
+#include "letters/pages/letter_printing.h"
 
 #include "letters/letter_render.h"
 
@@ -13,13 +13,13 @@
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/settings.h"
+#include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
-#include "letters/pages/letter_theme.h"
 #include "persian/calendars.h"
 #include "text/text_helpers.h"
 
@@ -41,8 +41,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QShortcut>
 #include <QSpinBox>
-#include <QStandardItemModel>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -56,11 +57,13 @@ namespace tavindo {
 namespace {
 
 const QString NO_TEMPLATE_TOAST = QStringLiteral("ابتدا نوع نامه را انتخاب کنید");
+const QString LETTERHEAD_NOTE = QStringLiteral(
+    "پیش\u200cنمایش روی سربرگ تصویری خودتان است؛ همین تصویر در پی\u200cدی\u200cاف، چاپ و فایل ورد هم زیر متن "
+    "می\u200cآید. فقط خروجی متنی (TXT) تصویر ندارد.");
 const QString ALL_CATEGORIES = QStringLiteral("همه دسته\u200cها");
 const QString NO_MATCH = QStringLiteral("نامه\u200cای با این نام پیدا نشد");
 const QString EMPTY_CONTACTS = QStringLiteral("— دفترچه خالی است —");
 const QString EMPTY_SNIPPETS = QStringLiteral("— بند ذخیره\u200cشده\u200cای نیست —");
-const QString SOON = QStringLiteral("به\u200cزودی");
 const QString IMAGE_FILTER = QStringLiteral("تصویرها (*.png *.jpg *.jpeg *.bmp *.webp *.tif *.tiff)");
 
 QString trimmed_text(const QLineEdit* edit) {
@@ -126,6 +129,7 @@ struct MergeSnapshot {
     LetterValues values;
     LetterRenderOptions options;
     bool docx = false;
+    QString font; // the application font, read on the GUI thread
     QString folder;
     QMap<QString, LetterMergeItem> items; // by contact label
     QMutex mutex;
@@ -269,7 +273,7 @@ void LetterProfileDialog::refresh_letterhead_preview() {
     const int right = int(std::lround(margin_right->value() * w / 210.0));
     const int bottom = int(std::lround(margin_bottom->value() * h / 297.0));
     const QRect area(left, top, std::max(1, w - left - right), std::max(1, h - top - bottom));
-    const QColor colour = letter_primary_colour();
+    const QColor colour = QColor(THEME.p.primary);
     QColor fill = colour;
     fill.setAlpha(48);
     painter.fillRect(area, fill);
@@ -322,7 +326,18 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     _letter_preview_timer = new QTimer(this);
     _letter_preview_timer->setSingleShot(true);
     _letter_preview_timer->setInterval(160);
-    connect(_letter_preview_timer, &QTimer::timeout, this, &LetterPage::update_letter_preview);
+    connect(_letter_preview_timer, &QTimer::timeout, this, [this] {
+        update_letter_preview();
+        // Typing has paused already: the page images follow at once instead of after a second pause.
+        if (_letter_pages_timer->isActive()) {
+            _letter_pages_timer->stop();
+            _refresh_letter_pages_view();
+        }
+    });
+    _letter_pages_timer = new QTimer(this);
+    _letter_pages_timer->setSingleShot(true);
+    _letter_pages_timer->setInterval(160);
+    connect(_letter_pages_timer, &QTimer::timeout, this, &LetterPage::_refresh_letter_pages_view);
 
     if (!letter_book.load_error.isEmpty()) {
         QString text = letter_book.load_error;
@@ -584,7 +599,12 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     paper->setLayoutDirection(Qt::RightToLeft);
     paper->setOpenExternalLinks(false);
     paper->setOpenLinks(false);
-    paper->setMinimumHeight(430);
+    paper->setMinimumHeight(420);
+    pages_view = new LetterPagesView;
+    preview_stack = new QStackedWidget;
+    preview_stack->setMinimumHeight(430);
+    preview_stack->addWidget(paper);
+    preview_stack->addWidget(pages_view);
     preview_note = make_label(QString(), QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true);
     manual_check = new QCheckBox(QStringLiteral(
         "✏️ ویرایش نهایی متن نامه (متن تولیدشده را دستی اصلاح کنم)"));
@@ -623,7 +643,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     auto* send_button = make_button(QStringLiteral("📝 ارسال به پردازش متن"), ButtonKind::Outlined,
                                     QStringLiteral("متن نامه را در صفحه پاکسازی متن باز می\u200cکند"));
     out_card->add(checklist_banner);
-    out_card->add(paper);
+    out_card->add(preview_stack);
     out_card->add(preview_note);
     out_card->add(manual_check);
     out_card->add(manual_box);
@@ -658,11 +678,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     merge_format = new QComboBox;
     merge_format->addItem(QStringLiteral("فایل ورد (DOCX)"));
     merge_format->addItem(QStringLiteral("فایل متنی (TXT)"));
-    if (auto* model = qobject_cast<QStandardItemModel*>(merge_format->model())) {
-        model->item(0)->setEnabled(false);
-        model->item(0)->setToolTip(SOON);
-    }
-    merge_format->setCurrentIndex(1);
+    merge_format->setCurrentIndex(0);
     merge_card->add(field_row(QStringLiteral("قالب خروجی:"), {merge_format, nullptr}));
     merge_number_check = new QCheckBox(QStringLiteral("برای هر نامه یک شماره تازه از پروفایل بگیر"));
     merge_number_check->setChecked(true);
@@ -721,6 +737,34 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     restore_letter_choices();
     update_letter_preview();
     connect(&app_.events(), &AppEvents::closing, this, &LetterPage::save_letter_choices);
+    _install_letter_shortcuts();
+}
+
+void LetterPage::_install_letter_shortcuts() {
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { export_letter_docx(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copy_letter_text(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print_current_letter(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { rebuild_letter_now(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { rebuild_letter_now(); }},
+    };
+    // Window shortcuts of a widget fire only while it is visible: while this page is the current one, where
+    // they take precedence over the window's own keys.
+    for (const auto& [sequence, action] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+        letter_shortcuts.append(shortcut);
+    }
+}
+
+void LetterPage::rebuild_letter_now() {
+    update_letter_preview();
+    if (_letter_pages_timer->isActive()) {
+        _letter_pages_timer->stop();
+        _refresh_letter_pages_view();
+    }
+    Toast::show_message(app_.window_widget(), QStringLiteral("نامه از نو ساخته شد"), Tone::Info);
 }
 
 // --- Templates and form -----------------------------------------------------------------------------------
@@ -1045,10 +1089,7 @@ LetterHeaderInfo LetterPage::_current_letter_header() const {
 
 // --- Rendering ------------------------------------------------------------------------------------------------
 
-std::shared_ptr<LetterDocument> LetterPage::_build_letter_document(bool with_manual) {
-    const LetterTemplate* tpl = _current_letter_template();
-    if (!tpl)
-        return nullptr;
+LetterRenderOptions LetterPage::_current_letter_options() {
     LetterRenderOptions options;
     options.tone_name = tone_combo->currentText();
     if (const LetterProfile* p = _current_letter_profile())
@@ -1059,10 +1100,18 @@ std::shared_ptr<LetterDocument> LetterPage::_build_letter_document(bool with_man
     options.extra_paragraph = extra_edit->toPlainText();
     options.extra_position = extra_position_combo->currentText();
     options.length = length_combo->currentText();
-    auto doc = std::make_shared<LetterDocument>(render_letter(*tpl, _letter_field_values(), options));
+    return options;
+}
+
+std::shared_ptr<LetterDocument> LetterPage::_build_letter_document(bool with_manual) {
+    const LetterTemplate* tpl = _current_letter_template();
+    if (!tpl)
+        return nullptr;
+    auto doc = std::make_shared<LetterDocument>(render_letter(*tpl, _letter_field_values(), _current_letter_options()));
     if (with_manual && manual_check->isChecked() && !manual_edit->toPlainText().trimmed().isEmpty()) {
         QStringList lines;
-        for (const QString& line : manual_edit->toPlainText().split(QLatin1Char('\n'))) {
+        // The manual text is user text like any other: what no output can carry is dropped.
+        for (const QString& line : _letter_clean_user_text(manual_edit->toPlainText()).split(QLatin1Char('\n'))) {
             const QString t = line.trimmed();
             if (!t.isEmpty())
                 lines << t;
@@ -1094,23 +1143,56 @@ void LetterPage::update_letter_preview() {
     _letter_document = _build_letter_document();
     if (!_letter_document) {
         paper->clear();
+        preview_stack->setCurrentWidget(paper);
+        _letter_pages_timer->stop();
         preview_note->clear();
         checklist_banner->hide();
         return;
     }
-    paper->setHtml(letter_html(*_letter_document, letter_app_font_family()));
-    if (_letter_document->uses_letterhead())
-        preview_note->setText(QStringLiteral(
-            "پیش\u200cنمایش روی سربرگ تصویری خودتان است؛ همین تصویر در پی\u200cدی\u200cاف، چاپ و فایل ورد هم زیر "
-            "متن می\u200cآید. فقط خروجی متنی (TXT) تصویر ندارد."));
-    else
+    if (_letter_document->uses_letterhead()) {
+        // The pages are drawn once typing pauses; the browser, hidden meanwhile, is left as it was.
+        preview_stack->setCurrentWidget(pages_view);
+        preview_note->setText(LETTERHEAD_NOTE);
+        _letter_pages_timer->start();
+    } else {
+        paper->setHtml(letter_html(*_letter_document, APP_FONT_FAMILY));
+        preview_stack->setCurrentWidget(paper);
+        _letter_pages_timer->stop();
         preview_note->clear();
+    }
     const QStringList checklist = letter_checklist(*_letter_document);
     if (checklist.isEmpty()) {
         checklist_banner->hide();
     } else {
         checklist_banner->set_text(QStringLiteral("برای کامل شدن نامه: ") + checklist.join(QStringLiteral("   •   ")));
         checklist_banner->show();
+    }
+}
+
+void LetterPage::_refresh_letter_pages_view() {
+    const std::shared_ptr<LetterDocument> doc = _letter_document;
+    if (!doc || !doc->uses_letterhead())
+        return;
+    try {
+        const QVector<QImage> images =
+            letter_page_images(*doc, APP_FONT_FAMILY, 11, LETTER_PREVIEW_DPI, LETTER_PREVIEW_MAX_PAGES);
+        pages_view->set_pages(images);
+        QString note = LETTERHEAD_NOTE;
+        if (images.size() > 1) {
+            QString count = persianize_digits(QString::number(images.size())) + QStringLiteral(" صفحه");
+            if (images.size() >= LETTER_PREVIEW_MAX_PAGES)
+                count += QStringLiteral(" یا بیشتر");
+            note += QLatin1Char('\n') +
+                    QStringLiteral("متن نامه در %1 جا شده است؛ اگر باید یک\u200cصفحه\u200cای بماند، طول متن را "
+                                   "«کوتاه» کنید، متن دلخواه را کوتاه\u200cتر بنویسید یا حاشیه\u200cها را کمتر "
+                                   "بگیرید.")
+                        .arg(count);
+        }
+        preview_note->setText(note);
+    } catch (const std::exception& e) {
+        pages_view->set_pages({});
+        preview_note->setText(QStringLiteral("ساخت پیش\u200cنمایش سربرگ تصویری ممکن نشد: ") +
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -1161,18 +1243,22 @@ void LetterPage::_export_letter_file(const QString& extension, const QString& fi
         Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
         return;
     }
+    if (!_check_letter_inputs())
+        return;
     QString path;
     _suggested_save(extension, filter, &path);
     if (path.isEmpty())
         return;
     QStringList warnings;
     try {
-        const QString written = pdf ? save_letter_pdf(*_letter_document, path, QString(), &warnings)
-                                    : save_letter_docx(*_letter_document, path, QString(), &warnings);
+        const QString written = pdf ? save_letter_pdf(*_letter_document, path, APP_FONT_FAMILY, &warnings)
+                                    : save_letter_docx(*_letter_document, path, APP_FONT_FAMILY, &warnings);
         Toast::show_message(app_.window_widget(), QStringLiteral("نامه در «%1» ذخیره شد").arg(ltr_isolate(written)));
         app_.set_status(QStringLiteral("نامه ذخیره شد: ") + ltr_isolate(written));
     } catch (const UserError& e) {
-        warn(app_.window_widget(), e.message(), QStringLiteral("ذخیره نشد"));
+        warn(app_.window_widget(), (pdf ? QStringLiteral("ساخت پی\u200cدی\u200cاف ممکن نشد:\n")
+                                        : QStringLiteral("ذخیره فایل ورد ممکن نشد:\n")) +
+                                       e.message());
         return;
     }
     // An unreadable letterhead or logo is left out of the file: say which.
@@ -1185,7 +1271,7 @@ void LetterPage::export_letter_docx() {
 }
 
 void LetterPage::export_letter_pdf() {
-    _export_letter_file(QStringLiteral("pdf"), QStringLiteral("فایل پی‌دی‌اف (*.pdf)"), true);
+    _export_letter_file(QStringLiteral("pdf"), QStringLiteral("پی\u200cدی\u200cاف (*.pdf)"), true);
 }
 
 void LetterPage::print_current_letter() {
@@ -1194,7 +1280,12 @@ void LetterPage::print_current_letter() {
         Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
         return;
     }
-    print_letter(*_letter_document, app_.window_widget());
+    if (dialog_seams::noninteractive()) {
+        // Tests: the print preview is a dialog of its own that no seam answers.
+        dialog_seams::shown().append({QStringLiteral("print"), QString(), _letter_document->subject});
+        return;
+    }
+    print_letter(*_letter_document, app_.window_widget(), APP_FONT_FAMILY);
 }
 
 void LetterPage::export_letter_txt() {
@@ -1203,6 +1294,8 @@ void LetterPage::export_letter_txt() {
         Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
         return;
     }
+    if (!_check_letter_inputs())
+        return;
     QString path;
     _suggested_save(QStringLiteral("txt"), QStringLiteral("فایل متنی (*.txt)"), &path);
     if (path.isEmpty())
@@ -1212,6 +1305,23 @@ void LetterPage::export_letter_txt() {
         Toast::show_message(app_.window_widget(), QStringLiteral("نامه در «%1» ذخیره شد").arg(ltr_isolate(written)));
     } catch (const UserError& e) {
         warn(app_.window_widget(), QStringLiteral("ذخیره فایل متنی ممکن نشد:\n") + e.message());
+    }
+}
+
+bool LetterPage::_check_letter_inputs() {
+    const LetterTemplate* tpl = _current_letter_template();
+    if (!tpl)
+        return false;
+    try {
+        LetterRenderOptions options = _current_letter_options();
+        // The manual text is one more text of several lines.
+        if (manual_check->isChecked())
+            options.extra_paragraph += manual_edit->toPlainText();
+        check_letter_input_sizes(*tpl, _letter_field_values(), options);
+        return true;
+    } catch (const UserError& e) {
+        warn(app_.window_widget(), e.message());
+        return false;
     }
 }
 
@@ -1656,6 +1766,7 @@ void LetterPage::run_letter_merge() {
     snap->options.extra_position = extra_position_combo->currentText();
     snap->options.length = length_combo->currentText();
     snap->docx = merge_format->currentIndex() == 0;
+    snap->font = APP_FONT_FAMILY;
     snap->folder = folder;
     const bool to_history = merge_history_check->isChecked();
 
@@ -1664,6 +1775,7 @@ void LetterPage::run_letter_merge() {
         LetterRenderOptions options = snap->options;
         options.contact = item.contact;
         options.header.number = item.number;
+        check_letter_input_sizes(snap->tpl, snap->values, options);
         const LetterDocument doc = render_letter(snap->tpl, snap->values, options);
         QString name = item.contact.label + QStringLiteral(" — ") + doc.subject;
         const QString strip = QStringLiteral(" —");
@@ -1671,11 +1783,12 @@ void LetterPage::run_letter_merge() {
             name.remove(0, 1);
         while (!name.isEmpty() && strip.contains(name.back()))
             name.chop(1);
-        if (snap->docx)
-            throw UserError(QStringLiteral("خروجی ورد هنوز در این نسخه نیست."));
-        const QString path =
-            get_unique_path(QDir(snap->folder).filePath(letter_file_stem(name) + QStringLiteral(".txt")));
-        const QString written = save_letter_text(doc, path);
+        // Both writers take a free name: a letter never replaces a file already in the folder.
+        const QString stem = QDir(snap->folder).filePath(letter_file_stem(name));
+        const QString written =
+            snap->docx ? save_letter_docx(doc, stem + QStringLiteral(".docx"), snap->font)
+                       : save_letter_text(doc, get_unique_path(_letter_fit_output_path(stem + QStringLiteral(".txt"),
+                                                                                       QStringLiteral(".txt"))));
         QMutexLocker lock(&snap->mutex);
         snap->made.append({item, doc});
         return written;

@@ -5,6 +5,7 @@
 
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
+#include "letters/letter_render.h"
 
 #include <QDialog>
 #include <QMap>
@@ -23,6 +24,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QShortcut;
+class QStackedWidget;
 class QTextBrowser;
 class QTimer;
 
@@ -32,10 +35,9 @@ class AppServices;
 class Banner;
 class CollapsibleCard;
 class JobRunner;
+class LetterPagesView;
 class PathRow;
 class ProgressPanel;
-struct LetterDocument;
-struct LetterHeaderInfo;
 
 // The sender-profile editor with a preview of the letterhead image and its text area.
 class LetterProfileDialog : public QDialog {
@@ -95,8 +97,16 @@ public:
     void reset_letter_manual_text();
     // Restarts the preview timer: the letter is rendered once typing pauses.
     void schedule_letter_preview();
-    // Renders now (and cancels a pending render).
+    // Renders now (and cancels a pending render); on an image letterhead the page images follow after 160 ms.
     void update_letter_preview();
+    // Draws the page images of an image letterhead (the pages the PDF and the printout have).
+    void _refresh_letter_pages_view();
+    // Ctrl+Enter: renders the letter and its page images now, toast "نامه از نو ساخته شد".
+    void rebuild_letter_now();
+    // The render options the form describes (everything but the template and its values).
+    LetterRenderOptions _current_letter_options();
+    // False (after a warning naming the input) when an input is beyond its size bound.
+    bool _check_letter_inputs();
     void copy_letter_text();
     void send_letter_to_text_page();
     void export_letter_docx();
@@ -146,12 +156,14 @@ public:
     std::function<bool(LetterProfileDialog&)> profile_dialog_hook;
 
     LetterBook letter_book;
-    // The last rendered letter with the manual edit applied; empty without a template. (The renderer's header
-    // stays out of this one: it clashes with the theme header the window includes.)
+    // The last rendered letter with the manual edit applied; empty without a template.
     std::shared_ptr<LetterDocument> _letter_document;
     QMap<QString, QWidget*> _letter_field_widgets; // in form order by key; see _letter_field_order
     QStringList _letter_field_order;
     QTimer* _letter_preview_timer = nullptr;
+    QTimer* _letter_pages_timer = nullptr;
+    // Ctrl+S (Word export), Ctrl+Shift+C (copy), Ctrl+P (print), Ctrl+Return and Ctrl+Enter (rebuild).
+    QList<QShortcut*> letter_shortcuts;
 
     Banner* book_banner = nullptr;
     QLineEdit* template_search = nullptr;
@@ -186,6 +198,8 @@ public:
     QComboBox* snippet_combo = nullptr;
     Banner* checklist_banner = nullptr;
     QTextBrowser* paper = nullptr;
+    LetterPagesView* pages_view = nullptr;
+    QStackedWidget* preview_stack = nullptr;
     QLabel* preview_note = nullptr;
     QCheckBox* manual_check = nullptr;
     QWidget* manual_box = nullptr;
@@ -209,6 +223,7 @@ private:
     QWidget* _make_letter_field_widget(const LetterField& field);
     void _suggested_save(const QString& extension, const QString& filter, QString* path);
     void _after_merge(int succeeded, int failed);
+    void _install_letter_shortcuts();
 
     AppServices& app_;
     bool built_ = false;
