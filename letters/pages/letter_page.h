@@ -2,10 +2,16 @@
 // The letter page: composing an official letter from a template, a sender profile and a recipient, with a
 // live preview, numbering, exports, the contact book, saved paragraphs, the history of saved letters and the
 // mail merge. The page owns the letter book (letter_book.json in the data folder).
+//
+// One class, one file per responsibility: letter_page.cpp (building the page and the composer),
+// letter_page_outputs.cpp (page images, exports, printing, copying, choices), letter_page_profiles.cpp,
+// letter_page_contacts.cpp, letter_page_snippets.cpp, letter_page_history.cpp and letter_page_merge.cpp;
+// the profile dialog has its own class in letter_profile_dialog.h.
 
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
 #include "letters/letter_render.h"
+#include "letters/pages/letter_profile_dialog.h"
 
 #include <QDialog>
 #include <QMap>
@@ -38,38 +44,6 @@ class JobRunner;
 class LetterPagesView;
 class PathRow;
 class ProgressPanel;
-
-// The sender-profile editor with a preview of the letterhead image and its text area.
-class LetterProfileDialog : public QDialog {
-    Q_OBJECT
-public:
-    LetterProfileDialog(const LetterProfile* profile, QWidget* parent = nullptr);
-
-    // The profile the fields describe (texts trimmed, margins to one decimal).
-    LetterProfile result_profile() const;
-    void refresh_letterhead_preview();
-
-    QLineEdit* name_edit = nullptr;
-    QLineEdit* org_edit = nullptr;
-    QLineEdit* person_edit = nullptr;
-    QLineEdit* title_edit = nullptr;
-    QLineEdit* phone_edit = nullptr;
-    QLineEdit* email_edit = nullptr;
-    QLineEdit* website_edit = nullptr;
-    QLineEdit* address_edit = nullptr;
-    QLineEdit* prefix_edit = nullptr;
-    QSpinBox* counter_spin = nullptr;
-    PathRow* logo_row = nullptr;
-    PathRow* letterhead_row = nullptr;
-    QDoubleSpinBox* margin_top = nullptr;
-    QDoubleSpinBox* margin_bottom = nullptr;
-    QDoubleSpinBox* margin_left = nullptr;
-    QDoubleSpinBox* margin_right = nullptr;
-    QLabel* letterhead_preview = nullptr;
-
-private:
-    qint64 counter_ = 1; // the profile's counter when the dialog opened; never given back lower
-};
 
 class LetterPage : public QWidget {
     Q_OBJECT
@@ -224,6 +198,9 @@ private:
     void _suggested_save(const QString& extension, const QString& filter, QString* path);
     void _after_merge(int succeeded, int failed);
     void _install_letter_shortcuts();
+    // The cards of the recent letters and of the mail merge (letter_page_history.cpp, letter_page_merge.cpp).
+    QWidget* _build_letter_history_card();
+    QWidget* _build_letter_merge_card();
 
     AppServices& app_;
     bool built_ = false;

@@ -301,8 +301,8 @@ TEST(LetterDocx, MillimetresToTwips) {
 }
 
 TEST(LetterDocx, EveryTemplateGivesAWellFormedPackage) {
-    // LibreOffice is not installed on the build machines: the package is checked for its entries and for
-    // well-formed XML in every part.
+    // The package of every template: its entries and well-formed XML in every part (letter_docx_office_test
+    // opens each one in LibreOffice where it is installed).
     for (const LetterTemplate& tpl : letter_templates()) {
         const LetterDocument doc = render_letter(tpl, full_values(tpl), full_options());
         const Package p = open_package(letter_docx_bytes(doc));
