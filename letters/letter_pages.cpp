@@ -462,7 +462,7 @@ QString save_letter_pdf(const LetterDocument& doc, const QString& path, const QS
                         QStringList* warnings) {
     _letter_check_output_target(path);
     const QByteArray bytes = letter_pdf_bytes(doc, font_family, warnings);
-    const QString target = get_unique_path(_letter_fit_output_path(path, QStringLiteral(".pdf")));
+    const QString target = _letter_unique_output_path(path, QStringLiteral(".pdf"));
     write_file_atomic(target, bytes);
     return target;
 }

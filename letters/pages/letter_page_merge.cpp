@@ -195,10 +195,10 @@ void LetterPage::run_letter_merge() {
             name.chop(1);
         // Both writers take a free name: a letter never replaces a file already in the folder.
         const QString stem = QDir(snap->folder).filePath(letter_file_stem(name));
-        const QString written =
-            snap->docx ? save_letter_docx(doc, stem + QStringLiteral(".docx"), snap->font)
-                       : save_letter_text(doc, get_unique_path(_letter_fit_output_path(stem + QStringLiteral(".txt"),
-                                                                                       QStringLiteral(".txt"))));
+        const QString written = snap->docx
+                                    ? save_letter_docx(doc, stem + QStringLiteral(".docx"), snap->font)
+                                    : save_letter_text(doc, _letter_unique_output_path(stem + QStringLiteral(".txt"),
+                                                                                       QStringLiteral(".txt")));
         QMutexLocker lock(&snap->mutex);
         snap->made.append({item, doc});
         return written;

@@ -326,6 +326,20 @@ TEST(LetterDocx, SaveAppendsExtensionAndNeverReplaces) {
     EXPECT_THROW(save_letter_docx(small_letter(), dir.filePath("file/x")), UserError);
 }
 
+TEST(LetterDocx, AFreeNameForALongNameStillFits) {
+    QTemporaryDir dir;
+    const QString long_name = dir.filePath(QString(200, QChar(0x0646))); // 400 bytes in UTF-8
+    const QString first = save_letter_docx(small_letter(), long_name);
+    const QString second = save_letter_docx(small_letter(), long_name);
+    EXPECT_NE(first, second);
+    for (const QString& path : {first, second}) {
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(path.endsWith(".docx"));
+    }
+    EXPECT_TRUE(QFileInfo(first).isFile()); // the first letter is kept
+}
+
 TEST(LetterDocx, OutputNamesFitTwoHundredFiftyFiveBytes) {
     const QString long_name = QString(200, QChar(0x0646)); // 400 bytes in UTF-8
     const QString fitted = _letter_fit_output_path("/tmp/" + long_name, ".docx");
