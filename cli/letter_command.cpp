@@ -1,17 +1,17 @@
 // tavindo-cli letter: the letter catalogue, rendering one letter from a JSON description, and the letter
 // book file as the program writes it.
 #include "cli/cli_util.h"
-#include <QFile>
-#include "common/unicode.h"
 #include "cli/commands.h"
 #include "common/json.h"
 #include "common/output_files.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
 #include "letters/letter_docx.h"
 #include "letters/letter_pages.h"
 #include "letters/letter_render.h"
+#include <QFile>
 
 #include <QFileInfo>
 
@@ -38,7 +38,8 @@ const QString LETTER_HELP = QStringLiteral(
     "      --json  {\"document\":{…بلوک\u200cهای نامه…},\"checklist\":[…],\"text\":\"…\"}\n"
     "      --docx  سند ورد نامه؛ --pdf  پی\u200cدی\u200cاف A4 نامه (متن آن جست\u200cوجوپذیر است). هر دو --out\n"
     "              می\u200cخواهند؛ پسوند اگر نباشد افزوده می\u200cشود، نام موجود جایگزین نمی\u200cشود و نام تازه\n"
-    "              («نام (1).pdf») گرفته می\u200cشود؛ مسیر نوشته\u200cشده در خروجی استاندارد چاپ می\u200cشود\n"
+    "              («نام (1).pdf») گرفته می\u200cشود؛ مسیر نوشته\u200cشده در خروجی استاندارد چاپ می\u200cشود.\n"
+    "              FILE باید نام یک فایل باشد: پوشه یا دستگاه (مثل /dev/null) پذیرفته نمی\u200cشود\n"
     "      --out FILE  نوشتن در فایل به\u200cجای خروجی استاندارد (متن ساده با BOM)؛ فایل موجود\n"
     "                  جایگزین نمی\u200cشود مگر با --force\n"
     "      شکل SPEC.json (همه کلیدها جز template اختیاری\u200cاند):\n"
@@ -58,7 +59,10 @@ const QString LETTER_HELP = QStringLiteral(
     "          \"header\": {\"number\", \"date\", \"attachment\", \"layout\"}   شماره، تاریخ و پیوست چاپی\n"
     "        }\n"
     "      \"date\" یا متن چاپی تاریخ است (مثل «۲ مرداد ۱۴۰۵») یا {\"year\":1405,\"month\":5,\"day\":2,\n"
-    "      \"spelled\":true}. \"layout\" یکی از قالب\u200cهای سربرگ است (پیش\u200cفرض: اداری ساده).\n\n"
+    "      \"spelled\":true}. \"layout\" یکی از قالب\u200cهای سربرگ است (پیش\u200cفرض: اداری ساده).\n"
+    "      هر فیلد یک\u200cخطی حداکثر ۴ کیلوبایت و هر متن چندخطی (فیلد بلند، متن دلخواه) حداکثر ۶۴\n"
+    "      کیلوبایت است. نویسه\u200cهای کنترل جهت (U+202A تا U+202E و U+2066 تا U+2069) از متن\u200cها حذف\n"
+    "      می\u200cشوند تا نامه همان\u200cطور که نوشته شده خوانده شود.\n\n"
     "  tavindo-cli letter book normalize IN.json [--out FILE [--force]]\n"
     "      فایل دفترچه نامه\u200cها را با همان ترمیم\u200cهای برنامه می\u200cخواند و همان\u200cطور که برنامه ذخیره\n"
     "      می\u200cکند می\u200cنویسد (خروجی استاندارد، یا FILE با جایگزینی یکجا). فایل ورودی تغییر نمی\u200cکند\n"
@@ -244,6 +248,7 @@ int run_render(const QStringList& args) {
         options.header.date_text = spec_text(header, "date");
     }
 
+    check_letter_input_sizes(*tpl, values, options);
     const LetterDocument doc = render_letter(*tpl, values, options);
     if (docx || pdf) {
         QStringList warnings;
@@ -296,11 +301,12 @@ int run_book(const QStringList& args) {
         // Only a letter book is rewritten: another JSON object (a SPEC, say) would come back empty.
         QFile file(input);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(64 << 20) : QByteArray();
-        const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                                      false);
+        const ordered_json data =
+            ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (data.is_object()) {
-            const bool has_book_key = data.contains("version") || data.contains("profiles") || data.contains("contacts") ||
-                                      data.contains("snippets") || data.contains("history");
+            const bool has_book_key = data.contains("version") || data.contains("profiles") ||
+                                      data.contains("contacts") || data.contains("snippets") ||
+                                      data.contains("history");
             if (!has_book_key)
                 throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(input)));
         }

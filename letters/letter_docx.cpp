@@ -286,7 +286,7 @@ QByteArray letter_docx_bytes(const LetterDocument& doc, const QString& font_fami
     return bytes;
 }
 
-QString _letter_fit_output_path(const QString& path, const QString& ext) {
+QString _letter_fit_output_path(const QString& path, const QString& ext, int reserve_bytes) {
     QFileInfo info(path);
     QString name = info.fileName();
     QString suffix;
@@ -296,7 +296,7 @@ QString _letter_fit_output_path(const QString& path, const QString& ext) {
         suffix = QLatin1Char('.') + info.suffix();
         name.chop(suffix.size());
     }
-    const int budget = 255 - suffix.toUtf8().size();
+    const int budget = 255 - suffix.toUtf8().size() - reserve_bytes;
     while (name.toUtf8().size() > budget) {
         int cut = 1;
         if (name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate())
@@ -308,10 +308,19 @@ QString _letter_fit_output_path(const QString& path, const QString& ext) {
     return dir == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? file : dir + QLatin1Char('/') + file;
 }
 
+QString _letter_unique_output_path(const QString& path, const QString& ext) {
+    QString target = get_unique_path(_letter_fit_output_path(path, ext));
+    // A free name may need " (1)": cut the name further until that fits as well.
+    for (int reserve = 8; QFileInfo(target).fileName().toUtf8().size() > 255 && reserve <= 64; reserve += 8)
+        target = get_unique_path(_letter_fit_output_path(path, ext, reserve));
+    return target;
+}
+
 QString save_letter_docx(const LetterDocument& doc, const QString& path, const QString& font_family,
                          QStringList* warnings) {
+    _letter_check_output_target(path);
     const QByteArray bytes = letter_docx_bytes(doc, font_family, warnings);
-    const QString target = get_unique_path(_letter_fit_output_path(path, QStringLiteral(".docx")));
+    const QString target = _letter_unique_output_path(path, QStringLiteral(".docx"));
     write_file_atomic(target, bytes);
     return target;
 }

@@ -61,7 +61,9 @@ QString _docx_logo_paragraph(int width_px, int height_px, const QString& rel_id)
 // The whole header part holding the letterhead anchored behind the text.
 QString _docx_letterhead_header(const QString& rel_id);
 // The path with `ext` (".docx") appended when it has none, its file name cut so that it fits 255 bytes in
-// UTF-8 with the extension, never splitting a character.
-QString _letter_fit_output_path(const QString& path, const QString& ext);
+// UTF-8 with the extension (and `reserve_bytes` more), never splitting a character.
+QString _letter_fit_output_path(const QString& path, const QString& ext, int reserve_bytes = 0);
+// The fitted path made unique (get_unique_path) so that the free name, " (1)" included, still fits 255 bytes.
+QString _letter_unique_output_path(const QString& path, const QString& ext);
 
 } // namespace tavindo

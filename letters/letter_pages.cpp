@@ -11,12 +11,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -177,6 +179,42 @@ private:
     mutable OutlineTextEngine engine_;
 };
 
+// The font of the character at `k` of the block.
+QFont fragment_font(const QTextBlock& block, int k, const QFont& base) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - block.position();
+        if (k >= start && k < start + fragment.length())
+            return fragment.charFormat().font().resolve(base);
+    }
+    return block.charFormat().font().resolve(base);
+}
+
+double font_pixels(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * LETTER_LOGICAL_DPI / 72.0;
+}
+
+// The zero-width non-joiner of "نامه‌ای" in the text layer. Shaping gives it no glyph of its own, so its glyph
+// is written directly, at the boundary it marks and a hair towards the following letter: extraction then reads
+// the word with its non-joiner in place instead of two letters run together.
+void draw_non_joiner(QPainter& painter, const QFont& font, const QTextLine& line, int k, const QPointF& origin) {
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return;
+    raw.setPixelSize(font_pixels(font));
+    const QVector<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(0x200C)));
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return;
+    const double at = line.cursorToX(k);
+    const double next = line.cursorToX(std::min(k + 2, line.textStart() + line.textLength()));
+    const double toward = next < at ? -0.3 : 0.3;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    painter.drawGlyphRun(origin + QPointF(at + toward, 0), run);
+}
+
 int page_count_of(QTextDocument& text_doc) {
     return std::max(1, text_doc.pageCount());
 }
@@ -306,6 +344,11 @@ void _letter_draw_text_layer(QPainter& painter, const LetterDocument& doc, QText
                 continue;
             for (int k = line.textStart(); k < line.textStart() + line.textLength() && k < text.size(); ++k) {
                 const QChar ch = text.at(k);
+                if (ch.unicode() == 0x200C) {
+                    draw_non_joiner(painter, fragment_font(block, k, base), line, k,
+                                    QPointF(origin.x(), top + line.ascent()));
+                    continue;
+                }
                 if (ch.isSpace() || ch.category() == QChar::Other_Format || ch.isLowSurrogate() ||
                     ch == QChar::ObjectReplacementCharacter)
                     continue;
@@ -322,17 +365,8 @@ void _letter_draw_text_layer(QPainter& painter, const LetterDocument& doc, QText
                 const double width = std::abs(x2 - x1);
                 if (width < 0.01)
                     continue;
-                QFont font = block.charFormat().font().resolve(base);
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment fragment = it.fragment();
-                    const int start = fragment.position() - block.position();
-                    if (k >= start && k < start + fragment.length()) {
-                        font = fragment.charFormat().font().resolve(base);
-                        break;
-                    }
-                }
-                const double px =
-                    font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * LETTER_LOGICAL_DPI / 72.0;
+                QFont font = fragment_font(block, k, base);
+                const double px = font_pixels(font);
                 font.setPixelSize(100);
                 const double advance = QFontMetricsF(font, _letter_logical_device()).horizontalAdvance(glyph);
                 if (advance <= 0 || px <= 0)
@@ -426,8 +460,9 @@ QByteArray letter_pdf_bytes(const LetterDocument& doc, const QString& font_famil
 
 QString save_letter_pdf(const LetterDocument& doc, const QString& path, const QString& font_family,
                         QStringList* warnings) {
+    _letter_check_output_target(path);
     const QByteArray bytes = letter_pdf_bytes(doc, font_family, warnings);
-    const QString target = get_unique_path(_letter_fit_output_path(path, QStringLiteral(".pdf")));
+    const QString target = _letter_unique_output_path(path, QStringLiteral(".pdf"));
     write_file_atomic(target, bytes);
     return target;
 }

@@ -2,7 +2,10 @@
 // blocks, and the plain-text and HTML forms of the document.
 #include "letters/letter_render.h"
 
+#include "common/digits.h"
 #include "common/output_files.h"
+#include "common/unicode.h"
+#include "common/user_error.h"
 #include "persian/number_words.h"
 #include "text/text_clean.h"
 
@@ -49,8 +52,11 @@ QString trimmed(const QString& text) {
 
 void clean_profile(LetterProfile& p) {
     for (QString* field : {&p.name, &p.org_name, &p.person_name, &p.person_title, &p.phone, &p.email, &p.website,
-                           &p.address, &p.logo_path, &p.number_prefix, &p.letterhead_path})
+                           &p.address, &p.number_prefix})
         *field = _letter_clean_user_text(*field);
+    // Paths name files: they are never printed, and changing them would lose the picture.
+    for (QString* path : {&p.logo_path, &p.letterhead_path})
+        *path = _letter_clean_user_text(*path, /*strip_bidi=*/false);
 }
 
 void clean_contact(LetterContact& c) {
@@ -163,7 +169,11 @@ LetterDocument LetterDocument::from_dict(const ordered_json& data) {
 
 // --- User text ---
 
-QString _letter_clean_user_text(const QString& text) {
+bool _letter_is_bidi_control(char16_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString _letter_clean_user_text(const QString& text, bool strip_bidi) {
     QString out;
     out.reserve(text.size());
     const int n = text.size();
@@ -176,6 +186,8 @@ QString _letter_clean_user_text(const QString& text) {
             continue;
         }
         if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF)
+            continue;
+        if (strip_bidi && _letter_is_bidi_control(c))
             continue;
         out += text[i];
     }
@@ -568,7 +580,72 @@ QString letter_plain_text(const LetterDocument& doc) {
     return kept.join(QStringLiteral("\n\n"));
 }
 
+void check_letter_input_sizes(const LetterTemplate& tpl, const LetterValues& values,
+                              const LetterRenderOptions& options) {
+    auto check = [](const QString& text, int max_bytes, const QString& name) {
+        // UTF-8 takes at most three bytes per UTF-16 unit: only texts near the bound are encoded.
+        if (text.size() * 3 <= max_bytes || text.toUtf8().size() <= max_bytes)
+            return;
+        throw UserError(QStringLiteral("«%1» بیش از اندازه بلند است (بیشتر از %2 کیلوبایت)؛ آن را کوتاه\u200cتر کنید.")
+                            .arg(name, persianize_digits(QString::number(max_bytes / 1024))));
+    };
+    QHash<QString, LetterField> fields;
+    for (const QString& spec : tpl.fields) {
+        const LetterField field = letter_field_of(spec);
+        fields.insert(field.key, field);
+    }
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const auto field = fields.constFind(it.key());
+        if (field == fields.constEnd())
+            check(it.value(), LETTER_LINE_MAX_BYTES, it.key());
+        else
+            check(it.value(), field->kind == QLatin1String("long") ? LETTER_TEXT_MAX_BYTES : LETTER_LINE_MAX_BYTES,
+                  field->label);
+    }
+    check(options.extra_paragraph, LETTER_TEXT_MAX_BYTES, QStringLiteral("متن دلخواه"));
+    check(options.subject_override, LETTER_LINE_MAX_BYTES, QStringLiteral("موضوع"));
+    check(options.header.number, LETTER_LINE_MAX_BYTES, QStringLiteral("شماره نامه"));
+    check(options.header.date_text, LETTER_LINE_MAX_BYTES, QStringLiteral("تاریخ"));
+    check(options.header.attachment, LETTER_LINE_MAX_BYTES, QStringLiteral("پیوست"));
+    if (const std::optional<LetterProfile>& p = options.profile) {
+        const std::pair<const QString*, QString> texts[] = {{&p->name, QStringLiteral("نام پروفایل")},
+                                                            {&p->org_name, QStringLiteral("نام سازمان")},
+                                                            {&p->person_name, QStringLiteral("نام امضاکننده")},
+                                                            {&p->person_title, QStringLiteral("سمت امضاکننده")},
+                                                            {&p->phone, QStringLiteral("تلفن")},
+                                                            {&p->email, QStringLiteral("رایانامه")},
+                                                            {&p->website, QStringLiteral("وبگاه")},
+                                                            {&p->address, QStringLiteral("نشانی")},
+                                                            {&p->number_prefix, QStringLiteral("پیش\u200cشماره نامه")},
+                                                            {&p->logo_path, QStringLiteral("مسیر لوگو")},
+                                                            {&p->letterhead_path, QStringLiteral("مسیر تصویر سربرگ")}};
+        for (const auto& [text, name] : texts)
+            check(*text, LETTER_LINE_MAX_BYTES, name);
+    }
+    if (const std::optional<LetterContact>& c = options.contact) {
+        const std::pair<const QString*, QString> texts[] = {
+            {&c->label, QStringLiteral("نام مخاطب در دفترچه")}, {&c->name, QStringLiteral("نام گیرنده")},
+            {&c->title, QStringLiteral("سمت گیرنده")},          {&c->org, QStringLiteral("سازمان گیرنده")},
+            {&c->style, QStringLiteral("عنوان خطاب")},          {&c->city, QStringLiteral("شهر")},
+            {&c->note, QStringLiteral("یادداشت مخاطب")}};
+        for (const auto& [text, name] : texts)
+            check(*text, LETTER_LINE_MAX_BYTES, name);
+    }
+}
+
+void _letter_check_output_target(const QString& path) {
+    if (path.trimmed().isEmpty())
+        throw UserError(QStringLiteral("مسیر فایل خروجی نامه خالی است."));
+    const QFileInfo info(path);
+    if (path.endsWith(QLatin1Char('/')) || info.isDir())
+        throw UserError(QStringLiteral("«%1» یک پوشه است؛ مسیر خروجی باید نام یک فایل باشد.").arg(ltr_isolate(path)));
+    if (info.exists() && !info.isFile())
+        throw UserError(QStringLiteral("«%1» فایل معمولی نیست (دستگاه یا لوله)؛ مسیر خروجی باید نام یک فایل باشد.")
+                            .arg(ltr_isolate(path)));
+}
+
 QString save_letter_text(const LetterDocument& doc, const QString& path) {
+    _letter_check_output_target(path);
     QString final_path = path;
     if (QFileInfo(path).suffix().isEmpty())
         final_path += QStringLiteral(".txt");

@@ -8,6 +8,7 @@
 // All functions are pure apart from existence tests of image paths and may run on any thread with their own
 // copies of the inputs (the mail merge renders on a worker).
 
+#include "common/letter_paper.h"
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
 #include "text/text_clean.h"
@@ -27,11 +28,6 @@ inline const QString LETTER_MISSING_MARK = QStringLiteral("\u2026");
 // that Arabic letter forms are mapped by _letter_arabic_forms (which keeps the hamza of "مسئول", "تأیید",
 // "هیئت", "ارائه") instead of the general map, which would misspell them in an official letter.
 extern const TextCleanOptions LETTER_CLEAN_OPTIONS;
-// Paper colours (shared with the stylesheet).
-inline const QString LETTER_PAPER_BG = QStringLiteral("#FFFFFF");
-inline const QString LETTER_PAPER_FG = QStringLiteral("#111111");
-inline const QString LETTER_PAPER_RULE = QStringLiteral("#B9B9B9");
-inline const QString LETTER_PAPER_MUTED = QStringLiteral("#555555");
 // Font family of letter_html when the caller passes none (the window passes its application font).
 inline const QString LETTER_DEFAULT_FONT_FAMILY = QStringLiteral("Vazirmatn");
 
@@ -92,10 +88,26 @@ struct LetterRenderOptions {
 };
 
 // The letter. Every user text (values, override, own text, profile, contact, header) first loses the
-// characters XML cannot carry (U+0000–U+0008, U+000B, U+000C, U+000E–U+001F, U+FFFE, U+FFFF), and a carriage
-// return (alone or before a line feed) becomes a line feed. Never throws on content.
+// characters XML cannot carry (U+0000–U+0008, U+000B, U+000C, U+000E–U+001F, U+FFFE, U+FFFF) and the bidi
+// embedding, override and isolate controls (U+202A–U+202E, U+2066–U+2069), which would let a text show in
+// another order than it reads; a carriage return (alone or before a line feed) becomes a line feed. Paths of
+// the logo and the letterhead keep the bidi controls (they name files and are never printed). Never throws on
+// content; sizes are checked by check_letter_input_sizes.
 LetterDocument render_letter(const LetterTemplate& tpl, const LetterValues& values,
                              const LetterRenderOptions& options = LetterRenderOptions());
+
+// Bounds of one input, in UTF-8 bytes: a text of several lines (a long form field, the own text, the manual
+// text) and a one-line field.
+inline constexpr int LETTER_TEXT_MAX_BYTES = 64 * 1024;
+inline constexpr int LETTER_LINE_MAX_BYTES = 4 * 1024;
+// Throws UserError naming the first input above its bound (template fields by their label; values of keys the
+// template does not have count as one-line fields).
+void check_letter_input_sizes(const LetterTemplate& tpl, const LetterValues& values,
+                              const LetterRenderOptions& options = LetterRenderOptions());
+// Throws UserError when `path` cannot name the file a letter is written to: empty, a folder (or ending in a
+// slash) or an existing entry that is no regular file (a device, a pipe). Every letter writer calls it before
+// adding an extension, so that such a target is refused instead of a file being written beside it.
+void _letter_check_output_target(const QString& path);
 
 // The whole letter as plain text: the blocks that are not blank, one empty line between blocks.
 QString letter_plain_text(const LetterDocument& doc);
@@ -133,8 +145,10 @@ QString _letter_arabic_forms(const QString& text);
 // The tidy step of rendering: _letter_arabic_forms, then process_text with LETTER_CLEAN_OPTIONS. The
 // missing-value mark keeps the spaces around it.
 QString _letter_tidy(const QString& text);
-// A user text made safe for every output: XML-forbidden characters dropped, CR and CRLF turned into LF.
-QString _letter_clean_user_text(const QString& text);
+// A user text made safe for every output: XML-forbidden characters and (with `strip_bidi`) the bidi embedding,
+// override and isolate controls dropped, CR and CRLF turned into LF.
+QString _letter_clean_user_text(const QString& text, bool strip_bidi = true);
+bool _letter_is_bidi_control(char16_t c);
 // "&", "<", ">" escaped (quotes too when `attribute`).
 QString _letter_html_escape(const QString& text, bool attribute = false);
 

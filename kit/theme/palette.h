@@ -1,6 +1,8 @@
 #pragma once
 // The colour palette, corner radii and colour helpers of the single light theme.
 
+#include "common/letter_paper.h"
+
 #include <QString>
 
 namespace tavindo {
@@ -29,11 +31,6 @@ struct Palette {
 };
 
 extern const Palette LIGHT_PALETTE;
-
-inline const QString LETTER_PAPER_BG = QStringLiteral("#FFFFFF");
-inline const QString LETTER_PAPER_FG = QStringLiteral("#111111");
-inline const QString LETTER_PAPER_RULE = QStringLiteral("#B9B9B9");
-inline const QString LETTER_PAPER_MUTED = QStringLiteral("#555555");
 
 // base + (overlay - base) * clamp(ratio, 0, 1) per channel, halves to even; "#RRGGBB" upper case.
 QString mix(const QString& base, const QString& overlay, double ratio);

@@ -1,309 +1,42 @@
+// The letter page: its construction and the composer (template, form, sender, recipient, details,
+// rendering and the live preview).
 #include "letters/pages/letter_page.h"
+#include "letters/pages/letter_page_util.h"
 #include "letters/pages/letter_printing.h"
-#include "letters/letter_pages.h"
-#include "letters/letter_docx.h"
-
-#include "letters/letter_render.h"
 
 #include "common/digits.h"
-#include "common/json.h"
-#include "common/output_files.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
-#include "kit/jobs/jobs.h"
 #include "kit/services.h"
-#include "kit/settings.h"
+#include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
-#include "letters/pages/letter_theme.h"
 #include "persian/calendars.h"
-#include "text/text_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMutex>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QSettings>
+#include <QShortcut>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QTableWidget>
+#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
-#include <limits>
 #include <memory>
 
 namespace tavindo {
 
-namespace {
-
-const QString NO_TEMPLATE_TOAST = QStringLiteral("ابتدا نوع نامه را انتخاب کنید");
-const QString ALL_CATEGORIES = QStringLiteral("همه دسته\u200cها");
-const QString NO_MATCH = QStringLiteral("نامه\u200cای با این نام پیدا نشد");
-const QString EMPTY_CONTACTS = QStringLiteral("— دفترچه خالی است —");
-const QString EMPTY_SNIPPETS = QStringLiteral("— بند ذخیره\u200cشده\u200cای نیست —");
-const QString SOON = QStringLiteral("به\u200cزودی");
-const QString IMAGE_FILTER = QStringLiteral("تصویرها (*.png *.jpg *.jpeg *.bmp *.webp *.tif *.tiff)");
-
-QString trimmed_text(const QLineEdit* edit) {
-    return edit->text().trimmed();
-}
-
-void select_text(QComboBox* combo, const QString& text) {
-    const int index = combo->findText(text);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
-QLineEdit* line_edit(const QString& placeholder = QString()) {
-    auto* edit = new QLineEdit;
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-QString one_decimal(double value) {
-    return persianize_digits(QString::number(value, 'f', 1)).replace(QLatin1Char('.'), QChar(0x066B));
-}
-
-double round_one(double value) {
-    return std::nearbyint(value * 10.0) / 10.0;
-}
-
-// A file name for a letter: "-" in place of what file names cannot hold; "نامه" when nothing is left.
-QString letter_file_stem(const QString& name) {
-    QString stem = sanitize_filename(name.trimmed(), QStringLiteral("-")).trimmed();
-    return stem.isEmpty() ? QStringLiteral("نامه") : stem;
-}
-
-// A millimetre box that shows Persian digits and reads any digits ("٫" or "." as the decimal point).
-class MillimetreSpinBox : public QDoubleSpinBox {
-public:
-    QString textFromValue(double value) const override {
-        return persianize_digits(QString::number(value, 'f', decimals())).replace(QLatin1Char('.'), QChar(0x066B));
-    }
-    double valueFromText(const QString& text) const override {
-        QString plain = latinize_digits(text);
-        plain.replace(QChar(0x066B), QLatin1Char('.'));
-        plain.remove(suffix());
-        return plain.trimmed().toDouble();
-    }
-    QValidator::State validate(QString& input, int&) const override {
-        QString plain = latinize_digits(input);
-        plain.replace(QChar(0x066B), QLatin1Char('.'));
-        plain.remove(suffix());
-        plain = plain.trimmed();
-        if (plain.isEmpty())
-            return QValidator::Intermediate;
-        bool ok = false;
-        const double value = plain.toDouble(&ok);
-        if (!ok)
-            return plain.endsWith(QLatin1Char('.')) ? QValidator::Intermediate : QValidator::Invalid;
-        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
-    }
-};
-
-// The snapshot a merge worker renders from (never touched by the GUI thread while the job runs).
-struct MergeSnapshot {
-    LetterTemplate tpl;
-    LetterValues values;
-    LetterRenderOptions options;
-    bool docx = false;
-    QString folder;
-    QMap<QString, LetterMergeItem> items; // by contact label
-    QMutex mutex;
-    QVector<std::pair<LetterMergeItem, LetterDocument>> made; // guarded by mutex
-};
-
-} // namespace
-
-// --------------------------------------------------------------------------------------------------------
-// Profile dialog
-
-LetterProfileDialog::LetterProfileDialog(const LetterProfile* profile, QWidget* parent) : QDialog(parent) {
-    const LetterProfile source = profile ? *profile : LetterProfile();
-    counter_ = std::max<qint64>(1, source.next_number);
-    setWindowTitle(profile ? QStringLiteral("ویرایش پروفایل فرستنده") : QStringLiteral("پروفایل فرستنده جدید"));
-    setLayoutDirection(Qt::RightToLeft);
-    setMinimumWidth(580);
-    resize(580, 640);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(22, 18, 22, 16);
-    outer->setSpacing(10);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(10);
-    outer->addWidget(wrap_scrollable(content), 1);
-
-    auto add_row = [&](const QString& label, const QString& value, const QString& placeholder) {
-        QLineEdit* edit = line_edit(placeholder);
-        edit->setText(value);
-        column->addLayout(field_row(label, {edit}));
-        return edit;
-    };
-    name_edit = add_row(QStringLiteral("نام پروفایل:"), profile ? source.name : QString(),
-                        QStringLiteral("مثلاً: شرکت الف، رسانه ب، شخصی"));
-    org_edit =
-        add_row(QStringLiteral("نام سازمان:"), source.org_name, QStringLiteral("در سربرگ و امضا استفاده می\u200cشود"));
-    person_edit = add_row(QStringLiteral("نام امضاکننده:"), source.person_name, QStringLiteral("مثلاً: علی رضایی"));
-    title_edit = add_row(QStringLiteral("سمت:"), source.person_title, QStringLiteral("مثلاً: مدیرعامل"));
-    phone_edit = add_row(QStringLiteral("تلفن:"), source.phone, QString());
-    email_edit = add_row(QStringLiteral("رایانامه:"), source.email, QString());
-    website_edit = add_row(QStringLiteral("وبگاه:"), source.website, QString());
-    address_edit = add_row(QStringLiteral("نشانی:"), source.address, QString());
-    prefix_edit =
-        add_row(QStringLiteral("پیش\u200cشماره نامه:"), source.number_prefix, QStringLiteral("اختیاری، مثلاً: م/"));
-
-    // The counter only moves forward: the box starts at the real counter and cannot go below it.
-    const int shown_counter = int(std::min<qint64>(counter_, std::numeric_limits<int>::max()));
-    counter_spin = new DigitSpinBox(shown_counter, std::numeric_limits<int>::max(), shown_counter);
-    setup_spinbox(counter_spin);
-    counter_spin->setToolTip(QStringLiteral("شمارنده فقط جلو می\u200cرود تا هیچ شماره\u200cای دو بار داده نشود."));
-    column->addLayout(field_row(QStringLiteral("شماره بعدی:"), {counter_spin, nullptr}));
-
-    logo_row = new PathRow(QStringLiteral("لوگو:"), QStringLiteral("file"), IMAGE_FILTER, source.logo_path);
-    logo_row->set_value(source.logo_path);
-    column->addLayout(logo_row);
-    auto* drop_logo = make_button(QStringLiteral("حذف لوگو"), ButtonKind::Text);
-    connect(drop_logo, &QPushButton::clicked, this, [this] { logo_row->set_value(QString()); });
-    column->addLayout(row({drop_logo, nullptr}));
-    column->addWidget(make_label(QStringLiteral("لوگو فقط در قالب\u200cهای «رسمی سازمانی» و «شرکتی» چاپ می\u200cشود."),
-                                 QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true));
-    column->addWidget(hairline());
-    column->addWidget(make_label(QStringLiteral("سربرگ تصویری"), QStringLiteral("SectionTitle")));
-    column->addWidget(make_label(
-        QStringLiteral("تصویر سربرگ چاپی خودتان را انتخاب کنید (اسکن یا طرح، ترجیحاً به نسبت A4 و دست\u200cکم ۱۵۰۰ "
-                       "پیکسل عرض)، سپس در مشخصات نامه قالب «سربرگ تصویری» را برگزینید. متن نامه درون کادر روشن "
-                       "پیش\u200cنمایش نوشته می\u200cشود؛ حاشیه\u200cها را طوری بگیرید که کادر روی طرح و پانویس "
-                       "سربرگ نیفتد."),
-        QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true));
-    letterhead_row =
-        new PathRow(QStringLiteral("تصویر سربرگ:"), QStringLiteral("file"), IMAGE_FILTER, source.letterhead_path);
-    letterhead_row->set_value(source.letterhead_path);
-    column->addLayout(letterhead_row);
-
-    auto margin_spin = [&](double value) {
-        auto* spin = new MillimetreSpinBox;
-        spin->setRange(0, 120);
-        spin->setDecimals(1);
-        spin->setSingleStep(1);
-        spin->setSuffix(QStringLiteral(" میلی\u200cمتر"));
-        spin->setValue(value);
-        setup_spinbox(spin);
-        connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this] { refresh_letterhead_preview(); });
-        return spin;
-    };
-    margin_top = margin_spin(source.margin_top);
-    margin_bottom = margin_spin(source.margin_bottom);
-    margin_left = margin_spin(source.margin_left);
-    margin_right = margin_spin(source.margin_right);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    grid->addWidget(make_label(QStringLiteral("حاشیه بالا:")), 0, 0);
-    grid->addWidget(margin_top, 0, 1);
-    grid->addWidget(make_label(QStringLiteral("حاشیه پایین:")), 0, 2);
-    grid->addWidget(margin_bottom, 0, 3);
-    grid->addWidget(make_label(QStringLiteral("حاشیه چپ:")), 1, 0);
-    grid->addWidget(margin_left, 1, 1);
-    grid->addWidget(make_label(QStringLiteral("حاشیه راست:")), 1, 2);
-    grid->addWidget(margin_right, 1, 3);
-    column->addLayout(grid);
-
-    letterhead_preview = make_label(QString(), QStringLiteral("PreviewBox"), Qt::AlignCenter, true);
-    letterhead_preview->setMinimumHeight(320);
-    column->addWidget(letterhead_preview);
-    auto* drop_letterhead = make_button(QStringLiteral("حذف تصویر سربرگ"), ButtonKind::Text);
-    connect(drop_letterhead, &QPushButton::clicked, this, [this] {
-        letterhead_row->set_value(QString());
-        refresh_letterhead_preview();
-    });
-    column->addLayout(row({drop_letterhead, nullptr}));
-    connect(letterhead_row, &PathRow::changed, this, [this] { refresh_letterhead_preview(); });
-    connect(letterhead_row->edit, &QLineEdit::textChanged, this, [this] { refresh_letterhead_preview(); });
-    column->addStretch(1);
-
-    auto* save = make_button(QStringLiteral("ذخیره"), ButtonKind::Filled);
-    auto* cancel = make_button(QStringLiteral("انصراف"), ButtonKind::Outlined);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    outer->addLayout(row({nullptr, cancel, save}));
-    refresh_letterhead_preview();
-}
-
-void LetterProfileDialog::refresh_letterhead_preview() {
-    const QString path = letterhead_row->value().trimmed();
-    QImage image;
-    if (!path.isEmpty())
-        image.load(path);
-    if (image.isNull()) {
-        letterhead_preview->setPixmap(QPixmap());
-        letterhead_preview->setText(path.isEmpty() ? QStringLiteral("تصویر سربرگی انتخاب نشده است.")
-                                                   : QStringLiteral("این فایل به\u200cعنوان تصویر خوانده نشد."));
-        return;
-    }
-    const int h = 300, w = int(std::lround(300.0 * 210.0 / 297.0));
-    QPixmap canvas(w, h);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawImage(QRect(0, 0, w, h), image);
-    const int left = int(std::lround(margin_left->value() * w / 210.0));
-    const int top = int(std::lround(margin_top->value() * h / 297.0));
-    const int right = int(std::lround(margin_right->value() * w / 210.0));
-    const int bottom = int(std::lround(margin_bottom->value() * h / 297.0));
-    const QRect area(left, top, std::max(1, w - left - right), std::max(1, h - top - bottom));
-    const QColor colour = letter_primary_colour();
-    QColor fill = colour;
-    fill.setAlpha(48);
-    painter.fillRect(area, fill);
-    painter.setPen(QPen(colour, 1, Qt::DashLine));
-    painter.drawRect(area);
-    painter.end();
-    letterhead_preview->setText(QString());
-    letterhead_preview->setPixmap(canvas);
-}
-
-LetterProfile LetterProfileDialog::result_profile() const {
-    LetterProfile p;
-    p.name = trimmed_text(name_edit);
-    p.org_name = trimmed_text(org_edit);
-    p.person_name = trimmed_text(person_edit);
-    p.person_title = trimmed_text(title_edit);
-    p.phone = trimmed_text(phone_edit);
-    p.email = trimmed_text(email_edit);
-    p.website = trimmed_text(website_edit);
-    p.address = trimmed_text(address_edit);
-    p.number_prefix = trimmed_text(prefix_edit);
-    p.logo_path = logo_row->value();
-    p.letterhead_path = letterhead_row->value();
-    // A counter beyond what the box can show stays as it was.
-    p.next_number = std::max<qint64>(counter_, counter_spin->value());
-    p.margin_top = round_one(margin_top->value());
-    p.margin_bottom = round_one(margin_bottom->value());
-    p.margin_left = round_one(margin_left->value());
-    p.margin_right = round_one(margin_right->value());
-    return p;
-}
-
-// --------------------------------------------------------------------------------------------------------
-// Page
+using namespace letter_page_util;
 
 LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app) {
     QVBoxLayout* layout = _page_shell(
@@ -322,7 +55,18 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     _letter_preview_timer = new QTimer(this);
     _letter_preview_timer->setSingleShot(true);
     _letter_preview_timer->setInterval(160);
-    connect(_letter_preview_timer, &QTimer::timeout, this, &LetterPage::update_letter_preview);
+    connect(_letter_preview_timer, &QTimer::timeout, this, [this] {
+        update_letter_preview();
+        // Typing has paused already: the page images follow at once instead of after a second pause.
+        if (_letter_pages_timer->isActive()) {
+            _letter_pages_timer->stop();
+            _refresh_letter_pages_view();
+        }
+    });
+    _letter_pages_timer = new QTimer(this);
+    _letter_pages_timer->setSingleShot(true);
+    _letter_pages_timer->setInterval(160);
+    connect(_letter_pages_timer, &QTimer::timeout, this, &LetterPage::_refresh_letter_pages_view);
 
     if (!letter_book.load_error.isEmpty()) {
         QString text = letter_book.load_error;
@@ -584,7 +328,12 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     paper->setLayoutDirection(Qt::RightToLeft);
     paper->setOpenExternalLinks(false);
     paper->setOpenLinks(false);
-    paper->setMinimumHeight(430);
+    paper->setMinimumHeight(420);
+    pages_view = new LetterPagesView;
+    preview_stack = new QStackedWidget;
+    preview_stack->setMinimumHeight(430);
+    preview_stack->addWidget(paper);
+    preview_stack->addWidget(pages_view);
     preview_note = make_label(QString(), QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true);
     manual_check = new QCheckBox(QStringLiteral(
         "✏️ ویرایش نهایی متن نامه (متن تولیدشده را دستی اصلاح کنم)"));
@@ -623,7 +372,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     auto* send_button = make_button(QStringLiteral("📝 ارسال به پردازش متن"), ButtonKind::Outlined,
                                     QStringLiteral("متن نامه را در صفحه پاکسازی متن باز می\u200cکند"));
     out_card->add(checklist_banner);
-    out_card->add(paper);
+    out_card->add(preview_stack);
     out_card->add(preview_note);
     out_card->add(manual_check);
     out_card->add(manual_box);
@@ -638,77 +387,8 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     connect(send_button, &QPushButton::clicked, this, &LetterPage::send_letter_to_text_page);
     layout->addWidget(out_card, 1);
 
-    // Group production.
-    merge_card = new CollapsibleCard(QStringLiteral("ساخت گروهی برای چند مخاطب"), false);
-    merge_card->add(make_label(
-        QStringLiteral(
-            "همین نامه، با همین فرم و همین لحن، برای هر مخاطب انتخاب\u200cشده یک فایل جدا ساخته می\u200cشود. "
-            "خروجی ورد و متنی است؛ برای پی\u200cدی\u200cاف و چاپ، نامه هر مخاطب را از دفترچه انتخاب و "
-            "جداگانه بگیرید."),
-        QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true));
-    merge_list = new QListWidget;
-    merge_list->setMinimumHeight(150);
-    merge_list->setSelectionMode(QAbstractItemView::NoSelection);
-    merge_card->add(merge_list);
-    auto* check_all = make_button(QStringLiteral("انتخاب همه"), ButtonKind::Text);
-    auto* uncheck_all = make_button(QStringLiteral("برداشتن همه"), ButtonKind::Text);
-    connect(check_all, &QPushButton::clicked, this, [this] { _set_letter_merge_checks(true); });
-    connect(uncheck_all, &QPushButton::clicked, this, [this] { _set_letter_merge_checks(false); });
-    merge_card->add(row({check_all, uncheck_all, nullptr}));
-    merge_format = new QComboBox;
-    merge_format->addItem(QStringLiteral("فایل ورد (DOCX)"));
-    merge_format->addItem(QStringLiteral("فایل متنی (TXT)"));
-    if (auto* model = qobject_cast<QStandardItemModel*>(merge_format->model())) {
-        model->item(0)->setEnabled(false);
-        model->item(0)->setToolTip(SOON);
-    }
-    merge_format->setCurrentIndex(1);
-    merge_card->add(field_row(QStringLiteral("قالب خروجی:"), {merge_format, nullptr}));
-    merge_number_check = new QCheckBox(QStringLiteral("برای هر نامه یک شماره تازه از پروفایل بگیر"));
-    merge_number_check->setChecked(true);
-    merge_history_check = new QCheckBox(QStringLiteral("نامه\u200cها در تاریخچه ذخیره شوند"));
-    merge_card->add(merge_number_check);
-    merge_card->add(merge_history_check);
-    merge_button = make_button(QStringLiteral("📨 ساخت نامه\u200cها"), ButtonKind::Filled);
-    merge_status = make_label(QString(), QStringLiteral("Muted"));
-    merge_card->add(row({merge_button, merge_status, nullptr}));
-    std::tie(merge_progress, merge_runner) = app_._new_progress();
-    merge_card->add(merge_progress);
-    connect(merge_button, &QPushButton::clicked, this, &LetterPage::run_letter_merge);
-    layout->addWidget(merge_card);
-
-    // Recent letters.
-    auto* history_card = new Card(QStringLiteral("نامه\u200cهای اخیر"),
-                                  QStringLiteral("نامه\u200cهای ذخیره\u200cشده روی همین کامپیوتر می\u200cمانند و قابل "
-                                                 "بازسازی هستند."));
-    history_search = line_edit(QStringLiteral("جست\u200cوجو در موضوع، گیرنده، شماره و متن..."));
-    history_search->setObjectName(QStringLiteral("Search"));
-    history_search->setClearButtonEnabled(true);
-    history_table = new QTableWidget(0, 5);
-    history_table->setHorizontalHeaderLabels({QStringLiteral("تاریخ"), QStringLiteral("نوع نامه"),
-                                              QStringLiteral("موضوع"), QStringLiteral("گیرنده"),
-                                              QStringLiteral("شماره")});
-    history_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    history_table->verticalHeader()->setVisible(false);
-    history_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    history_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    history_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    history_table->setMinimumHeight(200);
-    auto* open_history = make_button(QStringLiteral("📂 باز کردن در فرم"), ButtonKind::Filled);
-    auto* similar = make_button(QStringLiteral("🧬 ساخت نامه مشابه"), ButtonKind::Outlined,
-                                QStringLiteral("همان نامه با شماره و تاریخ تازه"));
-    auto* copy_history = make_button(QStringLiteral("📋 کپی متن"), ButtonKind::Outlined);
-    auto* del_history = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Danger);
-    history_card->add(history_search);
-    history_card->add(history_table);
-    history_card->add(row({open_history, similar, copy_history, del_history, nullptr}));
-    connect(history_search, &QLineEdit::textChanged, this, [this] { _refresh_letter_history(); });
-    connect(history_table, &QTableWidget::cellDoubleClicked, this, [this] { open_letter_from_history(); });
-    connect(open_history, &QPushButton::clicked, this, &LetterPage::open_letter_from_history);
-    connect(similar, &QPushButton::clicked, this, &LetterPage::duplicate_letter_from_history);
-    connect(copy_history, &QPushButton::clicked, this, &LetterPage::copy_letter_from_history);
-    connect(del_history, &QPushButton::clicked, this, &LetterPage::delete_letter_from_history);
-    layout->addWidget(history_card);
+    layout->addWidget(_build_letter_merge_card());
+    layout->addWidget(_build_letter_history_card());
     layout->addStretch(1);
 
     built_ = true;
@@ -721,6 +401,34 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     restore_letter_choices();
     update_letter_preview();
     connect(&app_.events(), &AppEvents::closing, this, &LetterPage::save_letter_choices);
+    _install_letter_shortcuts();
+}
+
+void LetterPage::_install_letter_shortcuts() {
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { export_letter_docx(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copy_letter_text(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print_current_letter(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { rebuild_letter_now(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { rebuild_letter_now(); }},
+    };
+    // Window shortcuts of a widget fire only while it is visible: while this page is the current one, where
+    // they take precedence over the window's own keys.
+    for (const auto& [sequence, action] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+        letter_shortcuts.append(shortcut);
+    }
+}
+
+void LetterPage::rebuild_letter_now() {
+    update_letter_preview();
+    if (_letter_pages_timer->isActive()) {
+        _letter_pages_timer->stop();
+        _refresh_letter_pages_view();
+    }
+    Toast::show_message(app_.window_widget(), QStringLiteral("نامه از نو ساخته شد"), Tone::Info);
 }
 
 // --- Templates and form -----------------------------------------------------------------------------------
@@ -898,82 +606,6 @@ void LetterPage::_sync_letter_profile_summary() {
     schedule_letter_preview();
 }
 
-std::optional<LetterProfile> LetterPage::_letter_profile_dialog(const LetterProfile* profile) {
-    LetterProfileDialog dialog(profile, app_.window_widget());
-    bool accepted = false;
-    if (profile_dialog_hook)
-        accepted = profile_dialog_hook(dialog);
-    else if (!dialog_seams::noninteractive())
-        accepted = dialog.exec() == QDialog::Accepted;
-    if (!accepted)
-        return std::nullopt;
-    LetterProfile result = dialog.result_profile();
-    if (result.name.isEmpty()) {
-        warn(app_.window_widget(), QStringLiteral("نام پروفایل نمی\u200cتواند خالی باشد."));
-        return std::nullopt;
-    }
-    return result;
-}
-
-void LetterPage::add_letter_profile() {
-    auto made = _letter_profile_dialog(nullptr);
-    if (!made)
-        return;
-    if (letter_book.profile_named(made->name)) {
-        warn(app_.window_widget(), QStringLiteral("پروفایلی با همین نام از قبل وجود دارد."));
-        return;
-    }
-    letter_book.profiles.append(*made);
-    _save_letter_book();
-    _refresh_letter_profiles();
-    select_text(profile_combo, made->name);
-    Toast::show_message(app_.window_widget(), QStringLiteral("پروفایل اضافه شد"));
-}
-
-void LetterPage::edit_letter_profile() {
-    LetterProfile* current = _current_letter_profile();
-    if (!current) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("پروفایلی برای ویرایش وجود ندارد"), Tone::Warn);
-        return;
-    }
-    const int index = int(current - letter_book.profiles.data());
-    auto edited = _letter_profile_dialog(current);
-    if (!edited)
-        return;
-    const LetterProfile* same = letter_book.profile_named(edited->name);
-    if (same && same != &letter_book.profiles[index]) {
-        warn(app_.window_widget(), QStringLiteral("پروفایلی با همین نام از قبل وجود دارد."));
-        return;
-    }
-    letter_book.replace_profile(index, *edited);
-    _save_letter_book();
-    {
-        const QSignalBlocker block(profile_combo);
-        profile_combo->setItemText(index, edited->name);
-    }
-    _refresh_letter_profiles();
-    select_text(profile_combo, edited->name);
-    _sync_letter_profile_summary();
-    Toast::show_message(app_.window_widget(), QStringLiteral("پروفایل ذخیره شد"));
-}
-
-void LetterPage::delete_letter_profile() {
-    LetterProfile* current = _current_letter_profile();
-    if (!current)
-        return;
-    if (letter_book.profiles.size() <= 1) {
-        warn(app_.window_widget(), QStringLiteral("حداقل یک پروفایل باید باقی بماند."));
-        return;
-    }
-    const QString name = current->name;
-    if (!ask(app_.window_widget(), QStringLiteral("پروفایل «%1» حذف شود؟ این کار برگشت\u200cپذیر نیست.").arg(name)))
-        return;
-    letter_book.profiles.remove(int(current - letter_book.profiles.data()));
-    _save_letter_book();
-    _refresh_letter_profiles();
-    Toast::show_message(app_.window_widget(), QStringLiteral("پروفایل حذف شد"), Tone::Info);
-}
-
 // --- Recipient, date, number, attachments ---------------------------------------------------------------------
 
 LetterContact LetterPage::_current_letter_contact() const {
@@ -1045,10 +677,7 @@ LetterHeaderInfo LetterPage::_current_letter_header() const {
 
 // --- Rendering ------------------------------------------------------------------------------------------------
 
-std::shared_ptr<LetterDocument> LetterPage::_build_letter_document(bool with_manual) {
-    const LetterTemplate* tpl = _current_letter_template();
-    if (!tpl)
-        return nullptr;
+LetterRenderOptions LetterPage::_current_letter_options() {
     LetterRenderOptions options;
     options.tone_name = tone_combo->currentText();
     if (const LetterProfile* p = _current_letter_profile())
@@ -1059,10 +688,18 @@ std::shared_ptr<LetterDocument> LetterPage::_build_letter_document(bool with_man
     options.extra_paragraph = extra_edit->toPlainText();
     options.extra_position = extra_position_combo->currentText();
     options.length = length_combo->currentText();
-    auto doc = std::make_shared<LetterDocument>(render_letter(*tpl, _letter_field_values(), options));
+    return options;
+}
+
+std::shared_ptr<LetterDocument> LetterPage::_build_letter_document(bool with_manual) {
+    const LetterTemplate* tpl = _current_letter_template();
+    if (!tpl)
+        return nullptr;
+    auto doc = std::make_shared<LetterDocument>(render_letter(*tpl, _letter_field_values(), _current_letter_options()));
     if (with_manual && manual_check->isChecked() && !manual_edit->toPlainText().trimmed().isEmpty()) {
         QStringList lines;
-        for (const QString& line : manual_edit->toPlainText().split(QLatin1Char('\n'))) {
+        // The manual text is user text like any other: what no output can carry is dropped.
+        for (const QString& line : _letter_clean_user_text(manual_edit->toPlainText()).split(QLatin1Char('\n'))) {
             const QString t = line.trimmed();
             if (!t.isEmpty())
                 lines << t;
@@ -1094,17 +731,23 @@ void LetterPage::update_letter_preview() {
     _letter_document = _build_letter_document();
     if (!_letter_document) {
         paper->clear();
+        preview_stack->setCurrentWidget(paper);
+        _letter_pages_timer->stop();
         preview_note->clear();
         checklist_banner->hide();
         return;
     }
-    paper->setHtml(letter_html(*_letter_document, letter_app_font_family()));
-    if (_letter_document->uses_letterhead())
-        preview_note->setText(QStringLiteral(
-            "پیش\u200cنمایش روی سربرگ تصویری خودتان است؛ همین تصویر در پی\u200cدی\u200cاف، چاپ و فایل ورد هم زیر "
-            "متن می\u200cآید. فقط خروجی متنی (TXT) تصویر ندارد."));
-    else
+    if (_letter_document->uses_letterhead()) {
+        // The pages are drawn once typing pauses; the browser, hidden meanwhile, is left as it was.
+        preview_stack->setCurrentWidget(pages_view);
+        preview_note->setText(LETTERHEAD_NOTE);
+        _letter_pages_timer->start();
+    } else {
+        paper->setHtml(letter_html(*_letter_document, APP_FONT_FAMILY));
+        preview_stack->setCurrentWidget(paper);
+        _letter_pages_timer->stop();
         preview_note->clear();
+    }
     const QStringList checklist = letter_checklist(*_letter_document);
     if (checklist.isEmpty()) {
         checklist_banner->hide();
@@ -1112,627 +755,6 @@ void LetterPage::update_letter_preview() {
         checklist_banner->set_text(QStringLiteral("برای کامل شدن نامه: ") + checklist.join(QStringLiteral("   •   ")));
         checklist_banner->show();
     }
-}
-
-// --- Outputs --------------------------------------------------------------------------------------------------
-
-namespace {
-// The current letter, rendered now when a preview is still pending; a toast when there is none.
-} // namespace
-
-void LetterPage::copy_letter_text() {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    QApplication::clipboard()->setText(letter_plain_text(*_letter_document));
-    Toast::show_message(app_.window_widget(), QStringLiteral("متن نامه کپی شد"));
-}
-
-void LetterPage::send_letter_to_text_page() {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    app_.send_to_text_page(letter_plain_text(*_letter_document),
-                           QStringLiteral("متن نامه به صفحه پردازش متن منتقل شد"));
-}
-
-void LetterPage::_suggested_save(const QString& extension, const QString& filter, QString* path) {
-    QString name = _letter_document->subject.trimmed();
-    if (name.isEmpty())
-        if (const LetterTemplate* tpl = _current_letter_template())
-            name = tpl->title;
-    const QString start =
-        QDir(app_._default_output_dir()).filePath(letter_file_stem(name) + QLatin1Char('.') + extension);
-    *path = get_save_file_name(app_.window_widget(), QStringLiteral("ذخیره نامه"), start, filter);
-    if (!path->isEmpty()) {
-        if (QFileInfo(*path).suffix().isEmpty())
-            *path += QLatin1Char('.') + extension;
-        app_._remember_output_dir(QFileInfo(*path).absolutePath());
-    }
-}
-
-void LetterPage::_export_letter_file(const QString& extension, const QString& filter, bool pdf) {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    QString path;
-    _suggested_save(extension, filter, &path);
-    if (path.isEmpty())
-        return;
-    QStringList warnings;
-    try {
-        const QString written = pdf ? save_letter_pdf(*_letter_document, path, QString(), &warnings)
-                                    : save_letter_docx(*_letter_document, path, QString(), &warnings);
-        Toast::show_message(app_.window_widget(), QStringLiteral("نامه در «%1» ذخیره شد").arg(ltr_isolate(written)));
-        app_.set_status(QStringLiteral("نامه ذخیره شد: ") + ltr_isolate(written));
-    } catch (const UserError& e) {
-        warn(app_.window_widget(), e.message(), QStringLiteral("ذخیره نشد"));
-        return;
-    }
-    // An unreadable letterhead or logo is left out of the file: say which.
-    if (!warnings.isEmpty())
-        warn(app_.window_widget(), warnings.join(QLatin1Char('\n')), QStringLiteral("تصویر خوانده نشد"));
-}
-
-void LetterPage::export_letter_docx() {
-    _export_letter_file(QStringLiteral("docx"), QStringLiteral("سند ورد (*.docx)"), false);
-}
-
-void LetterPage::export_letter_pdf() {
-    _export_letter_file(QStringLiteral("pdf"), QStringLiteral("فایل پی‌دی‌اف (*.pdf)"), true);
-}
-
-void LetterPage::print_current_letter() {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    print_letter(*_letter_document, app_.window_widget());
-}
-
-void LetterPage::export_letter_txt() {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    QString path;
-    _suggested_save(QStringLiteral("txt"), QStringLiteral("فایل متنی (*.txt)"), &path);
-    if (path.isEmpty())
-        return;
-    try {
-        const QString written = save_letter_text(*_letter_document, path);
-        Toast::show_message(app_.window_widget(), QStringLiteral("نامه در «%1» ذخیره شد").arg(ltr_isolate(written)));
-    } catch (const UserError& e) {
-        warn(app_.window_widget(), QStringLiteral("ذخیره فایل متنی ممکن نشد:\n") + e.message());
-    }
-}
-
-bool LetterPage::_save_letter_book() {
-    try {
-        letter_book.save();
-        return true;
-    } catch (const UserError& e) {
-        warn(app_.window_widget(), QStringLiteral("ذخیره دفترچه نامه\u200cها ممکن نشد:\n") + e.message());
-        return false;
-    }
-}
-
-void LetterPage::append_to_own_text(const QString& text) {
-    QString current = extra_edit->toPlainText();
-    while (!current.isEmpty() && current.back().isSpace())
-        current.chop(1);
-    extra_edit->setPlainText((current + QLatin1Char('\n') + text).trimmed());
-}
-
-void LetterPage::save_letter_choices() {
-    ordered_json data = ordered_json::object();
-    data["tone"] = tone_combo->currentText().toStdString();
-    data["layout"] = layout_combo->currentText().toStdString();
-    data["length"] = length_combo->currentText().toStdString();
-    data["profile"] = profile_combo->currentText().toStdString();
-    data["extra_position"] = extra_position_combo->currentText().toStdString();
-    write_setting(app_.settings(), settings_keys::LETTER_CHOICES,
-                  QString::fromUtf8(QByteArray::fromStdString(data.dump())));
-}
-
-void LetterPage::restore_letter_choices() {
-    const QString stored = read_setting_json(app_.settings(), settings_keys::LETTER_CHOICES);
-    if (stored.isEmpty())
-        return;
-    const ordered_json saved = ordered_json::parse(stored.toUtf8().toStdString(), nullptr, false);
-    if (!saved.is_object())
-        return;
-    const std::pair<const char*, QComboBox*> combos[] = {{"tone", tone_combo},
-                                                         {"layout", layout_combo},
-                                                         {"length", length_combo},
-                                                         {"profile", profile_combo},
-                                                         {"extra_position", extra_position_combo}};
-    for (const auto& [key, combo] : combos) {
-        auto it = saved.find(key);
-        if (it != saved.end() && it->is_string())
-            select_text(combo, QString::fromStdString(it->get<std::string>()));
-    }
-}
-
-// --- Contacts -------------------------------------------------------------------------------------------------
-
-void LetterPage::_refresh_letter_contacts() {
-    const QString previous = contact_combo->currentText();
-    {
-        const QSignalBlocker block(contact_combo);
-        contact_combo->clear();
-        for (const LetterContact& c : letter_book.contacts)
-            contact_combo->addItem(c.label);
-        if (letter_book.contacts.isEmpty())
-            contact_combo->addItem(EMPTY_CONTACTS);
-        const int keep = contact_combo->findText(previous);
-        contact_combo->setCurrentIndex(keep >= 0 ? keep : 0);
-    }
-    _refresh_letter_merge_list();
-}
-
-void LetterPage::load_letter_contact() {
-    const LetterContact* c = letter_book.contact_labeled(contact_combo->currentText());
-    if (!c) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("مخاطبی برای بارگذاری انتخاب نشده است"), Tone::Warn);
-        return;
-    }
-    to_name_edit->setText(c->name);
-    to_title_edit->setText(c->title);
-    to_org_edit->setText(c->org);
-    to_city_edit->setText(c->city);
-    select_text(to_style_combo, c->style);
-    schedule_letter_preview();
-    Toast::show_message(app_.window_widget(), QStringLiteral("مخاطب «%1» بارگذاری شد").arg(c->label));
-}
-
-void LetterPage::save_letter_contact() {
-    LetterContact contact = _current_letter_contact();
-    if (contact.label.isEmpty()) {
-        warn(app_.window_widget(), QStringLiteral("برای ذخیره مخاطب، حداقل نام گیرنده یا سازمان را پر کنید."));
-        return;
-    }
-    bool ok = false;
-    const QString answer = get_text_input(app_.window_widget(), QStringLiteral("ذخیره در دفترچه مخاطبان"),
-                                          QStringLiteral("نام این مخاطب در دفترچه:"), contact.label, &ok)
-                               .trimmed();
-    if (!ok || answer.isEmpty())
-        return;
-    contact.label = answer;
-    if (LetterContact* existing = letter_book.contact_labeled(answer)) {
-        if (!ask(app_.window_widget(), QStringLiteral("مخاطب «%1» از قبل وجود دارد؛ جایگزین شود؟").arg(answer)))
-            return;
-        *existing = contact;
-    } else {
-        letter_book.contacts.append(contact);
-    }
-    _save_letter_book();
-    _refresh_letter_contacts();
-    select_text(contact_combo, answer);
-    Toast::show_message(app_.window_widget(), QStringLiteral("مخاطب در دفترچه ذخیره شد"));
-}
-
-void LetterPage::delete_letter_contact() {
-    const QString label = contact_combo->currentText();
-    LetterContact* c = letter_book.contact_labeled(label);
-    if (!c) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("مخاطبی برای حذف انتخاب نشده است"), Tone::Warn);
-        return;
-    }
-    if (!ask(app_.window_widget(),
-             QStringLiteral("مخاطب «%1» از دفترچه حذف شود؟ این کار برگشت\u200cپذیر نیست.").arg(label)))
-        return;
-    letter_book.contacts.remove(int(c - letter_book.contacts.data()));
-    _save_letter_book();
-    _refresh_letter_contacts();
-    Toast::show_message(app_.window_widget(), QStringLiteral("مخاطب حذف شد"), Tone::Info);
-}
-
-// --- Snippets -------------------------------------------------------------------------------------------------
-
-void LetterPage::_refresh_letter_snippets() {
-    const QString previous = snippet_combo->currentText();
-    const QSignalBlocker block(snippet_combo);
-    snippet_combo->clear();
-    for (const LetterSnippet& s : letter_book.snippets)
-        snippet_combo->addItem(s.title);
-    if (letter_book.snippets.isEmpty())
-        snippet_combo->addItem(EMPTY_SNIPPETS);
-    const int keep = snippet_combo->findText(previous);
-    snippet_combo->setCurrentIndex(keep >= 0 ? keep : 0);
-}
-
-void LetterPage::insert_letter_snippet() {
-    const LetterSnippet* s = letter_book.snippet_titled(snippet_combo->currentText());
-    if (!s) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("بند ذخیره\u200cشده\u200cای برای درج انتخاب نشده است"),
-                            Tone::Warn);
-        return;
-    }
-    const QString title = s->title;
-    append_to_own_text(s->text);
-    Toast::show_message(app_.window_widget(), QStringLiteral("بند «%1» درج شد").arg(title));
-}
-
-void LetterPage::save_letter_snippet() {
-    const QString text = extra_edit->toPlainText().trimmed();
-    if (text.isEmpty()) {
-        warn(app_.window_widget(), QStringLiteral("ابتدا متن دلخواه را بنویسید، بعد آن را ذخیره کنید."));
-        return;
-    }
-    bool ok = false;
-    const QString title =
-        get_text_input(app_.window_widget(), QStringLiteral("ذخیره بند دلخواه"), QStringLiteral("نام این بند:"),
-                       text.section(QLatin1Char('\n'), 0, 0).left(40), &ok)
-            .trimmed();
-    if (!ok || title.isEmpty())
-        return;
-    if (LetterSnippet* existing = letter_book.snippet_titled(title)) {
-        if (!ask(app_.window_widget(), QStringLiteral("بند «%1» از قبل وجود دارد؛ جایگزین شود؟").arg(title)))
-            return;
-        existing->text = text;
-    } else {
-        letter_book.snippets.append(LetterSnippet{title, text});
-    }
-    _save_letter_book();
-    _refresh_letter_snippets();
-    select_text(snippet_combo, title);
-    Toast::show_message(app_.window_widget(), QStringLiteral("بند دلخواه ذخیره شد"));
-}
-
-void LetterPage::delete_letter_snippet() {
-    const QString title = snippet_combo->currentText();
-    LetterSnippet* s = letter_book.snippet_titled(title);
-    if (!s) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("بندی برای حذف انتخاب نشده است"), Tone::Warn);
-        return;
-    }
-    if (!ask(app_.window_widget(), QStringLiteral("بند «%1» حذف شود؟ این کار برگشت\u200cپذیر نیست.").arg(title)))
-        return;
-    letter_book.snippets.remove(int(s - letter_book.snippets.data()));
-    _save_letter_book();
-    _refresh_letter_snippets();
-    Toast::show_message(app_.window_widget(), QStringLiteral("بند حذف شد"), Tone::Info);
-}
-
-// --- History --------------------------------------------------------------------------------------------------
-
-void LetterPage::save_letter_to_history() {
-    update_letter_preview();
-    const LetterTemplate* tpl = _current_letter_template();
-    if (!_letter_document || !tpl) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    LetterHistoryItem item;
-    item.saved_at = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    item.template_key = tpl->key;
-    item.title = tpl->title;
-    item.subject = _letter_document->subject;
-    item.recipient = _letter_document->address_lines.join(QStringLiteral(" — "));
-    item.number = trimmed_text(number_edit);
-    item.date_text = _letter_date_text();
-    item.tone = tone_combo->currentText();
-    item.layout = layout_combo->currentText();
-    item.length = length_combo->currentText();
-    item.profile = profile_combo->currentText();
-    item.attachment = trimmed_text(attachment_edit);
-    item.extra = extra_edit->toPlainText();
-    item.extra_position = extra_position_combo->currentText();
-    item.values = _letter_field_values();
-    item.values.insert(QStringLiteral("__to_name"), trimmed_text(to_name_edit));
-    item.values.insert(QStringLiteral("__to_title"), trimmed_text(to_title_edit));
-    item.values.insert(QStringLiteral("__to_org"), trimmed_text(to_org_edit));
-    item.values.insert(QStringLiteral("__to_style"), to_style_combo->currentText());
-    item.values.insert(QStringLiteral("__to_city"), trimmed_text(to_city_edit));
-    item.text = letter_plain_text(*_letter_document);
-    letter_book.add_history(item);
-    _save_letter_book();
-    _refresh_letter_history();
-    Toast::show_message(app_.window_widget(), QStringLiteral("نامه در تاریخچه ذخیره شد"));
-}
-
-QVector<int> LetterPage::_visible_letter_history() const {
-    const QString query = history_search->text().trimmed().toLower();
-    QVector<int> shown;
-    for (int i = 0; i < letter_book.history.size(); ++i) {
-        const LetterHistoryItem& h = letter_book.history[i];
-        const QString hay =
-            QStringList{h.title, h.subject, h.recipient, h.number, h.text}.join(QLatin1Char(' ')).toLower();
-        if (query.isEmpty() || hay.contains(query))
-            shown.append(i);
-    }
-    return shown;
-}
-
-void LetterPage::_refresh_letter_history() {
-    const QVector<int> shown = _visible_letter_history();
-    history_table->setRowCount(0);
-    history_table->setRowCount(shown.size());
-    for (int r = 0; r < shown.size(); ++r) {
-        const LetterHistoryItem& h = letter_book.history[shown[r]];
-        const QString cells[] = {h.date_text, h.title, h.subject, h.recipient, h.number};
-        for (int c = 0; c < 5; ++c) {
-            auto* cell = new QTableWidgetItem(cells[c]);
-            if (c == 0)
-                cell->setData(Qt::UserRole, shown[r]);
-            history_table->setItem(r, c, cell);
-        }
-    }
-}
-
-const LetterHistoryItem* LetterPage::_selected_letter_history() {
-    const int r = history_table->currentRow();
-    if (r < 0 || !history_table->item(r, 0)) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("ابتدا یک نامه را از فهرست انتخاب کنید"), Tone::Warn);
-        return nullptr;
-    }
-    const int index = history_table->item(r, 0)->data(Qt::UserRole).toInt();
-    if (index < 0 || index >= letter_book.history.size())
-        return nullptr;
-    return &letter_book.history[index];
-}
-
-void LetterPage::_load_letter_history_item(const LetterHistoryItem& stored, bool fresh) {
-    const LetterHistoryItem item = stored; // the book may change below
-    const LetterTemplate* tpl = letter_template_by_key(item.template_key);
-    if (!tpl) {
-        warn(app_.window_widget(), QStringLiteral("قالب این نامه در این نسخه از برنامه وجود ندارد."));
-        return;
-    }
-    {
-        const QSignalBlocker b1(template_search), b2(category_combo);
-        template_search->clear();
-        select_text(category_combo, tpl->category);
-    }
-    _refresh_letter_templates();
-    const int tpl_index = template_combo->findData(tpl->key);
-    if (tpl_index >= 0 && tpl_index != template_combo->currentIndex())
-        template_combo->setCurrentIndex(tpl_index);
-    if (letter_book.profile_named(item.profile))
-        select_text(profile_combo, item.profile);
-    select_text(tone_combo, item.tone);
-    select_text(layout_combo, item.layout);
-    if (LETTER_LENGTHS.contains(item.length))
-        select_text(length_combo, item.length);
-    _set_letter_field_values(item.values);
-    to_name_edit->setText(item.values.value(QStringLiteral("__to_name")));
-    to_title_edit->setText(item.values.value(QStringLiteral("__to_title")));
-    to_org_edit->setText(item.values.value(QStringLiteral("__to_org")));
-    to_city_edit->setText(item.values.value(QStringLiteral("__to_city")));
-    const QString style = item.values.value(QStringLiteral("__to_style"));
-    if (style.isEmpty())
-        to_style_combo->setCurrentIndex(0);
-    else
-        select_text(to_style_combo, style);
-    extra_edit->setPlainText(item.extra);
-    if (LETTER_EXTRA_POSITIONS.contains(item.extra_position))
-        select_text(extra_position_combo, item.extra_position);
-    attachment_edit->setText(item.attachment);
-    subject_edit->clear();
-    if (fresh) {
-        number_edit->clear();
-        fill_letter_today();
-    } else {
-        number_edit->setText(item.number);
-    }
-    update_letter_preview();
-}
-
-void LetterPage::open_letter_from_history() {
-    if (const LetterHistoryItem* item = _selected_letter_history()) {
-        _load_letter_history_item(*item, false);
-        Toast::show_message(app_.window_widget(), QStringLiteral("نامه در فرم بازسازی شد"), Tone::Info);
-    }
-}
-
-void LetterPage::duplicate_letter_from_history() {
-    if (const LetterHistoryItem* item = _selected_letter_history()) {
-        _load_letter_history_item(*item, true);
-        Toast::show_message(app_.window_widget(), QStringLiteral("نامه مشابه ساخته شد؛ شماره و تاریخ را بررسی کنید"),
-                            Tone::Info);
-    }
-}
-
-void LetterPage::copy_letter_from_history() {
-    if (const LetterHistoryItem* item = _selected_letter_history()) {
-        QApplication::clipboard()->setText(item->text);
-        Toast::show_message(app_.window_widget(), QStringLiteral("متن نامه کپی شد"));
-    }
-}
-
-void LetterPage::delete_letter_from_history() {
-    const LetterHistoryItem* item = _selected_letter_history();
-    if (!item)
-        return;
-    const int index = int(item - letter_book.history.data());
-    const QString label = item->subject.isEmpty() ? item->title : item->subject;
-    if (!ask(app_.window_widget(),
-             QStringLiteral("نامه «%1» از تاریخچه حذف شود؟ این کار برگشت\u200cپذیر نیست.").arg(label)))
-        return;
-    letter_book.history.remove(index);
-    _save_letter_book();
-    _refresh_letter_history();
-    Toast::show_message(app_.window_widget(), QStringLiteral("نامه از تاریخچه حذف شد"), Tone::Info);
-}
-
-// --- Mail merge -----------------------------------------------------------------------------------------------
-
-void LetterPage::_refresh_letter_merge_list() {
-    QSet<QString> checked;
-    for (int i = 0; i < merge_list->count(); ++i)
-        if (merge_list->item(i)->checkState() == Qt::Checked)
-            checked.insert(merge_list->item(i)->text());
-    merge_list->clear();
-    for (const LetterContact& c : letter_book.contacts) {
-        auto* item = new QListWidgetItem(c.label, merge_list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(checked.contains(c.label) ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-void LetterPage::_set_letter_merge_checks(bool checked) {
-    for (int i = 0; i < merge_list->count(); ++i)
-        merge_list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
-
-QVector<LetterContact> LetterPage::_selected_letter_merge_contacts() const {
-    QVector<LetterContact> out;
-    for (int i = 0; i < merge_list->count(); ++i) {
-        if (merge_list->item(i)->checkState() != Qt::Checked)
-            continue;
-        for (const LetterContact& c : letter_book.contacts)
-            if (c.label == merge_list->item(i)->text()) {
-                out.append(c);
-                break;
-            }
-    }
-    return out;
-}
-
-void LetterPage::run_letter_merge() {
-    const LetterTemplate* tpl = _current_letter_template();
-    if (!tpl) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    const QVector<LetterContact> contacts = _selected_letter_merge_contacts();
-    if (contacts.isEmpty()) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("حداقل یک مخاطب را تیک بزنید"), Tone::Warn);
-        return;
-    }
-    if (merge_runner->busy()) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("یک کار دیگر در جریان است؛ صبر کنید یا لغوش کنید"),
-                            Tone::Warn);
-        return;
-    }
-    const QString folder = get_existing_directory(app_.window_widget(), QStringLiteral("پوشه ذخیره نامه\u200cها"),
-                                                  app_._default_output_dir());
-    if (folder.isEmpty())
-        return;
-    app_._remember_output_dir(folder);
-
-    auto snap = std::make_shared<MergeSnapshot>();
-    LetterProfile* profile = _current_letter_profile();
-    QStringList labels;
-    for (const LetterContact& c : contacts) {
-        LetterMergeItem item;
-        item.contact = c;
-        if (merge_number_check->isChecked() && profile) {
-            try {
-                item.number = consume_letter_number(*profile, year_spin->value());
-            } catch (const UserError& e) {
-                warn(app_.window_widget(), e.message());
-                break;
-            }
-        } else {
-            item.number = trimmed_text(number_edit);
-        }
-        snap->items.insert(c.label, item);
-        labels << c.label;
-    }
-    if (merge_number_check->isChecked() && profile) {
-        _save_letter_book();
-        _sync_letter_profile_summary();
-    }
-    if (labels.isEmpty())
-        return;
-    snap->tpl = *tpl;
-    snap->values = _letter_field_values();
-    snap->options.tone_name = tone_combo->currentText();
-    if (profile)
-        snap->options.profile = *profile;
-    snap->options.header = _current_letter_header();
-    snap->options.subject_override = subject_edit->text();
-    snap->options.extra_paragraph = extra_edit->toPlainText();
-    snap->options.extra_position = extra_position_combo->currentText();
-    snap->options.length = length_combo->currentText();
-    snap->docx = merge_format->currentIndex() == 0;
-    snap->folder = folder;
-    const bool to_history = merge_history_check->isChecked();
-
-    BatchJob::Handler handler = [snap](const QString& label) -> QString {
-        const LetterMergeItem item = snap->items.value(label);
-        LetterRenderOptions options = snap->options;
-        options.contact = item.contact;
-        options.header.number = item.number;
-        const LetterDocument doc = render_letter(snap->tpl, snap->values, options);
-        QString name = item.contact.label + QStringLiteral(" — ") + doc.subject;
-        const QString strip = QStringLiteral(" —");
-        while (!name.isEmpty() && strip.contains(name.front()))
-            name.remove(0, 1);
-        while (!name.isEmpty() && strip.contains(name.back()))
-            name.chop(1);
-        if (snap->docx)
-            throw UserError(QStringLiteral("خروجی ورد هنوز در این نسخه نیست."));
-        const QString path =
-            get_unique_path(QDir(snap->folder).filePath(letter_file_stem(name) + QStringLiteral(".txt")));
-        const QString written = save_letter_text(doc, path);
-        QMutexLocker lock(&snap->mutex);
-        snap->made.append({item, doc});
-        return written;
-    };
-    auto errors = std::make_shared<QStringList>();
-    auto job = std::make_shared<BatchJob>(labels, handler, [](const QString& label) { return label; });
-    const QString template_key = tpl->key, template_title = tpl->title;
-    const QString profile_name = profile ? profile->name : QString();
-    merge_runner->start(
-        job, labels.size(),
-        [this, snap, errors, to_history, folder, template_key, template_title, profile_name](int ok, int failed,
-                                                                                             const QVariant&) {
-            if (to_history) {
-                QMutexLocker lock(&snap->mutex);
-                // add_history puts each entry in front: add in reverse so the first letter ends up first.
-                for (auto it = snap->made.crbegin(); it != snap->made.crend(); ++it) {
-                    LetterHistoryItem h;
-                    h.saved_at = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-                    h.template_key = template_key;
-                    h.title = template_title;
-                    h.subject = it->second.subject;
-                    h.recipient = it->second.address_lines.join(QStringLiteral(" — "));
-                    h.number = it->first.number;
-                    h.date_text = snap->options.header.date_text;
-                    h.tone = snap->options.tone_name;
-                    h.layout = snap->options.header.layout;
-                    h.length = snap->options.length;
-                    h.extra_position = snap->options.extra_position;
-                    h.profile = profile_name;
-                    h.values = snap->values;
-                    h.attachment = snap->options.header.attachment;
-                    h.extra = snap->options.extra_paragraph;
-                    h.text = letter_plain_text(it->second);
-                    letter_book.add_history(h);
-                }
-                if (!snap->made.isEmpty()) {
-                    _save_letter_book();
-                    _refresh_letter_history();
-                }
-            }
-            QString text = persianize_digits(QString::number(ok)) + QStringLiteral(" نامه ساخته شد");
-            if (failed > 0)
-                text += QStringLiteral(" — ") + persianize_digits(QString::number(failed)) + QStringLiteral(" خطا");
-            merge_status->setText(text);
-            Toast::show_message(app_.window_widget(), text, failed == 0 ? Tone::Success : Tone::Warn, 5000);
-            app_.set_status(text);
-            if (!errors->isEmpty())
-                warn(app_.window_widget(), QStringLiteral("خطاها:\n") + errors->mid(0, 10).join(QLatin1Char('\n')),
-                     QStringLiteral("گزارش خطا"));
-            else if (ok > 0)
-                app_._offer_open_folder(folder);
-        },
-        {},
-        [errors](const QString& item, const QString& message) {
-            errors->append(item + QStringLiteral(": ") + message);
-        },
-        QStringLiteral("در حال ساخت نامه\u200cها..."));
 }
 
 } // namespace tavindo

@@ -2,9 +2,16 @@
 // The letter page: composing an official letter from a template, a sender profile and a recipient, with a
 // live preview, numbering, exports, the contact book, saved paragraphs, the history of saved letters and the
 // mail merge. The page owns the letter book (letter_book.json in the data folder).
+//
+// One class, one file per responsibility: letter_page.cpp (building the page and the composer),
+// letter_page_outputs.cpp (page images, exports, printing, copying, choices), letter_page_profiles.cpp,
+// letter_page_contacts.cpp, letter_page_snippets.cpp, letter_page_history.cpp and letter_page_merge.cpp;
+// the profile dialog has its own class in letter_profile_dialog.h.
 
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
+#include "letters/letter_render.h"
+#include "letters/pages/letter_profile_dialog.h"
 
 #include <QDialog>
 #include <QMap>
@@ -23,6 +30,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QShortcut;
+class QStackedWidget;
 class QTextBrowser;
 class QTimer;
 
@@ -32,42 +41,9 @@ class AppServices;
 class Banner;
 class CollapsibleCard;
 class JobRunner;
+class LetterPagesView;
 class PathRow;
 class ProgressPanel;
-struct LetterDocument;
-struct LetterHeaderInfo;
-
-// The sender-profile editor with a preview of the letterhead image and its text area.
-class LetterProfileDialog : public QDialog {
-    Q_OBJECT
-public:
-    LetterProfileDialog(const LetterProfile* profile, QWidget* parent = nullptr);
-
-    // The profile the fields describe (texts trimmed, margins to one decimal).
-    LetterProfile result_profile() const;
-    void refresh_letterhead_preview();
-
-    QLineEdit* name_edit = nullptr;
-    QLineEdit* org_edit = nullptr;
-    QLineEdit* person_edit = nullptr;
-    QLineEdit* title_edit = nullptr;
-    QLineEdit* phone_edit = nullptr;
-    QLineEdit* email_edit = nullptr;
-    QLineEdit* website_edit = nullptr;
-    QLineEdit* address_edit = nullptr;
-    QLineEdit* prefix_edit = nullptr;
-    QSpinBox* counter_spin = nullptr;
-    PathRow* logo_row = nullptr;
-    PathRow* letterhead_row = nullptr;
-    QDoubleSpinBox* margin_top = nullptr;
-    QDoubleSpinBox* margin_bottom = nullptr;
-    QDoubleSpinBox* margin_left = nullptr;
-    QDoubleSpinBox* margin_right = nullptr;
-    QLabel* letterhead_preview = nullptr;
-
-private:
-    qint64 counter_ = 1; // the profile's counter when the dialog opened; never given back lower
-};
 
 class LetterPage : public QWidget {
     Q_OBJECT
@@ -95,8 +71,16 @@ public:
     void reset_letter_manual_text();
     // Restarts the preview timer: the letter is rendered once typing pauses.
     void schedule_letter_preview();
-    // Renders now (and cancels a pending render).
+    // Renders now (and cancels a pending render); on an image letterhead the page images follow after 160 ms.
     void update_letter_preview();
+    // Draws the page images of an image letterhead (the pages the PDF and the printout have).
+    void _refresh_letter_pages_view();
+    // Ctrl+Enter: renders the letter and its page images now, toast "نامه از نو ساخته شد".
+    void rebuild_letter_now();
+    // The render options the form describes (everything but the template and its values).
+    LetterRenderOptions _current_letter_options();
+    // False (after a warning naming the input) when an input is beyond its size bound.
+    bool _check_letter_inputs();
     void copy_letter_text();
     void send_letter_to_text_page();
     void export_letter_docx();
@@ -146,12 +130,14 @@ public:
     std::function<bool(LetterProfileDialog&)> profile_dialog_hook;
 
     LetterBook letter_book;
-    // The last rendered letter with the manual edit applied; empty without a template. (The renderer's header
-    // stays out of this one: it clashes with the theme header the window includes.)
+    // The last rendered letter with the manual edit applied; empty without a template.
     std::shared_ptr<LetterDocument> _letter_document;
     QMap<QString, QWidget*> _letter_field_widgets; // in form order by key; see _letter_field_order
     QStringList _letter_field_order;
     QTimer* _letter_preview_timer = nullptr;
+    QTimer* _letter_pages_timer = nullptr;
+    // Ctrl+S (Word export), Ctrl+Shift+C (copy), Ctrl+P (print), Ctrl+Return and Ctrl+Enter (rebuild).
+    QList<QShortcut*> letter_shortcuts;
 
     Banner* book_banner = nullptr;
     QLineEdit* template_search = nullptr;
@@ -186,6 +172,8 @@ public:
     QComboBox* snippet_combo = nullptr;
     Banner* checklist_banner = nullptr;
     QTextBrowser* paper = nullptr;
+    LetterPagesView* pages_view = nullptr;
+    QStackedWidget* preview_stack = nullptr;
     QLabel* preview_note = nullptr;
     QCheckBox* manual_check = nullptr;
     QWidget* manual_box = nullptr;
@@ -209,6 +197,10 @@ private:
     QWidget* _make_letter_field_widget(const LetterField& field);
     void _suggested_save(const QString& extension, const QString& filter, QString* path);
     void _after_merge(int succeeded, int failed);
+    void _install_letter_shortcuts();
+    // The cards of the recent letters and of the mail merge (letter_page_history.cpp, letter_page_merge.cpp).
+    QWidget* _build_letter_history_card();
+    QWidget* _build_letter_merge_card();
 
     AppServices& app_;
     bool built_ = false;

@@ -204,3 +204,56 @@ TEST(LetterCli, RenderWordAndPdf) {
     EXPECT_EQ(warned.exit_code, 0);
     EXPECT_TRUE(warned.err.contains(broken)) << warned.err.toStdString();
 }
+
+TEST(LetterCli, FileOutputsRefuseAFolderOrADeviceAndWriteNothingBesideIt) {
+    QTemporaryDir dir;
+    const QString spec = dir.filePath("spec.json");
+    QFile f(spec);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SPEC);
+    f.close();
+    const QString folder = dir.filePath(q("نامه‌ها"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        const char* format;
+        QString target;
+    };
+    for (const Case& c : {Case{"--pdf", folder}, Case{"--docx", folder}, Case{"--docx", folder + "/"},
+                          Case{"--pdf", QStringLiteral("/dev/null")}}) {
+        const CliRun r = run_cli({"letter", "render", spec, c.format, "--out", c.target});
+        EXPECT_EQ(r.exit_code, 1) << c.format << " " << c.target.toStdString();
+        EXPECT_TRUE(r.err.contains(q("فایل"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spec.json"});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("/dev/null.pdf"));
+}
+
+TEST(LetterCli, OverlongFieldsAreRefusedAndBidiControlsDropped) {
+    json spec = json::parse(SPEC);
+    spec["extra"] = std::string(70 * 1024, 'a');
+    CliRun r = run_cli({"letter", "render", "-", "--txt"}, QByteArray::fromStdString(spec.dump()));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.contains(q("متن دلخواه"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    spec = json::parse(SPEC);
+    spec["values"]["amount_reason"] = std::string(5 * 1024, 'b');
+    r = run_cli({"letter", "render", "-", "--txt"}, QByteArray::fromStdString(spec.dump()));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.contains(q("کیلوبایت"))) << r.err.toStdString();
+
+    // A right-to-left override in the recipient's name is dropped; the letters around it stay.
+    spec = json::parse(SPEC);
+    spec["recipient"]["name"] = q("محمد \u202Eکریمی\u202C \u2066x\u2069").toStdString();
+    spec["extra"] = q("بند \u202Bدلخواه\u202A").toStdString();
+    r = run_cli({"letter", "render", "-", "--txt"}, QByteArray::fromStdString(spec.dump()));
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QString text = QString::fromUtf8(r.out);
+    EXPECT_TRUE(text.contains(q("محمد کریمی x")));
+    EXPECT_TRUE(text.contains(q("بند دلخواه")));
+    for (const char16_t c :
+         {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+        EXPECT_FALSE(text.contains(QChar(c))) << int(c);
+}

@@ -301,8 +301,8 @@ TEST(LetterDocx, MillimetresToTwips) {
 }
 
 TEST(LetterDocx, EveryTemplateGivesAWellFormedPackage) {
-    // LibreOffice is not installed on the build machines: the package is checked for its entries and for
-    // well-formed XML in every part.
+    // The package of every template: its entries and well-formed XML in every part (letter_docx_office_test
+    // opens each one in LibreOffice where it is installed).
     for (const LetterTemplate& tpl : letter_templates()) {
         const LetterDocument doc = render_letter(tpl, full_values(tpl), full_options());
         const Package p = open_package(letter_docx_bytes(doc));
@@ -324,6 +324,20 @@ TEST(LetterDocx, SaveAppendsExtensionAndNeverReplaces) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_THROW(save_letter_docx(small_letter(), dir.filePath("file/x")), UserError);
+}
+
+TEST(LetterDocx, AFreeNameForALongNameStillFits) {
+    QTemporaryDir dir;
+    const QString long_name = dir.filePath(QString(200, QChar(0x0646))); // 400 bytes in UTF-8
+    const QString first = save_letter_docx(small_letter(), long_name);
+    const QString second = save_letter_docx(small_letter(), long_name);
+    EXPECT_NE(first, second);
+    for (const QString& path : {first, second}) {
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(path.endsWith(".docx"));
+    }
+    EXPECT_TRUE(QFileInfo(first).isFile()); // the first letter is kept
 }
 
 TEST(LetterDocx, OutputNamesFitTwoHundredFiftyFiveBytes) {

@@ -25,7 +25,7 @@ LetterDocument letter_with_paragraphs(int count) {
         doc.paragraphs << q("خواهشمند است دستور فرمایید گواهی اشتغال به کار اینجانب صادر شود؛ مسئول تأیید هیئت "
                             "مدیره ارائه مدارک را پذیرفته است و این بند برای پر کردن صفحه تکرار "
                             "می‌شود.");
-    doc.closing = q("با سپاس");
+    doc.closing = q("با سپاس از همکاری\u200cهای شما");
     doc.signature_lines = QStringList{q("علی رضایی"), q("مدیرعامل")};
     return doc;
 }
@@ -164,7 +164,9 @@ TEST(LetterPages, PdfIsA4WithThePreviewPagesAndSearchableText) {
                                    q("با سلام و احترام"),
                                    q("خواهشمند است دستور فرمایید"),
                                    q("مسئول تأیید هیئت"),
-                                   q("با سپاس"),
+                                   q("تکرار"),
+                                   q("می\u200cشود"),
+                                   q("با سپاس از همکاری\u200cهای شما"),
                                    q("علی رضایی")};
         int last = -1;
         for (const QString& word : words) {
@@ -173,6 +175,9 @@ TEST(LetterPages, PdfIsA4WithThePreviewPagesAndSearchableText) {
             if (at >= 0)
                 last = at;
         }
+        // The non-joiner stays inside its words: no "میشود" or "همکاریهای".
+        EXPECT_FALSE(text.contains(q("میشود"))) << text.left(600).toStdString();
+        EXPECT_FALSE(text.contains(q("همکاریهای")));
         // The text layer holds each line once: the visible letters are outlines, not a second text.
         EXPECT_EQ(text.count(q("درخواست گواهی اشتغال به کار")), 1);
         // Outlines, not pictures of text: without letterhead the file holds no image.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -379,6 +380,76 @@ TEST(LetterRender, UnsafeCharactersAreDroppedAndLineBreaksUnified) {
     EXPECT_EQ(doc.paragraphs.mid(doc.paragraphs.size() - 2), (QStringList{q("خط اول"), q("خط دوم")}));
 }
 
+TEST(LetterRender, BidiControlsAreDroppedFromUserTextButNotFromPaths) {
+    const LetterTemplate& t = tpl("org_announce");
+    LetterValues values = full_values(t);
+    values.insert("topic", QString::fromUtf16(u"\u202Eموضوع\u202C \u2067تازه\u2069"));
+    LetterRenderOptions o = full_options();
+    o.profile->person_name = QString::fromUtf16(u"علی \u202Dرضایی\u202C");
+    o.contact->org = QString::fromUtf16(u"شرکت\u2066 ب\u2068\u2069");
+    o.header.number = QString::fromUtf16(u"\u202A۱۲\u202B");
+    o.extra_paragraph = QString::fromUtf16(u"خط \u202Eاول");
+    o.subject_override = QString::fromUtf16(u"\u202Eموضوع دستی");
+    o.header.layout = LETTER_LAYOUT_ORG;
+    o.profile->logo_path = QString::fromUtf16(u"/tmp/\u202Elogo.png");
+    const LetterDocument doc = render_letter(t, values, o);
+    const QString all = letter_plain_text(doc) + letter_html(doc);
+    for (char16_t c = 0x202A; c <= 0x202E; ++c)
+        EXPECT_FALSE(all.contains(QChar(c))) << int(c);
+    for (char16_t c = 0x2066; c <= 0x2069; ++c)
+        EXPECT_FALSE(all.contains(QChar(c))) << int(c);
+    EXPECT_EQ(doc.subject, q("موضوع دستی"));
+    EXPECT_EQ(doc.signature_lines.first(), q("علی رضایی"));
+    EXPECT_EQ(doc.address_lines.first(), q("مدیرعامل محترم شرکت ب"));
+    EXPECT_EQ(doc.meta_rows.first().second, q("۱۲"));
+    EXPECT_EQ(doc.paragraphs.last(), q("خط اول"));
+    // Right-to-left and left-to-right marks are ordinary Persian typing and stay.
+    EXPECT_EQ(_letter_clean_user_text(QString::fromUtf16(u"a\u200Fb\u200Ec")), QString::fromUtf16(u"a\u200Fb\u200Ec"));
+    EXPECT_EQ(_letter_clean_user_text(QString::fromUtf16(u"/x/\u202Ey"), false), QString::fromUtf16(u"/x/\u202Ey"));
+}
+
+TEST(LetterRender, InputSizesAreBounded) {
+    const LetterTemplate& t = tpl("org_announce");
+    const LetterValues values = full_values(t);
+    EXPECT_NO_THROW(check_letter_input_sizes(t, values, full_options()));
+    struct Case {
+        std::function<void(LetterValues&, LetterRenderOptions&)> change;
+        bool ok;
+        QString named;
+    };
+    const QString persian_line = QString(LETTER_LINE_MAX_BYTES / 2, QChar(0x0628)); // 2 bytes each: at the bound
+    const Case cases[] = {
+        {[&](LetterValues& v, LetterRenderOptions&) { v.insert("topic", persian_line); }, true, QString()},
+        {[&](LetterValues& v, LetterRenderOptions&) { v.insert("topic", persian_line + "x"); }, false, q("موضوع")},
+        {[&](LetterValues& v, LetterRenderOptions&) { v.insert("decision", QString(30000, QChar(0x0628))); }, true,
+         QString()},
+        {[&](LetterValues& v, LetterRenderOptions&) { v.insert("decision", QString(40000, QChar(0x0628))); }, false,
+         QString()},
+        {[&](LetterValues& v, LetterRenderOptions&) { v.insert("unknown", QString(5000, 'a')); }, false, q("unknown")},
+        {[&](LetterValues&, LetterRenderOptions& o) { o.extra_paragraph = QString(LETTER_TEXT_MAX_BYTES + 1, 'a'); },
+         false, q("متن دلخواه")},
+        {[&](LetterValues&, LetterRenderOptions& o) { o.contact->name = QString(5000, 'a'); }, false, q("نام گیرنده")},
+        {[&](LetterValues&, LetterRenderOptions& o) { o.profile->address = QString(5000, 'a'); }, false, q("نشانی")},
+        {[&](LetterValues&, LetterRenderOptions& o) { o.header.number = QString(5000, 'a'); }, false, q("شماره نامه")},
+    };
+    for (const Case& c : cases) {
+        LetterValues v = values;
+        LetterRenderOptions o = full_options();
+        c.change(v, o);
+        if (c.ok) {
+            EXPECT_NO_THROW(check_letter_input_sizes(t, v, o));
+            continue;
+        }
+        try {
+            check_letter_input_sizes(t, v, o);
+            ADD_FAILURE() << "accepted: " << c.named.toStdString();
+        } catch (const UserError& e) {
+            EXPECT_TRUE(e.message().contains(c.named)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(q("کیلوبایت")));
+        }
+    }
+}
+
 TEST(LetterRender, HtmlEscapesEveryUserText) {
     const LetterTemplate& t = tpl("org_thanks");
     LetterValues values{{"topic", "<b>x</b> & \"y\""}, {"reason", "<script>alert(1)</script>"}};
@@ -580,11 +651,12 @@ TEST(LetterRender, TenLettersAsPrinted) {
           {"event_date", q("۱۴۰۵/۰۹/۱۲")},
           {"event_time", "10:00"},
           {"place", q("سالن جلسات طبقه سوم")},
-          {"agenda", q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال "
-                       "آینده\n۳. "
-                       "تصمیم‌گیری "
-                       "درباره "
-                       "طرح‌های جدید")}},
+          {"agenda",
+           q("۱. گزارش عملکرد بودجه شش‌ماهه\n۲. برآورد هزینه‌های سال "
+             "آینده\n۳. "
+             "تصمیم‌گیری "
+             "درباره "
+             "طرح‌های جدید")}},
          QString(),
          QString()},
         {"07_bank_guarantee.txt",
@@ -607,11 +679,12 @@ TEST(LetterRender, TenLettersAsPrinted) {
          {{"project_name", q("سامانه یکپارچه بایگانی")},
           {"period", q("سه‌ماهه نخست ۱۴۰۵")},
           {"percent", "65"},
-          {"done_items", q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده "
-                           "قدیمی\nآموزش "
-                           "کاربران "
-                           "دو "
-                           "واحد")},
+          {"done_items",
+           q("راه‌اندازی پایگاه داده مرکزی\nانتقال ۱۲ هزار پرونده "
+             "قدیمی\nآموزش "
+             "کاربران "
+             "دو "
+             "واحد")},
           {"issues", q("تأخیر در تأمین سرور پشتیبان")}},
          QString(),
          QString()},

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include "app/settings_page.h"
 #include "analysis/pages/ai_check_page.h"
@@ -38,6 +39,7 @@
 #include "pdf/pages/pdf_password_tool_page.h"
 #include "pdf/pages/pdf_watermark_tool_page.h"
 #include "pdf/pdf_ops.h"
+#include "kit/theme/theme.h"
 #include "letters/pages/letter_page.h"
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
@@ -848,6 +850,38 @@ const std::vector<Scene>& scenes() {
                                                            "  #0 tavindo::LinePage::run()\n"));
                  },
                  QStringLiteral("نمایش جزئیات"));
+         }},
+        {"letter-letterhead-pages",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             // A printed letterhead: a coloured band with the company's name on top, a thin one at the foot.
+             static QTemporaryDir dir;
+             const QString head = dir.filePath(QStringLiteral("letterhead.png"));
+             QImage sheet(1240, 1754, QImage::Format_RGB32);
+             sheet.fill(Qt::white);
+             QPainter painter(&sheet);
+             painter.fillRect(QRect(0, 0, 1240, 230), QColor("#0d47a1"));
+             painter.fillRect(QRect(0, 1650, 1240, 104), QColor("#90caf9"));
+             painter.setPen(Qt::white);
+             QFont font(APP_FONT_FAMILY);
+             font.setPixelSize(64);
+             painter.setFont(font);
+             painter.drawText(QRect(0, 0, 1240, 230), Qt::AlignCenter,
+                              QStringLiteral("شرکت نمایشگاه\u200cهای پارس"));
+             painter.end();
+             sheet.save(head);
+             page->letter_book.profiles[0].letterhead_path = head;
+             page->_refresh_letter_profiles();
+             page->layout_combo->setCurrentText(LETTER_LAYOUT_IMAGE);
+             QStringList own;
+             for (int i = 0; i < 9; ++i)
+                 own << QStringLiteral("خواهشمند است دستور فرمایید موضوع این نامه بررسی و نتیجه برای هماهنگی\u200cهای "
+                                       "بعدی به این مجموعه اعلام شود؛ این بند برای نشان دادن نامه دوصفحه\u200cای "
+                                       "تکرار شده است.");
+             page->extra_edit->setPlainText(own.join(QLatin1Char('\n')));
+             page->rebuild_letter_now();
+             Toast::dismiss_all();
+             show_widget(page->preview_stack);
          }},
     };
     return list;

@@ -6,9 +6,17 @@
 
 #include "common/digits.h"
 #include "kit/settings.h"
+#include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
+#include "letters/letter_pages.h"
 #include "letters/letter_render.h"
+#include "letters/pages/letter_printing.h"
 #include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStandardPaths>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,28 +245,37 @@ TEST_F(LetterPageTest, DeletingUnderASearchRemovesTheShownLetter) {
 
 TEST_F(LetterPageTest, MergeNumbersEachContactAndMovesTheCounterPastFailures) {
     make_page();
-    page->letter_book.profiles[0].next_number = 7;
-    page->year_spin->setValue(1405);
-    // The second name is too long for a file name, so its letter cannot be written.
-    page->letter_book.contacts = {contact(QStringLiteral("الف")), contact(QString(200, QChar(0x0628))),
-                                  contact(QStringLiteral("د"))};
-    page->_refresh_letter_contacts();
-    page->_set_letter_merge_checks(true);
-    page->merge_history_check->setChecked(true);
-    const QString out = window->output_dir;
-    page->update_letter_preview();
-    const QString subject = page->_letter_document->subject;
-    dialog_seams::set_next_dir(out);
-    page->run_letter_merge();
-    EXPECT_EQ(page->letter_book.profiles[0].next_number, 10);
-    ASSERT_TRUE(wait_until([&] { return !page->merge_runner->busy(); }));
-    EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("الف — ") + subject + QStringLiteral(".txt"))));
-    EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("د — ") + subject + QStringLiteral(".txt"))));
-    QStringList numbers;
-    for (const LetterHistoryItem& h : page->letter_book.history)
-        numbers << h.number;
-    EXPECT_EQ(numbers, (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۷"), QStringLiteral("۱۴۰۵/۰۰۰۹")}));
-    EXPECT_EQ(page->merge_status->text(), QStringLiteral("۲ نامه ساخته شد — ۱ خطا"));
+    for (const int format : {0, 1}) {
+        const QString extension = format == 0 ? QStringLiteral(".docx") : QStringLiteral(".txt");
+        page->letter_book.profiles[0].next_number = 7;
+        page->letter_book.history.clear();
+        page->year_spin->setValue(1405);
+        // The second recipient's name is beyond the bound of a field, so its letter is refused.
+        LetterContact overlong = contact(QStringLiteral("ب"));
+        overlong.name = QString(LETTER_LINE_MAX_BYTES + 1, QLatin1Char('x'));
+        page->letter_book.contacts = {contact(QStringLiteral("الف")), overlong, contact(QStringLiteral("د"))};
+        page->_refresh_letter_contacts();
+        page->_set_letter_merge_checks(true);
+        page->merge_history_check->setChecked(true);
+        page->merge_format->setCurrentIndex(format);
+        const QString out = QDir(window->output_dir).filePath(QString::number(format));
+        QDir().mkpath(out);
+        page->update_letter_preview();
+        const QString subject = page->_letter_document->subject;
+        dialog_seams::set_next_dir(out);
+        page->run_letter_merge();
+        EXPECT_EQ(page->letter_book.profiles[0].next_number, 10);
+        ASSERT_TRUE(wait_until([&] { return !page->merge_runner->busy(); }));
+        EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("الف — ") + subject + extension)));
+        EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("د — ") + subject + extension)));
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+        QStringList numbers;
+        for (const LetterHistoryItem& h : page->letter_book.history)
+            numbers << h.number;
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۷"), QStringLiteral("۱۴۰۵/۰۰۰۹")}));
+        EXPECT_EQ(page->merge_status->text(), QStringLiteral("۲ نامه ساخته شد — ۱ خطا"));
+        reset_feedback();
+    }
 }
 
 TEST_F(LetterPageTest, MergeFileNamesReplaceSlashes) {
@@ -272,7 +289,7 @@ TEST_F(LetterPageTest, MergeFileNamesReplaceSlashes) {
     page->run_letter_merge();
     ASSERT_TRUE(wait_until([&] { return !page->merge_runner->busy(); }));
     EXPECT_TRUE(
-        QFile::exists(QDir(window->output_dir).filePath(QStringLiteral("ب-ج — ") + subject + QStringLiteral(".txt"))));
+        QFile::exists(QDir(window->output_dir).filePath(QStringLiteral("ب-ج — ") + subject + QStringLiteral(".docx"))));
 }
 
 TEST_F(LetterPageTest, MergeGivesEveryFileAFreeNameWithItsExtension) {
@@ -284,7 +301,7 @@ TEST_F(LetterPageTest, MergeGivesEveryFileAFreeNameWithItsExtension) {
     page->update_letter_preview();
     const QString subject = page->_letter_document->subject;
     const QString out = window->output_dir;
-    const QString first = QDir(out).filePath(QStringLiteral("شرکت.الف — ") + subject + QStringLiteral(".txt"));
+    const QString first = QDir(out).filePath(QStringLiteral("شرکت.الف — ") + subject + QStringLiteral(".docx"));
     QFile existing(first);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("old");
@@ -296,7 +313,7 @@ TEST_F(LetterPageTest, MergeGivesEveryFileAFreeNameWithItsExtension) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
     EXPECT_TRUE(
-        QFile::exists(QDir(out).filePath(QStringLiteral("شرکت.الف — ") + subject + QStringLiteral(" (1).txt"))));
+        QFile::exists(QDir(out).filePath(QStringLiteral("شرکت.الف — ") + subject + QStringLiteral(" (1).docx"))));
 }
 
 TEST_F(LetterPageTest, ProfileDialogNeverLowersTheCounterAndRefusesDuplicateNames) {
@@ -406,6 +423,127 @@ TEST_F(LetterPageTest, TheLastProfileCannotBeDeleted) {
     ASSERT_EQ(shown_of(QStringLiteral("warn")).size(), 1);
     EXPECT_EQ(shown_of(QStringLiteral("warn"))[0].text, QStringLiteral("حداقل یک پروفایل باید باقی بماند."));
     EXPECT_EQ(page->letter_book.profiles.size(), 1);
+}
+
+TEST_F(LetterPageTest, ImageLetterheadPreviewShowsThePagesOfThePdf) {
+    make_page();
+    QImage head(620, 877, QImage::Format_RGB32);
+    head.fill(QColor("#d8e8ff"));
+    ASSERT_TRUE(head.save(window->path(QStringLiteral("head.png"))));
+    page->letter_book.profiles[0].letterhead_path = window->path(QStringLiteral("head.png"));
+    page->_refresh_letter_profiles();
+    page->layout_combo->setCurrentText(LETTER_LAYOUT_IMAGE);
+    QStringList lines;
+    for (int i = 0; i < 14; ++i)
+        lines << QStringLiteral("بندی از متن دلخواه که برای پر کردن صفحه بارها تکرار می\u200cشود تا نامه از یک صفحه "
+                                "بیشتر شود و صفحه دوم هم روی سربرگ بیاید.");
+    page->extra_edit->setPlainText(lines.join(QLatin1Char('\n')));
+    auto shown_pages = [&] {
+        int n = 0;
+        for (QLabel* label : page->pages_view->labels())
+            n += label->isHidden() ? 0 : 1;
+        return n;
+    };
+    ASSERT_TRUE(wait_until([&] { return shown_pages() > 0; }));
+    EXPECT_EQ(page->preview_stack->currentWidget(), page->pages_view);
+    ASSERT_TRUE(page->_letter_document && page->_letter_document->uses_letterhead());
+    const QVector<QImage> expected = letter_page_images(*page->_letter_document, APP_FONT_FAMILY);
+    ASSERT_GE(expected.size(), 2);
+    EXPECT_EQ(shown_pages(), expected.size());
+    EXPECT_EQ(letter_page_count(*page->_letter_document, APP_FONT_FAMILY), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(
+            page->pages_view->labels()[i]->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32),
+            expected[i].convertToFormat(QImage::Format_RGB32))
+            << "page " << i;
+    EXPECT_TRUE(page->preview_note->text().contains(persianize_digits(QString::number(expected.size())) +
+                                                    QStringLiteral(" صفحه")));
+
+    // The PDF has exactly these pages.
+    dialog_seams::set_next_save_path(window->path(QStringLiteral("out/letter.pdf")));
+    page->export_letter_pdf();
+    ASSERT_TRUE(QFileInfo::exists(window->path(QStringLiteral("out/letter.pdf"))));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {window->path(QStringLiteral("out/letter.pdf"))});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_EQ(out.section(QStringLiteral("Pages:"), 1).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(),
+                  expected.size());
+    }
+
+    // Back on a plain layout the browser shows the letter again.
+    page->layout_combo->setCurrentText(LETTER_LAYOUT_SIMPLE);
+    page->update_letter_preview();
+    EXPECT_EQ(page->preview_stack->currentWidget(), page->paper);
+    EXPECT_FALSE(page->paper->toPlainText().trimmed().isEmpty());
+}
+
+TEST_F(LetterPageTest, ShortcutsSaveCopyPrintAndRebuild) {
+    make_page();
+    auto shortcut = [&](const QKeySequence& keys) -> QShortcut* {
+        for (QShortcut* s : page->letter_shortcuts)
+            if (s->key() == keys)
+                return s;
+        return nullptr;
+    };
+    const QKeySequence ctrl_s(Qt::CTRL | Qt::Key_S), copy(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+        print(Qt::CTRL | Qt::Key_P), rebuild(Qt::CTRL | Qt::Key_Return), rebuild_pad(Qt::CTRL | Qt::Key_Enter);
+    for (const QKeySequence& keys : {ctrl_s, copy, print, rebuild, rebuild_pad}) {
+        QShortcut* s = shortcut(keys);
+        ASSERT_NE(s, nullptr) << keys.toString().toStdString();
+        EXPECT_EQ(s->context(), Qt::WindowShortcut);
+        EXPECT_EQ(s->parentWidget(), page);
+    }
+
+    dialog_seams::set_next_save_path(window->path(QStringLiteral("out/keys")));
+    emit shortcut(ctrl_s)->activated();
+    const auto saves = shown_of(QStringLiteral("save"));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(window->path(QStringLiteral("out/keys.docx"))));
+
+    emit shortcut(copy)->activated();
+    EXPECT_EQ(clipboard_text(), letter_plain_text(*page->_letter_document));
+
+    emit shortcut(print)->activated();
+    EXPECT_EQ(shown_of(QStringLiteral("print")).size(), 1);
+
+    page->subject_edit->setText(QStringLiteral("موضوع با میانبر"));
+    EXPECT_TRUE(page->_letter_preview_timer->isActive());
+    emit shortcut(rebuild)->activated();
+    EXPECT_FALSE(page->_letter_preview_timer->isActive());
+    EXPECT_EQ(page->_letter_document->subject, QStringLiteral("موضوع با میانبر"));
+    EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("نامه از نو ساخته شد"), QStringLiteral("info")));
+}
+
+TEST_F(LetterPageTest, MergeWritesWordFilesNumberedFromTheCounter) {
+    make_page();
+    page->letter_book.profiles[0].next_number = 7;
+    page->year_spin->setValue(1405);
+    page->letter_book.contacts = {contact(QStringLiteral("الف")), contact(QStringLiteral("ب")),
+                                  contact(QStringLiteral("ج"))};
+    page->_refresh_letter_contacts();
+    page->_set_letter_merge_checks(true);
+    EXPECT_EQ(page->merge_format->currentIndex(), 0); // Word first
+    page->merge_history_check->setChecked(true);
+    page->update_letter_preview();
+    const QString subject = page->_letter_document->subject;
+    dialog_seams::set_next_dir(window->output_dir);
+    page->run_letter_merge();
+    EXPECT_EQ(page->letter_book.profiles[0].next_number, 10);
+    ASSERT_TRUE(wait_until([&] { return !page->merge_runner->busy(); }));
+    QStringList numbers;
+    for (const LetterHistoryItem& h : page->letter_book.history)
+        numbers << h.number;
+    EXPECT_EQ(numbers,
+              (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۷"), QStringLiteral("۱۴۰۵/۰۰۰۸"), QStringLiteral("۱۴۰۵/۰۰۰۹")}));
+    for (const QString& label : {QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج")}) {
+        const QString path = QDir(window->output_dir).filePath(label + QStringLiteral(" — ") + subject + ".docx");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_TRUE(file.read(2) == "PK"); // a zip package
+    }
+    EXPECT_EQ(page->merge_status->text(), QStringLiteral("۳ نامه ساخته شد"));
 }
 
 } // namespace
