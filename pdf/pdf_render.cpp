@@ -47,7 +47,7 @@ void render_pixmap(fz_context* ctx, pdf_document* doc, int index, double dpi, bo
         throw UserError(QStringLiteral("صفحه %1 اندازه ندارد و تصویر نمی\u200cشود.").arg(page_label));
     if (w * h > PDF_MAX_RENDER_PIXELS)
         throw UserError(persianize_digits(QStringLiteral("صفحه %1 در وضوح %2 تصویری %3×%4 نقطه\u200cای می\u200cشود که "
-                                                         "بیش از حد بزرگ است؛ وضوح کمتری انتخاب کنید.")
+                                                         "بیش از حد بزرگ است؛ وضوح کم\u200cتری انتخاب کنید.")
                                               .arg(index + 1)
                                               .arg(int(std::nearbyint(dpi)))
                                               .arg(w)
