@@ -74,9 +74,9 @@ void BM_MergeText100Scan100(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RenderText100Png150)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenderScan100Png150)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenderScan100Jpg150)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RenderText100Png150)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderScan100Png150)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderScan100Jpg150)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_MergeText100Scan100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -34,13 +34,21 @@ int div_floor(int a, int b) {
 
 } // namespace
 
-QString image_file_filter() {
-    QString patterns = QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.webp *.gif");
+QStringList image_file_suffixes() {
+    QStringList suffixes = {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "webp", "gif"};
     if (IMAGE_EXTRA_FORMATS.heif)
-        patterns += QStringLiteral(" *.heic *.heif");
+        suffixes << QStringLiteral("heic") << QStringLiteral("heif");
     if (IMAGE_EXTRA_FORMATS.avif)
-        patterns += QStringLiteral(" *.avif");
-    return QStringLiteral("تصاویر (") + patterns + QStringLiteral(");;همه فایل‌ها (*)");
+        suffixes << QStringLiteral("avif");
+    return suffixes;
+}
+
+QString image_file_filter() {
+    QStringList patterns;
+    for (const QString& suffix : image_file_suffixes())
+        patterns << QStringLiteral("*.") + suffix;
+    return QStringLiteral("تصاویر (") + patterns.join(QLatin1Char(' ')) +
+           QStringLiteral(");;همه فایل‌ها (*)");
 }
 
 const QList<ImageFormat>& IMAGE_FORMATS() {

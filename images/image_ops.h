@@ -34,6 +34,9 @@ extern QString IMAGE_FILE_FILTER;
 // Enables HEIC/HEIF (and AVIF when libheif has an AV1 decoder) through libvips' HEIF loader, sets the
 // flags and IMAGE_FILE_FILTER. Never fails. Call once at start-up (the command line calls it too).
 void register_extra_image_formats();
+// Suffixes (lower case, no dot) of the pictures the program opens: png jpg jpeg bmp tif tiff webp gif, then
+// heic heif and avif when their decoders were found. Every picture-choosing dialog and drop list uses them.
+QStringList image_file_suffixes();
 QString image_file_filter();
 
 // "crop", "pad", "blur".

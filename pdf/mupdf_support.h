@@ -78,8 +78,8 @@ template <typename Body> void guarded(fz_context* ctx, const QString& what, cons
 QString quoted_name(const QString& path);
 
 enum class PasswordPolicy {
-    refuse_for_edit, // "این فایل رمز دارد؛ اول با ابزار «رمز پی‌دی‌اف» رمزش را
-                     // بردارید"
+    refuse_for_edit, // "این فایل رمز دارد؛ اول با ابزار «رمز پی‌دی‌اف» رمزش
+                     // را بردارید"
     refuse_for_text, // "این فایل رمز دارد؛ اول رمزش را بردارید"
     refuse_for_merge,
     refuse_plain, // rendering and compression
@@ -109,6 +109,8 @@ namespace tavindo::mu {
 // Renders page `index` (0-based) at `dpi` without alpha, RGB or grey. Refuses pictures above
 // PDF_MAX_RENDER_PIXELS.
 QImage render_page(fz_context* ctx, pdf_document* doc, int index, double dpi, bool gray);
+// The same into a MuPDF pixmap (no copy).
+void render_pixmap(fz_context* ctx, pdf_document* doc, int index, double dpi, bool gray, Pixmap& pixmap);
 
 // The page's visible rectangle in points (its crop box after rotation), origin at the top left.
 fz_rect visible_page_rect(fz_context* ctx, pdf_document* doc, int index);

@@ -1,3 +1,6 @@
+// glib (inside libvips) uses "signals" as a name, which Qt defines as a macro: include it first.
+#include <vips/vips.h>
+
 #include "pdf/page_image_writer.h"
 
 #include "common/output_files.h"
@@ -9,6 +12,9 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
 
 namespace tavindo {
 
@@ -34,6 +40,88 @@ const FormatEntry& format_entry(const QString& fmt) {
     return FORMATS[0];
 }
 
+// Deflate level of a PNG for a quality: round((100 − quality) / 11), 0..9.
+int png_level(int quality) {
+    return std::clamp(int(std::nearbyint((100 - std::clamp(quality, 1, 100)) / 11.0)), 0, 9);
+}
+
+void start_vips() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = VIPS_INIT("tavindo") == 0; });
+    if (!ok)
+        throw UserError(QStringLiteral("کتابخانه تصویر (libvips) آماده نشد."));
+}
+
+// PNG or JPEG through libvips, reading the samples in place.
+QByteArray encode_with_vips(const PagePixels& pixels, bool png, int quality, int dpi) {
+    start_vips();
+    const size_t row = size_t(pixels.width) * size_t(pixels.components);
+    QByteArray packed; // only when the rows are padded
+    const void* data = pixels.samples;
+    if (size_t(pixels.stride) != row) {
+        packed.resize(int(row * size_t(pixels.height)));
+        for (int y = 0; y < pixels.height; ++y)
+            std::memcpy(packed.data() + row * size_t(y), pixels.samples + size_t(pixels.stride) * size_t(y), row);
+        data = packed.constData();
+    }
+    VipsImage* image = vips_image_new_from_memory(data, row * size_t(pixels.height), pixels.width, pixels.height,
+                                                  pixels.components, VIPS_FORMAT_UCHAR);
+    if (!image) {
+        vips_error_clear();
+        throw UserError(QStringLiteral("برای تصویر صفحه حافظه کافی نیست."));
+    }
+    const double per_mm = std::max(1, dpi) / 25.4;
+    image->Xres = per_mm;
+    image->Yres = per_mm;
+    image->Type = pixels.components == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+    void* buffer = nullptr;
+    size_t length = 0;
+    int failed = 0;
+    if (png)
+        failed = vips_pngsave_buffer(image, &buffer, &length, "compression", png_level(quality), "filter",
+                                     VIPS_FOREIGN_PNG_FILTER_UP, "strip", TRUE, nullptr);
+    else
+        failed = vips_jpegsave_buffer(image, &buffer, &length, "Q", std::clamp(quality, 1, 100), "optimize_coding",
+                                      TRUE, "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON, "strip", TRUE, nullptr);
+    g_object_unref(image);
+    if (failed) {
+        const QString detail = QString::fromUtf8(vips_error_buffer()).trimmed();
+        vips_error_clear();
+        throw UserError(
+            QStringLiteral("تصویر %1 ساخته نشد: %2")
+                .arg(QLatin1String(png ? "PNG" : "JPEG"), ltr_isolate(detail.section(QLatin1Char('\n'), 0, 0))));
+    }
+    if (length > size_t(std::numeric_limits<int>::max())) {
+        g_free(buffer);
+        throw UserError(QStringLiteral("تصویر صفحه بیش از حد بزرگ است."));
+    }
+    QByteArray bytes(static_cast<const char*>(buffer), int(length));
+    g_free(buffer);
+    return bytes;
+}
+
+QByteArray encode_with_qt(const PagePixels& pixels, const FormatEntry& entry, int quality, int dpi) {
+    QImage image(pixels.width, pixels.height,
+                 pixels.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (image.isNull())
+        throw UserError(QStringLiteral("برای تصویر صفحه حافظه کافی نیست."));
+    const size_t row = size_t(pixels.width) * size_t(pixels.components);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(image.scanLine(y), pixels.samples + size_t(pixels.stride) * size_t(y), row);
+    const int dots_per_metre = int(std::nearbyint(dpi / 0.0254));
+    image.setDotsPerMeterX(dots_per_metre);
+    image.setDotsPerMeterY(dots_per_metre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, entry.writer);
+    writer.setQuality(std::clamp(quality, 1, 100));
+    if (!writer.write(image))
+        throw UserError(QStringLiteral("تصویر %1 ساخته نشد: %2").arg(QLatin1String(entry.key), writer.errorString()));
+    return bytes;
+}
+
 } // namespace
 
 QString page_image_extension(const QString& fmt) {
@@ -52,30 +140,15 @@ QByteArray encode_jpeg(const QImage& image, int quality) {
     return bytes;
 }
 
-void write_page_image(const QImage& image, const QString& path, const QString& fmt, int quality, int dpi) {
+QByteArray encode_page_image(const PagePixels& pixels, const QString& fmt, int quality, int dpi) {
     const FormatEntry& entry = format_entry(fmt);
-    QImage out = image;
-    const int dots_per_metre = int(std::nearbyint(dpi / 0.0254));
-    out.setDotsPerMeterX(dots_per_metre);
-    out.setDotsPerMeterY(dots_per_metre);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, entry.writer);
-    const int q = std::clamp(quality, 1, 100);
-    if (qstrcmp(entry.writer, "png") == 0) {
-        // Deflate level round((100 - quality) / 11), 0..9; Qt's PNG writer takes level = (100 - Q) * 9 / 91.
-        const int level = std::clamp(int(std::nearbyint((100 - q) / 11.0)), 0, 9);
-        writer.setQuality(100 - (level * 91 + 8) / 9);
-    } else {
-        writer.setQuality(q);
-    }
-    if (qstrcmp(entry.writer, "jpeg") == 0)
-        writer.setOptimizedWrite(true);
-    if (!writer.write(out))
-        throw UserError(QStringLiteral("تصویر «%1» ساخته نشد: %2")
-                            .arg(ltr_isolate(QFileInfo(path).fileName()), writer.errorString()));
-    write_file_atomic(path, bytes);
+    if (qstrcmp(entry.key, "PNG") == 0 || qstrcmp(entry.key, "JPG") == 0)
+        return encode_with_vips(pixels, qstrcmp(entry.key, "PNG") == 0, quality, dpi);
+    return encode_with_qt(pixels, entry, quality, dpi);
+}
+
+void write_page_image(const PagePixels& pixels, const QString& path, const QString& fmt, int quality, int dpi) {
+    write_file_atomic(path, encode_page_image(pixels, fmt, quality, dpi));
 }
 
 } // namespace tavindo

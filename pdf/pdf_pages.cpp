@@ -1,14 +1,15 @@
-// Copying pages between documents (merge, extract, remove, split) with their annotations and links, and
-// rotating pages.
+// Copying pages between documents (merge, extract, remove, split) with their annotations, links, bookmarks
+// and form fields, and rotating pages.
 #include "pdf/mupdf_support.h"
 
-#include "common/output_files.h"
 #include "common/digits.h"
+#include "common/output_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tavindo {
@@ -19,7 +20,10 @@ namespace {
 // source to destination object numbers, sized before any MuPDF call so nothing is allocated inside the error
 // frame); references to pages that are not copied become null; link annotations pointing at such pages are
 // dropped, links through named destinations get explicit destinations (names could clash between documents).
-// All member functions run inside `guarded` bodies: raw pointers and numbers only.
+// Bookmarks whose targets are copied follow, under the bookmarks already in `dst`; a bookmark whose target is
+// gone stays only as the heading of copied ones. Form fields with a widget on a copied page follow into the
+// form of `dst` (their widgets on other pages are left out; a top-level name already used there gets "_2",
+// "_3", …). All member functions run inside `guarded` bodies: raw pointers and numbers only.
 struct PageCopier {
     static constexpr int GONE = -1;
     static constexpr int MAX_DEPTH = 256;
@@ -27,9 +31,15 @@ struct PageCopier {
     fz_context* ctx;
     pdf_document* src;
     pdf_document* dst;
-    std::vector<int> map;          // source object number -> destination number (0 not yet, GONE dropped)
-    std::vector<int> page_index;   // source object number of a page -> its 0-based index, else -1
-    std::vector<pdf_obj*> targets; // destination page objects, in the order of `wanted`
+    std::vector<int> map;              // source object number -> destination number (0 not yet, GONE dropped)
+    std::vector<int> page_index;       // source object number of a page -> its 0-based index, else -1
+    std::vector<pdf_obj*> targets;     // destination page objects, in the order of `wanted`
+    std::vector<char> kept_annot;      // source object number of an annotation on a copied page -> 1
+    std::vector<char> field_state;     // form fields: 0 unknown, 1 has a copied widget, 2 none, 3 being looked at
+    std::vector<char> seen;            // bookmarks already walked (a damaged outline may loop)
+    std::vector<char> is_root;         // form fields already among the tops to copy
+    std::vector<pdf_obj*> field_roots; // borrowed from `src`
+    const int* wanted_pages = nullptr; // 0-based source indexes, `targets` in the same order
     int depth = 0;
 
     PageCopier(fz_context* c, pdf_document* s, pdf_document* d) : ctx(c), src(s), dst(d) {}
@@ -39,6 +49,11 @@ struct PageCopier {
         map.assign(size_t(std::max(0, xref_len)), 0);
         page_index.assign(size_t(std::max(0, xref_len)), -1);
         targets.assign(size_t(wanted), nullptr);
+        kept_annot.assign(size_t(std::max(0, xref_len)), 0);
+        field_state.assign(size_t(std::max(0, xref_len)), 0);
+        seen.assign(size_t(std::max(0, xref_len)), 0);
+        is_root.assign(size_t(std::max(0, xref_len)), 0);
+        field_roots.reserve(size_t(std::max(0, xref_len))); // never grows inside the error frame
     }
 
     bool in_range(int num) const { return num > 0 && size_t(num) < map.size(); }
@@ -118,6 +133,23 @@ struct PageCopier {
             targets[size_t(k)] = pdf_add_new_dict(ctx, dst, 8);
             if (in_range(num))
                 map[size_t(num)] = pdf_to_num(ctx, targets[size_t(k)]);
+            pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+            for (int i = 0; i < pdf_array_len(ctx, annots); ++i) {
+                const int annot = pdf_to_num(ctx, pdf_array_get(ctx, annots, i));
+                if (in_range(annot))
+                    kept_annot[size_t(annot)] = 1;
+            }
+        }
+        // Annotations of pages left out are not copied through references from elsewhere (a form field's
+        // widgets, a reply on another page).
+        for (int i = 0; i < total; ++i) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, src, i);
+            pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+            for (int a = 0; a < pdf_array_len(ctx, annots); ++a) {
+                const int annot = pdf_to_num(ctx, pdf_array_get(ctx, annots, a));
+                if (in_range(annot) && !kept_annot[size_t(annot)] && map[size_t(annot)] == 0)
+                    map[size_t(annot)] = GONE;
+            }
         }
     }
 
@@ -237,10 +269,333 @@ struct PageCopier {
         }
     }
 
+    // ---- Form fields ----
+
+    // Whether a field, or one of its kids, is a widget on a copied page.
+    bool field_survives(pdf_obj* field) {
+        const int num = pdf_to_num(ctx, field);
+        if (!pdf_is_indirect(ctx, field) || !in_range(num))
+            return false;
+        char& state = field_state[size_t(num)];
+        if (state != 0)
+            return state == 1;
+        state = 3;
+        bool survives = false;
+        pdf_obj* kids = pdf_dict_get(ctx, field, PDF_NAME(Kids));
+        const int n = pdf_array_len(ctx, kids);
+        if (n == 0)
+            survives = kept_annot[size_t(num)] != 0;
+        for (int i = 0; i < n && !survives; ++i)
+            survives = field_survives(pdf_array_get(ctx, kids, i));
+        state = survives ? 1 : 2;
+        if (!survives && map[size_t(num)] == 0)
+            map[size_t(num)] = GONE;
+        return survives;
+    }
+
+    // A copy of a surviving field and of its surviving kids, under `new_parent` (null at the top).
+    pdf_obj* copy_field(pdf_obj* ref, pdf_obj* new_parent) {
+        if (!field_survives(ref))
+            return nullptr;
+        const int num = pdf_to_num(ctx, ref);
+        if (map[size_t(num)] > 0)
+            return pdf_new_indirect(ctx, dst, map[size_t(num)], 0);
+        if (++depth > MAX_DEPTH)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "form fields nested too deeply");
+        const int new_num = pdf_create_object(ctx, dst);
+        map[size_t(num)] = new_num;
+        pdf_obj* new_ref = pdf_new_indirect(ctx, dst, new_num, 0);
+        pdf_obj* field = pdf_resolve_indirect(ctx, ref);
+        pdf_obj* copied = pdf_new_dict(ctx, dst, pdf_dict_len(ctx, field));
+        for (int i = 0; i < pdf_dict_len(ctx, field); ++i) {
+            pdf_obj* key = pdf_dict_get_key(ctx, field, i);
+            if (pdf_name_eq(ctx, key, PDF_NAME(Parent)) || pdf_name_eq(ctx, key, PDF_NAME(Kids)))
+                continue;
+            pdf_obj* value = copy(pdf_dict_get_val(ctx, field, i));
+            if (value)
+                pdf_dict_put_drop(ctx, copied, key, value);
+        }
+        if (new_parent)
+            pdf_dict_put(ctx, copied, PDF_NAME(Parent), new_parent);
+        pdf_obj* kids = pdf_dict_get(ctx, field, PDF_NAME(Kids));
+        if (pdf_array_len(ctx, kids) > 0) {
+            pdf_obj* new_kids = pdf_dict_put_array(ctx, copied, PDF_NAME(Kids), pdf_array_len(ctx, kids));
+            for (int i = 0; i < pdf_array_len(ctx, kids); ++i) {
+                const int kid_num = pdf_to_num(ctx, pdf_array_get(ctx, kids, i));
+                if (in_range(kid_num) && map[size_t(kid_num)] > 0)
+                    continue; // a field has one place in the tree (a damaged file may list it twice)
+                pdf_obj* kid = copy_field(pdf_array_get(ctx, kids, i), new_ref);
+                if (kid)
+                    pdf_array_push_drop(ctx, new_kids, kid);
+            }
+        }
+        pdf_update_object(ctx, dst, new_num, copied);
+        pdf_drop_obj(ctx, copied);
+        --depth;
+        return new_ref;
+    }
+
+    // True when a top-level field of `fields` among the first `count` is called `name`.
+    bool name_taken(pdf_obj* fields, int count, const char* name) {
+        for (int i = 0; i < count; ++i) {
+            if (!strcmp(pdf_dict_get_text_string(ctx, pdf_array_get(ctx, fields, i), PDF_NAME(T)), name))
+                return true;
+        }
+        return false;
+    }
+
+    // The form of `dst` (created on first use) with the fields of `src` that have a widget on a copied page.
+    void copy_form() {
+        pdf_obj* src_form = pdf_dict_getp(ctx, pdf_trailer(ctx, src), "Root/AcroForm");
+        pdf_obj* src_fields = pdf_dict_get(ctx, src_form, PDF_NAME(Fields));
+        // Tops of the field trees: the form's list first, then fields only reachable from widgets.
+        std::vector<pdf_obj*>& roots = field_roots;
+        auto add_root = [&](pdf_obj* field) {
+            if (!field_survives(field) || is_root[size_t(pdf_to_num(ctx, field))])
+                return;
+            is_root[size_t(pdf_to_num(ctx, field))] = 1;
+            roots.push_back(field);
+        };
+        for (int i = 0; i < pdf_array_len(ctx, src_fields); ++i)
+            add_root(pdf_array_get(ctx, src_fields, i));
+        const size_t listed = roots.size();
+        for (size_t k = 0; k < targets.size(); ++k) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, src, wanted_pages[k]);
+            pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+            for (int i = 0; i < pdf_array_len(ctx, annots); ++i) {
+                pdf_obj* top = pdf_array_get(ctx, annots, i);
+                if (!pdf_name_eq(ctx, pdf_dict_get(ctx, top, PDF_NAME(Subtype)), PDF_NAME(Widget)))
+                    continue;
+                for (int steps = 0; steps < MAX_DEPTH && pdf_dict_get(ctx, top, PDF_NAME(Parent)); ++steps)
+                    top = pdf_dict_get(ctx, top, PDF_NAME(Parent));
+                add_root(top);
+            }
+        }
+        if (roots.empty())
+            return;
+
+        pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, dst), PDF_NAME(Root));
+        pdf_obj* form = pdf_dict_get(ctx, catalog, PDF_NAME(AcroForm));
+        if (!form)
+            form = pdf_dict_put_dict(ctx, catalog, PDF_NAME(AcroForm), 4);
+        pdf_obj* fields = pdf_dict_get(ctx, form, PDF_NAME(Fields));
+        if (!pdf_is_array(ctx, fields))
+            fields = pdf_dict_put_array(ctx, form, PDF_NAME(Fields), int(roots.size()));
+        const int before = pdf_array_len(ctx, fields);
+
+        if (pdf_to_bool(ctx, pdf_dict_gets(ctx, src_form, "NeedAppearances")))
+            pdf_dict_puts_drop(ctx, form, "NeedAppearances", PDF_TRUE);
+        // Resources: names not yet in the form's resources are added (the first file's win on a clash).
+        pdf_obj* src_dr = pdf_dict_get(ctx, src_form, PDF_NAME(DR));
+        if (pdf_is_dict(ctx, src_dr)) {
+            pdf_obj* dr = pdf_dict_get(ctx, form, PDF_NAME(DR));
+            if (!pdf_is_dict(ctx, dr))
+                dr = pdf_dict_put_dict(ctx, form, PDF_NAME(DR), pdf_dict_len(ctx, src_dr));
+            for (int i = 0; i < pdf_dict_len(ctx, src_dr); ++i) {
+                pdf_obj* kind = pdf_dict_get_key(ctx, src_dr, i);
+                pdf_obj* entries = pdf_dict_get_val(ctx, src_dr, i);
+                if (!pdf_is_dict(ctx, entries))
+                    continue;
+                pdf_obj* into = pdf_dict_get(ctx, dr, kind);
+                if (!pdf_is_dict(ctx, into))
+                    into = pdf_dict_put_dict(ctx, dr, kind, pdf_dict_len(ctx, entries));
+                for (int k = 0; k < pdf_dict_len(ctx, entries); ++k) {
+                    pdf_obj* name = pdf_dict_get_key(ctx, entries, k);
+                    if (pdf_dict_get(ctx, into, name))
+                        continue;
+                    pdf_obj* value = copy(pdf_dict_get_val(ctx, entries, k));
+                    if (value)
+                        pdf_dict_put_drop(ctx, into, name, value);
+                }
+            }
+        }
+        // Default appearance: the first file's; fields of a later file with another one carry theirs.
+        pdf_obj* src_da = pdf_dict_get(ctx, src_form, PDF_NAME(DA));
+        pdf_obj* da = pdf_dict_get(ctx, form, PDF_NAME(DA));
+        if (pdf_is_string(ctx, src_da) && !da)
+            pdf_dict_put_drop(ctx, form, PDF_NAME(DA), copy(src_da));
+        const bool own_da = pdf_is_string(ctx, src_da) && da && pdf_objcmp(ctx, src_da, da) != 0;
+        pdf_obj* src_q = pdf_dict_get(ctx, src_form, PDF_NAME(Q));
+        if (pdf_is_int(ctx, src_q) && !pdf_dict_get(ctx, form, PDF_NAME(Q)))
+            pdf_dict_put(ctx, form, PDF_NAME(Q), src_q);
+
+        char renamed[512];
+        for (size_t r = 0; r < roots.size(); ++r) {
+            pdf_obj* copied = copy_field(roots[r], nullptr);
+            if (!copied)
+                continue;
+            pdf_obj* field = pdf_resolve_indirect(ctx, copied);
+            if (own_da && !pdf_dict_get(ctx, field, PDF_NAME(DA)))
+                pdf_dict_put_drop(ctx, field, PDF_NAME(DA), copy(src_da));
+            const char* name = pdf_dict_get_text_string(ctx, field, PDF_NAME(T));
+            if (*name && name_taken(fields, before, name)) {
+                for (int n = 2;; ++n) {
+                    fz_snprintf(renamed, sizeof renamed, "%s_%d", name, n);
+                    if (!name_taken(fields, pdf_array_len(ctx, fields), renamed))
+                        break;
+                }
+                pdf_dict_put_text_string(ctx, field, PDF_NAME(T), renamed);
+            }
+            if (r < listed)
+                pdf_array_push(ctx, fields, copied);
+            pdf_drop_obj(ctx, copied);
+        }
+    }
+
+    // ---- Bookmarks ----
+
+    struct Chain {
+        int first = 0; // object numbers in `dst`
+        int last = 0;
+        int visible = 0; // items shown when every parent is open
+    };
+
+    // Sets `key` of object `num` of `dst` to a reference to object `value`.
+    void put_ref(int num, pdf_obj* key, int value) {
+        pdf_obj* obj = pdf_new_indirect(ctx, dst, num, 0);
+        pdf_dict_put_drop(ctx, obj, key, pdf_new_indirect(ctx, dst, value, 0));
+        pdf_drop_obj(ctx, obj);
+    }
+
+    // Copies the bookmark `item` and its siblings after it under `parent`, appending the kept ones to `chain`.
+    void copy_bookmarks(pdf_obj* item, int parent, Chain& chain) {
+        if (++depth > MAX_DEPTH)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "bookmarks nested too deeply");
+        for (; item; item = pdf_dict_get(ctx, item, PDF_NAME(Next))) {
+            const int num = pdf_to_num(ctx, item);
+            if (!pdf_is_indirect(ctx, item) || !in_range(num) || seen[size_t(num)])
+                break;
+            seen[size_t(num)] = 1;
+            copy_bookmark(item, parent, chain);
+        }
+        --depth;
+    }
+
+    // The target of a bookmark in `dst`: an explicit destination (key Dest) or a web address action (key A);
+    // null when it has none or its page is not copied.
+    pdf_obj* bookmark_target(pdf_obj* item, pdf_obj** key) {
+        *key = PDF_NAME(Dest);
+        pdf_obj* action = pdf_dict_get(ctx, item, PDF_NAME(A));
+        pdf_obj* kind = pdf_dict_get(ctx, action, PDF_NAME(S));
+        pdf_obj* volatile target = nullptr;
+        const int saved_depth = depth;
+        fz_try(ctx) {
+            if (pdf_dict_get(ctx, item, PDF_NAME(Dest))) {
+                target = link_destination(pdf_dict_get(ctx, item, PDF_NAME(Dest)));
+            } else if (pdf_name_eq(ctx, kind, PDF_NAME(GoTo))) {
+                target = link_destination(pdf_dict_get(ctx, action, PDF_NAME(D)));
+            } else if (pdf_name_eq(ctx, kind, PDF_NAME(URI)) &&
+                       pdf_is_string(ctx, pdf_dict_get(ctx, action, PDF_NAME(URI)))) {
+                target = pdf_new_dict(ctx, dst, 2);
+                pdf_dict_put(ctx, target, PDF_NAME(S), PDF_NAME(URI));
+                pdf_dict_put_drop(ctx, target, PDF_NAME(URI), copy(pdf_dict_get(ctx, action, PDF_NAME(URI))));
+            }
+        }
+        fz_catch(ctx) {
+            target = nullptr; // a broken destination drops this bookmark's target only
+            depth = saved_depth;
+        }
+        if (target && pdf_is_dict(ctx, target))
+            *key = PDF_NAME(A);
+        return target;
+    }
+
+    void copy_bookmark(pdf_obj* item, int parent, Chain& chain) {
+        pdf_obj* key = nullptr;
+        pdf_obj* target = bookmark_target(item, &key);
+        pdf_obj* copied = pdf_add_new_dict(ctx, dst, 8);
+        const int num = pdf_to_num(ctx, copied);
+        pdf_drop_obj(ctx, copied); // `dst` keeps the object; it is reached by number from here on
+        if (target)
+            put_ref_drop(num, key, target);
+        Chain kids;
+        copy_bookmarks(pdf_dict_get(ctx, item, PDF_NAME(First)), num, kids);
+        if (!target && !kids.first)
+            return; // left unreferenced: saving with garbage collection drops it
+        pdf_obj* title = copy(pdf_dict_get(ctx, item, PDF_NAME(Title)));
+        put_ref_drop(num, PDF_NAME(Title), title ? title : pdf_new_text_string(ctx, ""));
+        pdf_obj* carried[] = {PDF_NAME(C), PDF_NAME(F)};
+        for (pdf_obj* k : carried) {
+            pdf_obj* value = pdf_dict_get(ctx, item, k);
+            if (pdf_is_array(ctx, value) || pdf_is_int(ctx, value))
+                put_ref_drop(num, k, copy(value));
+        }
+        put_ref(num, PDF_NAME(Parent), parent);
+        const bool open = pdf_dict_get_int(ctx, item, PDF_NAME(Count)) > 0;
+        if (kids.first) {
+            put_ref(num, PDF_NAME(First), kids.first);
+            put_ref(num, PDF_NAME(Last), kids.last);
+            put_ref_drop(num, PDF_NAME(Count), pdf_new_int(ctx, open ? kids.visible : -kids.visible));
+        }
+        if (chain.last) {
+            put_ref(chain.last, PDF_NAME(Next), num);
+            put_ref(num, PDF_NAME(Prev), chain.last);
+        } else {
+            chain.first = num;
+        }
+        chain.last = num;
+        chain.visible += 1 + (open ? kids.visible : 0);
+    }
+
+    // Sets `key` of object `num` of `dst` to `value`, dropping `value`.
+    void put_ref_drop(int num, pdf_obj* key, pdf_obj* value) {
+        pdf_obj* obj = pdf_new_indirect(ctx, dst, num, 0);
+        pdf_dict_put_drop(ctx, obj, key, value);
+        pdf_drop_obj(ctx, obj);
+    }
+
+    // Appends the kept bookmarks of `src` to the outline of `dst` (created when needed).
+    void copy_outline() {
+        pdf_obj* src_catalog = pdf_dict_get(ctx, pdf_trailer(ctx, src), PDF_NAME(Root));
+        pdf_obj* first = pdf_dict_getp(ctx, src_catalog, "Outlines/First");
+        if (!first)
+            return;
+        pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, dst), PDF_NAME(Root));
+        pdf_obj* outline = pdf_dict_get(ctx, catalog, PDF_NAME(Outlines));
+        int root = pdf_is_indirect(ctx, outline) && pdf_is_dict(ctx, outline) ? pdf_to_num(ctx, outline) : 0;
+        const bool created = root == 0;
+        if (created) {
+            pdf_obj* fresh = pdf_add_new_dict(ctx, dst, 4);
+            root = pdf_to_num(ctx, fresh);
+            pdf_drop_obj(ctx, fresh);
+            put_ref_drop(root, PDF_NAME(Type), PDF_NAME(Outlines));
+        }
+        Chain chain;
+        copy_bookmarks(first, root, chain);
+        if (!chain.first)
+            return;
+        pdf_obj* root_obj = pdf_new_indirect(ctx, dst, root, 0);
+        const int last = pdf_to_num(ctx, pdf_dict_get(ctx, root_obj, PDF_NAME(Last)));
+        const int count = pdf_dict_get_int(ctx, root_obj, PDF_NAME(Count));
+        pdf_drop_obj(ctx, root_obj);
+        if (last > 0) {
+            put_ref(last, PDF_NAME(Next), chain.first);
+            put_ref(chain.first, PDF_NAME(Prev), last);
+        } else {
+            put_ref(root, PDF_NAME(First), chain.first);
+        }
+        put_ref(root, PDF_NAME(Last), chain.last);
+        put_ref_drop(root, PDF_NAME(Count), pdf_new_int(ctx, count + chain.visible));
+        if (created)
+            pdf_dict_put_drop(ctx, catalog, PDF_NAME(Outlines), pdf_new_indirect(ctx, dst, root, 0));
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, src_catalog, PDF_NAME(PageMode)), PDF_NAME(UseOutlines)))
+            pdf_dict_put(ctx, catalog, PDF_NAME(PageMode), PDF_NAME(UseOutlines));
+    }
+
     void run(const int* wanted, int count) {
+        wanted_pages = wanted;
         mark_pages(wanted, count);
+        copy_form();
         for (int k = 0; k < count; ++k)
             fill_page(wanted[k], targets[size_t(k)]);
+        // The bookmarks are an extra: a damaged outline leaves the result without them rather than failing.
+        const int saved_depth = depth;
+        fz_try(ctx) {
+            copy_outline();
+        }
+        fz_catch(ctx) {
+            depth = saved_depth;
+        }
         for (int k = 0; k < count; ++k) {
             pdf_insert_page(ctx, dst, pdf_count_pages(ctx, dst), targets[size_t(k)]);
             pdf_drop_obj(ctx, targets[size_t(k)]);

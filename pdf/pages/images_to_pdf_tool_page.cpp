@@ -4,6 +4,7 @@
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
+#include "images/image_ops.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -31,7 +32,7 @@ ImagesToPdfToolPage::ImagesToPdfToolPage(AppServices& app, QWidget* parent) : QW
 
     auto* files_card = new Card(QStringLiteral("فایل\u200cها"),
                                 QStringLiteral("عکس\u200cها را اینجا رها کنید یا با دکمهٔ افزودن انتخاب کنید."));
-    ip_list = new FileList(PICTURE_SUFFIXES());
+    ip_list = new FileList(image_file_suffixes());
     ip_add_btn = make_button(QStringLiteral("📂 افزودن عکس"), ButtonKind::Filled);
     ip_up_btn = make_button(QStringLiteral("⬆️ بالا"), ButtonKind::Outlined);
     ip_down_btn = make_button(QStringLiteral("⬇️ پایین"), ButtonKind::Outlined);
@@ -79,7 +80,7 @@ ImagesToPdfToolPage::ImagesToPdfToolPage(AppServices& app, QWidget* parent) : QW
 
 void ImagesToPdfToolPage::_images_to_pdf_add_files() {
     const QStringList chosen = get_open_file_names(window(), QStringLiteral("انتخاب عکس\u200cها"),
-                                                   last_input_dir(DESKTOP()), picture_file_filter());
+                                                   last_input_dir(DESKTOP()), IMAGE_FILE_FILTER);
     if (chosen.isEmpty())
         return;
     remember_input_dir(chosen.first());

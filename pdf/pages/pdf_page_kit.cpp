@@ -295,17 +295,4 @@ QValidator::State DigitDoubleSpinBox::validate(QString& input, int& pos) const {
     return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-const QStringList& PICTURE_SUFFIXES() {
-    static const QStringList suffixes = {"jpg", "jpeg", "png", "webp", "bmp", "tif", "tiff", "gif", "heic", "heif"};
-    return suffixes;
-}
-
-QString picture_file_filter() {
-    QStringList patterns;
-    for (const QString& s : PICTURE_SUFFIXES())
-        patterns << QStringLiteral("*.") + s;
-    return QStringLiteral("تصویرها (") + patterns.join(QLatin1Char(' ')) +
-           QStringLiteral(");;همه فایل‌ها (*)");
-}
-
 } // namespace tavindo

@@ -105,8 +105,4 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 };
 
-// Picture files the images-to-PDF page takes.
-const QStringList& PICTURE_SUFFIXES();
-QString picture_file_filter();
-
 } // namespace tavindo

@@ -290,8 +290,13 @@ TEST(Formats, SameFormatRuleAndFilter) {
         EXPECT_EQ(same_format_key(QLatin1String(path)), QLatin1String(key)) << path;
     IMAGE_EXTRA_FORMATS = ExtraImageFormats{true, false};
     EXPECT_TRUE(image_file_filter().contains(QStringLiteral("*.gif *.heic *.heif);;")));
+    EXPECT_EQ(image_file_suffixes().mid(7), (QStringList{"gif", "heic", "heif"}));
+    IMAGE_EXTRA_FORMATS = ExtraImageFormats{false, true};
+    EXPECT_EQ(image_file_suffixes().mid(7), (QStringList{"gif", "avif"}));
     IMAGE_EXTRA_FORMATS = ExtraImageFormats{};
     EXPECT_FALSE(image_file_filter().contains(QStringLiteral("heic")));
+    EXPECT_EQ(image_file_filter(),
+              QStringLiteral("تصاویر (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.webp *.gif);;همه فایل\u200cها (*)"));
 }
 
 TEST(Output, TypedSuffixesStayInTheOutputFolder) {

@@ -1,5 +1,6 @@
 // Pages to pictures, pictures to PDF, compression, text, passwords and watermarks.
 #include "pdf/jpeg_pdf_writer.h"
+#include "pdf/page_image_writer.h"
 #include "pdf/pdf_ops.h"
 #include "pdf_test_util.h"
 
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -68,7 +70,14 @@ TEST_F(PdfOps, PagesToPicturesStopsAndRefusesHugeRenders) {
     PdfCallbacks cb;
     cb.should_stop = [&] { return calls >= 2; };
     cb.progress = [&](int, int, const QString&) { ++calls; };
-    EXPECT_EQ(pdf_to_images(fixture("ten.pdf"), out("stop"), {1, 2, 3, 4}, 36, "JPG", 80, false, cb).size(), 2);
+    // Pages are rendered side by side: a stop asked for after two reports keeps those two and at most the
+    // pages already under way, and every page written was reported.
+    const QStringList stopped =
+        pdf_to_images(fixture("ten.pdf"), out("stop"), {1, 2, 3, 4, 5, 6, 7, 8}, 36, "JPG", 80, false, cb);
+    EXPECT_GE(stopped.size(), 2);
+    EXPECT_LE(stopped.size(), 2 + std::max(1, QThread::idealThreadCount()));
+    EXPECT_EQ(stopped.size(), calls);
+    EXPECT_EQ(QDir(out("stop")).entryList(QDir::Files).size(), stopped.size());
     try {
         pdf_to_images(fixture("ten.pdf"), out("huge"), {1}, 20000);
         FAIL();
@@ -76,6 +85,27 @@ TEST_F(PdfOps, PagesToPicturesStopsAndRefusesHugeRenders) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("بیش از حد بزرگ"))) << e.what();
     }
     EXPECT_TRUE(QDir(out("huge")).entryList(QDir::Files).isEmpty());
+}
+
+// The pictures hold exactly the rendered pixels: PNG losslessly, JPEG as Qt's own writer encodes them.
+TEST_F(PdfOps, PagePicturesKeepTheRenderedPixels) {
+    QImage colour, grey;
+    {
+        mu::Context ctx;
+        mu::Document doc(ctx);
+        mu::open_pdf(doc, fixture("links.pdf"), mu::PasswordPolicy::refuse_plain);
+        colour = mu::render_page(ctx, doc.p, 0, 100, false);
+        grey = mu::render_page(ctx, doc.p, 1, 100, true);
+    }
+    const QImage png(pdf_to_images(fixture("links.pdf"), out("png"), {1}, 100, "PNG").first());
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB888), colour);
+    const QImage png_grey(pdf_to_images(fixture("links.pdf"), out("pngg"), {2}, 100, "PNG", 50, true).first());
+    EXPECT_EQ(png_grey.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(png_grey, grey);
+    const QImage jpg(pdf_to_images(fixture("links.pdf"), out("jpg"), {1}, 100, "JPG", 92).first());
+    EXPECT_EQ(jpg.convertToFormat(QImage::Format_RGB888),
+              QImage::fromData(encode_jpeg(colour, 92)).convertToFormat(QImage::Format_RGB888));
+    EXPECT_EQ(jpg.dotsPerMeterX(), int(std::nearbyint(100 / 0.0254)));
 }
 
 TEST_F(PdfOps, PicturesToPdfPageSizesAndResolutions) {

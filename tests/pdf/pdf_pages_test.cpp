@@ -134,4 +134,66 @@ TEST_F(PdfPages, SplitNamesAndCancel) {
     EXPECT_TRUE(QDir(out("cancel")).entryList(QDir::Files).isEmpty());
 }
 
+// forms.pdf: bookmarks "Part A" (page 1) > "Section A1" (2), "Section A2" (3, named); "Part B" (closed, no target)
+// > "Section B1" (4); "Web". Fields: name (1), person.first (2), person.last (3), agree (4), radio choice (1, 4).
+TEST_F(PdfPages, ExtractCarriesBookmarksAndFieldsOfKeptPages) {
+    const QString path = extract_pdf_pages(fixture("forms.pdf"), {1, 3}, out("e.pdf"));
+    expect_qpdf_clean(path);
+    EXPECT_EQ(outline_of(path), (QStringList{"Part A→1", "  Section A2→2", "Web→https://example.org/"}));
+    const FormLook form = form_of(path);
+    EXPECT_EQ(form.widgets, (QStringList{"1:name=Sara", "1:choice=Off", "2:person.last=Rahimi"}));
+    EXPECT_EQ(form.fields, (QStringList{"choice", "name", "person.last"}));
+    EXPECT_TRUE(form.need_appearances);
+    EXPECT_EQ(form.da, QStringLiteral("/Helv 0 Tf 0 g"));
+    EXPECT_EQ(form.fonts, QStringList{"Helv"});
+}
+
+TEST_F(PdfPages, ExtractWithoutFieldsOrBookmarksAddsNone) {
+    const QString path = extract_pdf_pages(fixture("forms.pdf"), {1}, out("e.pdf"));
+    EXPECT_EQ(form_of(path).fields, (QStringList{"choice", "name"}));
+    const QString plain = extract_pdf_pages(fixture("ten.pdf"), {1, 2}, out("plain.pdf"));
+    EXPECT_TRUE(outline_of(plain).isEmpty());
+    EXPECT_TRUE(form_of(plain).fields.isEmpty());
+    const ToolRun r = run_tool(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), plain});
+    if (r.code == 0) {
+        EXPECT_FALSE(r.out.contains(QStringLiteral("AcroForm")));
+    }
+}
+
+TEST_F(PdfPages, MergeKeepsEachFilesBookmarksInOrderAndRenamesClashingFields) {
+    const QString merged = merge_pdfs({fixture("ten.pdf"), fixture("forms.pdf"), fixture("forms.pdf")}, out("m.pdf"));
+    expect_qpdf_clean(merged);
+    EXPECT_EQ(outline_of(merged),
+              (QStringList{"Part A→11", "  Section A1→12", "  Section A2→13", "Part B→- +", "  Section B1→14",
+                           "Web→https://example.org/", "Part A→15", "  Section A1→16", "  Section A2→17", "Part B→- +",
+                           "  Section B1→18", "Web→https://example.org/"}));
+    const FormLook form = form_of(merged);
+    EXPECT_EQ(form.widgets,
+              (QStringList{"11:name=Sara", "11:choice=Off", "12:person.first=Ali", "13:person.last=Rahimi",
+                           "14:agree=Off", "14:choice=Off", "15:name_2=Sara", "15:choice_2=Off",
+                           "16:person_2.first=Ali", "17:person_2.last=Rahimi", "18:agree_2=Off", "18:choice_2=Off"}));
+    EXPECT_EQ(form.fields, (QStringList{"agree", "agree_2", "choice", "choice", "choice_2", "choice_2", "name",
+                                        "name_2", "person.first", "person.last", "person_2.first", "person_2.last"}));
+    EXPECT_TRUE(form.need_appearances);
+    EXPECT_EQ(form.fonts, QStringList{"Helv"});
+}
+
+TEST_F(PdfPages, SplitPartsKeepTheirOwnBookmarksAndFields) {
+    const QStringList parts = split_pdf_to_files(fixture("forms.pdf"), out("parts"), 2);
+    ASSERT_EQ(parts.size(), 2);
+    for (const QString& part : parts)
+        expect_qpdf_clean(part);
+    EXPECT_EQ(outline_of(parts[0]), (QStringList{"Part A→1", "  Section A1→2", "Web→https://example.org/"}));
+    // "Part A" points at a page of the first part: it stays as the heading of its kept section.
+    EXPECT_EQ(outline_of(parts[1]),
+              (QStringList{"Part A→-", "  Section A2→1", "Part B→- +", "  Section B1→2", "Web→https://example.org/"}));
+    EXPECT_EQ(form_of(parts[1]).widgets, (QStringList{"1:person.last=Rahimi", "2:agree=Off", "2:choice=Off"}));
+}
+
+TEST_F(PdfPages, RotationKeepsBookmarksAndFields) {
+    const QString path = rotate_pdf_pages(fixture("forms.pdf"), {2}, 90, out("r.pdf"));
+    EXPECT_EQ(outline_of(path).size(), 6);
+    EXPECT_EQ(form_of(path).widgets.size(), 6);
+}
+
 } // namespace

@@ -103,4 +103,35 @@ TEST(PdfRobustness, TruncationsAndByteFlips) {
     }
 }
 
+// Bookmarks whose "next" leads back to an earlier one and a form field listed among its own kids: pages are
+// copied, each bookmark and field once, and the result is a sound file.
+TEST(PdfRobustness, LoopingBookmarksAndFieldsAreCopiedOnce) {
+    QTemporaryDir tmp;
+    const QString looped = tmp.filePath("looped.pdf");
+    {
+        mu::Context ctx;
+        mu::Document doc(ctx);
+        mu::open_pdf(doc, fixture("forms.pdf"), mu::PasswordPolicy::allow);
+        const QByteArray name = QFile::encodeName(looped);
+        mu::guarded(ctx, QStringLiteral("loop"), [&] {
+            pdf_obj* part_a = pdf_dict_getp(ctx, pdf_trailer(ctx, doc.p), "Root/Outlines/First");
+            pdf_obj* a2 = pdf_dict_get(ctx, part_a, PDF_NAME(Last));
+            pdf_dict_put(ctx, a2, PDF_NAME(Next), part_a);
+            pdf_dict_put(ctx, a2, PDF_NAME(First), part_a);
+            pdf_obj* person =
+                pdf_array_get(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc.p), "Root/AcroForm/Fields"), 1);
+            pdf_array_push(ctx, pdf_dict_get(ctx, person, PDF_NAME(Kids)), person);
+            pdf_save_document(ctx, doc.p, name.constData(), nullptr);
+        });
+    }
+    const QString merged = merge_pdfs({looped, looped}, tmp.filePath("m.pdf"));
+    expect_qpdf_clean(merged);
+    EXPECT_EQ(outline_of(merged).size(), 12);
+    EXPECT_EQ(form_of(merged).widgets.size(), 12);
+    const QString part = extract_pdf_pages(looped, {3}, tmp.filePath("e.pdf"));
+    expect_qpdf_clean(part);
+    EXPECT_EQ(outline_of(part), (QStringList{"Part A→-", "  Section A2→1", "Web→https://example.org/"}));
+    EXPECT_EQ(form_of(part).widgets, QStringList{"1:person.last=Rahimi"});
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // Shared helpers of the PDF core tests: fixtures, external checkers (qpdf, poppler) and a MuPDF look at results.
 
 #include "pdf/mupdf_support.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,106 @@ inline PageLook look(const QString& path, int page_index) {
     result.links.sort();
     result.annots.sort();
     return result;
+}
+
+// The bookmarks as MuPDF reads them, one line each: two spaces per level, the title, "→" and the 1-based page
+// (or the web address, or "-" for none); a closed item with kids ends with " +".
+inline QStringList outline_of(const QString& path) {
+    mu::Context ctx;
+    mu::Document doc(ctx);
+    mu::open_pdf(doc, path, mu::PasswordPolicy::allow);
+    mu::Owned<fz_outline, fz_drop_outline> outline(ctx);
+    static char buffer[16384];
+    buffer[0] = 0;
+    mu::guarded(ctx, QStringLiteral("outline"), [&] {
+        outline.p = fz_load_outline(ctx, &doc.p->super);
+        size_t used = 0;
+        struct Walk {
+            static void run(fz_context* c, fz_document* d, fz_outline* o, int level, char* buf, size_t size,
+                            size_t& used) {
+                for (; o; o = o->next) {
+                    char target[512] = "-";
+                    if (o->uri && fz_is_external_link(c, o->uri))
+                        fz_strlcpy(target, o->uri, sizeof target);
+                    else if (o->uri)
+                        fz_snprintf(target, sizeof target, "%d", fz_page_number_from_location(c, d, o->page) + 1);
+                    for (int i = 0; i < level && used + 2 < size; ++i)
+                        used += fz_snprintf(buf + used, size - used, "  ");
+                    used += fz_snprintf(buf + used, size - used, "%s→%s%s\n", o->title ? o->title : "", target,
+                                        o->down && !o->is_open ? " +" : "");
+                    run(c, d, o->down, level + 1, buf, size, used);
+                }
+            }
+        };
+        Walk::run(ctx, &doc.p->super, outline.p, 0, buffer, sizeof buffer, used);
+    });
+    return QString::fromUtf8(buffer).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The form as MuPDF reads it: `widgets` "page:full.name=value" for each widget on each page (1-based), in page
+// order; `fields` the full names of the fields reachable from the form's field list, sorted; and the form's
+// NeedAppearances, default appearance and resource font names.
+struct FormLook {
+    QStringList widgets;
+    QStringList fields;
+    bool need_appearances = false;
+    QString da;
+    QStringList fonts;
+};
+inline FormLook form_of(const QString& path) {
+    mu::Context ctx;
+    mu::Document doc(ctx);
+    mu::open_pdf(doc, path, mu::PasswordPolicy::allow);
+    static char widgets[16384], fields[16384], extra[1024];
+    widgets[0] = fields[0] = extra[0] = 0;
+    volatile int need = 0;
+    mu::guarded(ctx, QStringLiteral("form"), [&] {
+        size_t used = 0;
+        for (int i = 0; i < pdf_count_pages(ctx, doc.p); ++i) {
+            pdf_page* page = pdf_load_page(ctx, doc.p, i);
+            for (pdf_annot* w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w)) {
+                char* name = pdf_field_name(ctx, pdf_annot_obj(ctx, w));
+                used += fz_snprintf(widgets + used, sizeof widgets - used, "%d:%s=%s\n", i + 1, name,
+                                    pdf_field_value(ctx, pdf_annot_obj(ctx, w)));
+                fz_free(ctx, name);
+            }
+            fz_drop_page(ctx, &page->super);
+        }
+        pdf_obj* form = pdf_dict_getp(ctx, pdf_trailer(ctx, doc.p), "Root/AcroForm");
+        need = pdf_to_bool(ctx, pdf_dict_gets(ctx, form, "NeedAppearances"));
+        size_t at = fz_snprintf(extra, sizeof extra, "%s\n", pdf_dict_get_text_string(ctx, form, PDF_NAME(DA)));
+        pdf_obj* fonts = pdf_dict_getp(ctx, form, "DR/Font");
+        for (int i = 0; i < pdf_dict_len(ctx, fonts); ++i)
+            at += fz_snprintf(extra + at, sizeof extra - at, "%s\n", pdf_to_name(ctx, pdf_dict_get_key(ctx, fonts, i)));
+        // Terminal fields (no kids) below the field list, by an explicit stack.
+        pdf_obj* stack[256];
+        int top = 0;
+        pdf_obj* list = pdf_dict_get(ctx, form, PDF_NAME(Fields));
+        for (int i = pdf_array_len(ctx, list) - 1; i >= 0 && top < 256; --i)
+            stack[top++] = pdf_array_get(ctx, list, i);
+        used = 0;
+        for (int steps = 0; top > 0 && steps < 10000; ++steps) {
+            pdf_obj* field = stack[--top];
+            pdf_obj* kids = pdf_dict_get(ctx, field, PDF_NAME(Kids));
+            if (pdf_array_len(ctx, kids) == 0) {
+                char* name = pdf_field_name(ctx, field);
+                used += fz_snprintf(fields + used, sizeof fields - used, "%s\n", name);
+                fz_free(ctx, name);
+            }
+            for (int i = pdf_array_len(ctx, kids) - 1; i >= 0 && top < 256; --i)
+                stack[top++] = pdf_array_get(ctx, kids, i);
+        }
+    });
+    FormLook look;
+    look.widgets = QString::fromUtf8(widgets).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    look.fields = QString::fromUtf8(fields).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    look.fields.sort();
+    look.need_appearances = need != 0;
+    QStringList rest = QString::fromUtf8(extra).split(QLatin1Char('\n'));
+    look.da = rest.value(0);
+    look.fonts = rest.mid(1);
+    look.fonts.removeAll(QString());
+    return look;
 }
 
 // Writes a test picture: a colour gradient of the given size.

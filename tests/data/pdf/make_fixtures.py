@@ -7,6 +7,12 @@ links.pdf    4 pages of different sizes: page 1 has links to page 3 (explicit), 
 persian.pdf  one page whose text lines are drawn in visual order (as right-to-left producers do), with a
              ToUnicode map giving Persian letters: "سلام دنیا" and "نسخه 2.5 آماده است".
 ten.pdf      10 Letter pages, page n shows "Page n".
+forms.pdf    4 Letter pages with bookmarks and form fields. Bookmarks: "Part A" (page 1, open) holding
+             "Section A1" (page 2) and "Section A2" (page 3, through the named destination "a2"); "Part B"
+             (no target, closed) holding "Section B1" (page 4, GoTo action); "Web" (a web address). Fields
+             (NeedAppearances, /DR with /Helv, /DA): text field "name" on page 1; "person" with the kids
+             "first" (page 2) and "last" (page 3); check box "agree" on page 4; radio group "choice" with one
+             button on page 1 and one on page 4.
 """
 import os
 
@@ -153,7 +159,57 @@ def ten():
     pdf.write("ten.pdf", catalog)
 
 
+def forms():
+    pdf = Pdf()
+    catalog, pages = pdf.reserve(), pdf.reserve()
+    font = helvetica(pdf)
+    kids = [pdf.reserve() for _ in range(4)]
+    annots = [[] for _ in range(4)]
+
+    def widget(page, rect, extra):
+        num = pdf.add("<< /Type /Annot /Subtype /Widget /Rect %s /P %d 0 R /F 4 %s >>" % (rect, kids[page], extra))
+        annots[page].append(num)
+        return num
+
+    name = widget(0, "[72 600 300 620]", "/FT /Tx /T (name) /V (Sara)")
+    person = pdf.reserve()
+    first = widget(1, "[72 600 300 620]", "/Parent %d 0 R /T (first) /V (Ali)" % person)
+    last = widget(2, "[72 600 300 620]", "/Parent %d 0 R /T (last) /V (Rahimi)" % person)
+    pdf.set(person, "<< /FT /Tx /T (person) /Kids [%d 0 R %d 0 R] >>" % (first, last))
+    agree = widget(3, "[72 500 90 518]", "/FT /Btn /T (agree) /V /Off /AS /Off")
+    choice = pdf.reserve()
+    yes = widget(0, "[72 500 90 518]", "/Parent %d 0 R /AS /Off" % choice)
+    no = widget(3, "[72 450 90 468]", "/Parent %d 0 R /AS /Off" % choice)
+    pdf.set(choice, "<< /FT /Btn /Ff 49152 /T (choice) /V /Off /Kids [%d 0 R %d 0 R] >>" % (yes, no))
+    for i in range(4):
+        content = pdf.stream("BT /F1 36 Tf 72 700 Td (Form %d) Tj ET" % (i + 1))
+        pdf.set(kids[i], "<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 %d 0 R "
+                ">> >> /Contents %d 0 R /Annots [%s] >>"
+                % (pages, font, content, " ".join("%d 0 R" % a for a in annots[i])))
+    pdf.set(pages, "<< /Type /Pages /Kids [%s] /Count 4 >>" % " ".join("%d 0 R" % k for k in kids))
+
+    outlines, part_a, a1, a2, part_b, b1, web = (pdf.reserve() for _ in range(7))
+    pdf.set(outlines, "<< /Type /Outlines /First %d 0 R /Last %d 0 R /Count 5 >>" % (part_a, web))
+    pdf.set(part_a, "<< /Title (Part A) /Parent %d 0 R /Next %d 0 R /First %d 0 R /Last %d 0 R /Count 2 "
+            "/Dest [%d 0 R /XYZ 0 792 0] >>" % (outlines, part_b, a1, a2, kids[0]))
+    pdf.set(a1, "<< /Title (Section A1) /Parent %d 0 R /Next %d 0 R /Dest [%d 0 R /Fit] >>" % (part_a, a2, kids[1]))
+    pdf.set(a2, "<< /Title (Section A2) /Parent %d 0 R /Prev %d 0 R /Dest (a2) >>" % (part_a, a1))
+    pdf.set(part_b, "<< /Title (Part B) /Parent %d 0 R /Prev %d 0 R /Next %d 0 R /First %d 0 R /Last %d 0 R "
+            "/Count -1 /F 2 /C [1 0 0] >>" % (outlines, part_a, web, b1, b1))
+    pdf.set(b1, "<< /Title (Section B1) /Parent %d 0 R /A << /S /GoTo /D [%d 0 R /Fit] >> >>" % (part_b, kids[3]))
+    pdf.set(web, "<< /Title (Web) /Parent %d 0 R /Prev %d 0 R /A << /S /URI /URI (https://example.org/) >> >>"
+            % (outlines, part_b))
+    dests = pdf.add("<< /Names [(a2) [%d 0 R /XYZ 0 500 0]] >>" % kids[2])
+    helv = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Name /Helv >>")
+    pdf.set(catalog, "<< /Type /Catalog /Pages %d 0 R /Outlines %d 0 R /PageMode /UseOutlines "
+            "/Names << /Dests %d 0 R >> /AcroForm << /Fields [%d 0 R %d 0 R %d 0 R %d 0 R] /NeedAppearances true "
+            "/DR << /Font << /Helv %d 0 R >> >> /DA (/Helv 0 Tf 0 g) >> >>"
+            % (pages, outlines, dests, name, person, agree, choice, helv))
+    pdf.write("forms.pdf", catalog)
+
+
 if __name__ == "__main__":
+    forms()
     links()
     persian()
     ten()
