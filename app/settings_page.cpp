@@ -5,8 +5,9 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/user_error.h"
-#include "kit/theme/app_look.h"
+#include "images/image_ops.h"
 #include "kit/settings.h"
+#include "kit/theme/app_look.h"
 #include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
@@ -36,9 +37,20 @@ namespace tavindo {
 
 namespace {
 
-const QString SUPPORT_EMAIL = QStringLiteral("support@tavindo.ir");
-const QString SUPPORT_TELEGRAM = QStringLiteral("https://t.me/tavindo_support");
-const QString SUPPORT_BALE = QStringLiteral("https://ble.ir/tavindo_support");
+// Where users reach the program's makers: the one table of support addresses. A row is shown only with an
+// address; none has been published yet, so the support dialog says how to get help without one.
+//   symbol, label, link, shown text (e.g. "📧", "ایمیل", "mailto:…", "…")
+const SupportContact SUPPORT_CONTACT_TABLE[] = {
+    {QStringLiteral("📧"), QStringLiteral("ایمیل"), QString(), QString()},
+    {QStringLiteral("💬"), QStringLiteral("تلگرام"), QString(), QString()},
+    {QStringLiteral("🔵"), QStringLiteral("بله"), QString(), QString()},
+    {QStringLiteral("🌐"), QStringLiteral("وب‌سایت"), QString(), QString()},
+};
+
+const QString SUPPORT_WITHOUT_ADDRESS_TEXT = QStringLiteral(
+    "برای این نسخه نشانی پشتیبانی ثبت نشده است.\n"
+    "پاسخ بیشتر پرسش‌ها در راهنمای برنامه (کلید F1) آمده است. اگر خطایی پیش آمد، فایل گزارش خطاها را "
+    "همراه شرح کوتاهی از مشکل برای کسی بفرستید که برنامه را در اختیارتان گذاشته است:");
 
 QDialog* new_dialog(QWidget* parent, const QString& title, QVBoxLayout** layout, const QMargins& margins, int spacing) {
     auto* dialog = new QDialog(parent);
@@ -96,10 +108,18 @@ const std::vector<OptionalComponent>& optional_components() {
     return components;
 }
 
+bool component_installed(const QString& id) {
+    // HEIC/HEIF: libvips' HEIF loader with a libheif that has an HEVC decoder, looked up at start-up.
+    if (id == QLatin1String("heif"))
+        return IMAGE_EXTRA_FORMATS.heif;
+    return module_installed(id);
+}
+
 QString component_status_text(const OptionalComponent& component, bool installed) {
+    // The banner shows the symbol (✅ or ⚠️) itself.
     if (installed)
-        return component.purpose + QStringLiteral(": ✅ نصب است");
-    return component.purpose + QStringLiteral(": ⚠️ نصب نیست — ") + module_install_command(component.id);
+        return component.purpose + QStringLiteral(": نصب است");
+    return component.purpose + QStringLiteral(": نصب نیست — ") + module_install_command(component.id);
 }
 
 const std::vector<ShortcutRow>& shortcut_rows() {
@@ -117,23 +137,25 @@ const std::vector<ShortcutRow>& shortcut_rows() {
     return rows;
 }
 
-void add_support_contact_rows(QVBoxLayout* layout) {
-    const struct {
-        QString symbol, label, url, shown;
-    } rows[] = {
-        {QStringLiteral("📧"), QStringLiteral("ایمیل"), QStringLiteral("mailto:") + SUPPORT_EMAIL, SUPPORT_EMAIL},
-        {QStringLiteral("💬"), QStringLiteral("تلگرام"), SUPPORT_TELEGRAM, QStringLiteral("t.me/tavindo_support")},
-        {QStringLiteral("🔵"), QStringLiteral("بله"), SUPPORT_BALE, QStringLiteral("ble.ir/tavindo_support")},
-    };
-    for (const auto& r : rows) {
+std::vector<SupportContact> support_contacts() {
+    std::vector<SupportContact> shown;
+    for (const SupportContact& contact : SUPPORT_CONTACT_TABLE) {
+        if (!contact.url.isEmpty() && !contact.shown.isEmpty())
+            shown.push_back(contact);
+    }
+    return shown;
+}
+
+int add_support_contact_rows(QVBoxLayout* layout, const std::vector<SupportContact>& contacts) {
+    for (const SupportContact& r : contacts) {
         auto* frame = new QFrame;
         frame->setObjectName(QStringLiteral("CardFlat"));
         auto* box = new QVBoxLayout(frame);
         box->setContentsMargins(12, 10, 12, 10);
-        auto* label = new QLabel(
-            QStringLiteral("%1&nbsp;&nbsp;<b>%2:</b>&nbsp;&nbsp;<a href=\"%3\" style=\"color:%4; "
-                           "text-decoration:none;\">%5</a>")
-                .arg(r.symbol, _html_escape(r.label), _html_escape(r.url), THEME.p.primary, _html_escape(r.shown)));
+        auto* label = new QLabel(QStringLiteral("%1&nbsp;&nbsp;<b>%2:</b>&nbsp;&nbsp;<a href=\"%3\" style=\"color:%4; "
+                                                "text-decoration:none;\">%5</a>")
+                                     .arg(_html_escape(r.symbol), _html_escape(r.label), _html_escape(r.url),
+                                          THEME.p.primary, _html_escape(r.shown)));
         label->setTextFormat(Qt::RichText);
         label->setAlignment(Qt::AlignCenter);
         label->setOpenExternalLinks(true);
@@ -141,6 +163,7 @@ void add_support_contact_rows(QVBoxLayout* layout) {
         box->addWidget(label);
         layout->addWidget(frame);
     }
+    return int(contacts.size());
 }
 
 QDialog* build_help_dialog(QWidget* parent) {
@@ -211,20 +234,35 @@ QDialog* build_shortcuts_dialog(QWidget* parent) {
     return dialog;
 }
 
-QDialog* build_support_dialog(QWidget* parent) {
+QDialog* build_support_dialog(QWidget* parent, const std::vector<SupportContact>& contacts) {
     QVBoxLayout* layout = nullptr;
     QDialog* dialog = new_dialog(parent, QStringLiteral("ارتباط با پشتیبانی"), &layout, QMargins(24, 20, 24, 18), 14);
     dialog->setMinimumWidth(400);
     layout->addWidget(make_label(QStringLiteral("🛟 ارتباط با پشتیبانی"),
                                  QStringLiteral("SectionTitle"), Qt::AlignCenter));
-    layout->addWidget(make_label(
-        QStringLiteral(
-            "برای سوال، گزارش مشکل یا پیشنهاد، از یکی از راه‌های زیر "
-            "پیام "
-            "بدهید:"),
-        QStringLiteral("Muted"), Qt::AlignCenter, true));
-    add_support_contact_rows(layout);
-    add_close_button(dialog, layout);
+    if (!contacts.empty()) {
+        layout->addWidget(make_label(
+            QStringLiteral(
+                "برای سوال، گزارش مشکل یا پیشنهاد، از یکی از راه‌های زیر "
+                "پیام بدهید:"),
+            QStringLiteral("Muted"), Qt::AlignCenter, true));
+        add_support_contact_rows(layout, contacts);
+        add_close_button(dialog, layout);
+        return dialog;
+    }
+    // No address published: say where help is and what to send to whoever gave out the program.
+    QLabel* notice = make_label(SUPPORT_WITHOUT_ADDRESS_TEXT, QStringLiteral("Muted"), Qt::AlignCenter, true);
+    notice->setMinimumWidth(440);
+    layout->addWidget(notice);
+    QLabel* log_path = make_label(ltr_path(crash_log_path()), QStringLiteral("Code"), Qt::AlignCenter, true);
+    log_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(log_path);
+    QPushButton* help = make_button(QStringLiteral("❓ راهنمای برنامه"), ButtonKind::Outlined);
+    help->setObjectName(QStringLiteral("SupportHelp"));
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { show_help_dialog(dialog); });
+    QPushButton* close = make_button(QStringLiteral("بستن"), ButtonKind::Filled);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addLayout(row({help, nullptr, close}));
     return dialog;
 }
 
@@ -270,7 +308,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
     auto* components_card = new Card(QStringLiteral("کتابخانه‌های اختیاری"),
                                      QStringLiteral("هرکدام فقط برای ابزار خودش لازم است."));
     for (const OptionalComponent& component : optional_components()) {
-        const bool installed = module_installed(component.id);
+        const bool installed = component_installed(component.id);
         auto* banner = new Banner(component_status_text(component, installed), installed ? Tone::Success : Tone::Warn);
         banner->text_label()->setTextInteractionFlags(Qt::TextSelectableByMouse);
         component_banners.push_back(banner);
@@ -305,7 +343,8 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
     _sync_vault_lock_combo();
-    vault_card->add(field_row(QStringLiteral("قفل خودکار پس از بی‌کاری:"), {vault_lock_combo, nullptr}));
+    vault_card->add(
+        field_row(QStringLiteral("قفل خودکار پس از بی‌کاری:"), {vault_lock_combo, nullptr}));
     connect(vault_lock_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &SettingsPage::_on_vault_lock_changed);
     layout->addWidget(vault_card);
@@ -339,7 +378,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                                    QStringLiteral(" — ساخته‌شده توسط ") + APP_AUTHOR +
                                    QStringLiteral("\nمسیر داده‌های برنامه: ") + ltr_path(data_dir),
                                QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true));
-    add_support_contact_rows(about_card->body());
+    add_support_contact_rows(about_card->body(), support_contacts());
     layout->addWidget(about_card);
     layout->addStretch(1);
 }
