@@ -24,7 +24,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -32,6 +34,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace tavindo {
 
@@ -47,10 +50,28 @@ const SupportContact SUPPORT_CONTACT_TABLE[] = {
     {QStringLiteral("🌐"), QStringLiteral("وب‌سایت"), QString(), QString()},
 };
 
-const QString SUPPORT_WITHOUT_ADDRESS_TEXT = QStringLiteral(
-    "برای این نسخه نشانی پشتیبانی ثبت نشده است.\n"
-    "پاسخ بیشتر پرسش‌ها در راهنمای برنامه (کلید F1) آمده است. اگر خطایی پیش آمد، فایل گزارش خطاها را "
-    "همراه شرح کوتاهی از مشکل برای کسی بفرستید که برنامه را در اختیارتان گذاشته است:");
+const QString SUPPORT_WITHOUT_ADDRESS_TEXT =
+    QStringLiteral("برای این نسخه نشانی پشتیبانی ثبت نشده است.\n"
+                   "پاسخ بیشتر پرسش‌ها در راهنمای برنامه (کلید F1) آمده است. اگر خطایی پیش آمد، فایل گزارش "
+                   "خطاها "
+                   "را "
+                   "همراه شرح کوتاهی از مشکل برای کسی بفرستید که برنامه را در اختیارتان گذاشته است:");
+
+// A combo on a scrolling page: the wheel scrolls the page unless the user has clicked into the combo (a wheel
+// passing over the vault lock must never turn it to "never").
+class PageComboBox : public QComboBox {
+public:
+    PageComboBox() { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
 
 QDialog* new_dialog(QWidget* parent, const QString& title, QVBoxLayout** layout, const QMargins& margins, int spacing) {
     auto* dialog = new QDialog(parent);
@@ -170,7 +191,11 @@ QDialog* build_help_dialog(QWidget* parent) {
     QVBoxLayout* layout = nullptr;
     QDialog* dialog =
         new_dialog(parent, QStringLiteral("راهنمای ") + APP_DISPLAY_NAME, &layout, QMargins(18, 16, 18, 14), 10);
-    dialog->resize(900, 700);
+    // 900 × 700, or less on a smaller screen, so that the buttons stay visible.
+    QSize size(900, 700);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    dialog->resize(size);
     auto* browser = new QTextBrowser;
     browser->setObjectName(QStringLiteral("HelpBrowser"));
     browser->setLayoutDirection(Qt::RightToLeft);
@@ -187,11 +212,14 @@ QDialog* build_help_dialog(QWidget* parent) {
         try {
             browser->setSearchPaths({QFileInfo(path).absolutePath()});
             browser->setHtml(read_text_file(path));
-            // Qt's HTML import ignores the page's own direction: every block runs right to left.
+            // Qt's HTML import ignores the page's own direction: every block runs right to left. It also
+            // reads the page's line-height (a multiple of the font size in browsers) as a multiple of the
+            // font's line spacing, nearly twice as loose with Vazirmatn: the dialog sets its own.
             QTextCursor cursor(browser->document());
             cursor.select(QTextCursor::Document);
             QTextBlockFormat block;
             block.setLayoutDirection(Qt::RightToLeft);
+            block.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
             cursor.mergeBlockFormat(block);
         } catch (const UserError& e) {
             browser->setPlainText(QStringLiteral("راهنما خوانده نشد: ") + e.message());
@@ -321,7 +349,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                  QStringLiteral("برای نمایشگرهای ۴K یا وقتی متن‌ها ریز به نظر "
                                 "می‌رسند. بی‌درنگ "
                                 "اعمال می‌شود."));
-    font_combo = new QComboBox;
+    font_combo = new PageComboBox;
     const int stored_percent = read_setting_int(window_.settings(), settings_keys::UI_FONT_PERCENT);
     int font_index = -1;
     for (const ScaleChoice& choice : UI_SCALE_CHOICES()) {
@@ -339,7 +367,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                                                                         "می‌مانند؛ این مدت را "
                                                                         "کوتاه "
                                                                         "بگذارید."));
-    vault_lock_combo = new QComboBox;
+    vault_lock_combo = new PageComboBox;
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
     _sync_vault_lock_combo();

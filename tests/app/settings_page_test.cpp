@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -127,6 +128,24 @@ TEST_F(SettingsPageTest, TheVaultLockChoiceFollowsTheStoredValueWhenShownAgain) 
     w.nav->set_current(NAV_SETTINGS);
     settle(20);
     EXPECT_EQ(w.settings_page->vault_lock_combo->currentData().toInt(), 1);
+}
+
+TEST_F(SettingsPageTest, AWheelPassingOverTheCombosScrollsInsteadOfChangingThem) {
+    MainWindow w;
+    w.show();
+    w.nav->set_current(NAV_SETTINGS);
+    settle(20);
+    for (QComboBox* combo : {w.settings_page->font_combo, w.settings_page->vault_lock_combo}) {
+        const int before = combo->currentIndex();
+        for (int delta : {-120, -120}) {
+            const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+            QWheelEvent wheel(at, QPointF(combo->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+        }
+        EXPECT_EQ(combo->currentIndex(), before);
+    }
+    EXPECT_EQ(read_setting_int(w.settings(), settings_keys::VAULT_LOCK_MINUTES), 5);
 }
 
 TEST_F(SettingsPageTest, ComponentBannersNameEachComponentAndItsState) {
