@@ -52,7 +52,8 @@ const SupportContact SUPPORT_CONTACT_TABLE[] = {
 
 const QString SUPPORT_WITHOUT_ADDRESS_TEXT =
     QStringLiteral("برای این نسخه نشانی پشتیبانی ثبت نشده است.\n"
-                   "پاسخ بیشتر پرسش‌ها در راهنمای برنامه (کلید F1) آمده است. اگر خطایی پیش آمد، فایل گزارش "
+                   "پاسخ بیشتر پرسش‌ها در راهنمای برنامه (کلید F1) آمده است. اگر خطایی پیش آمد، فایل "
+                   "گزارش "
                    "خطاها "
                    "را "
                    "همراه شرح کوتاهی از مشکل برای کسی بفرستید که برنامه را در اختیارتان گذاشته است:");
@@ -282,7 +283,7 @@ QDialog* build_support_dialog(QWidget* parent, const std::vector<SupportContact>
     QLabel* notice = make_label(SUPPORT_WITHOUT_ADDRESS_TEXT, QStringLiteral("Muted"), Qt::AlignCenter, true);
     notice->setMinimumWidth(440);
     layout->addWidget(notice);
-    QLabel* log_path = make_label(ltr_path(crash_log_path()), QStringLiteral("Code"), Qt::AlignCenter, true);
+    QLabel* log_path = make_label(ltr_path(crash_log_path()), QString(), Qt::AlignCenter, true);
     log_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(log_path);
     QPushButton* help = make_button(QStringLiteral("❓ راهنمای برنامه"), ButtonKind::Outlined);
