@@ -6,6 +6,7 @@
 #include "kit/theme/theme.h"
 #include "kit/widgets/dialogs.h"
 #include "common/output_files.h"
+#include "images/image_ops.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
         QApplication::setApplicationName(APP_DISPLAY_NAME);
         QApplication::setApplicationDisplayName(APP_DISPLAY_NAME);
         QApplication::setOrganizationName(APP_ORG);
+        // The menu entry resources/tavindo.desktop (window-to-launcher matching on Wayland).
+        QGuiApplication::setDesktopFileName(QStringLiteral("tavindo"));
         install_qt_translations();
         const QIcon icon = app_icon();
         if (!icon.isNull())
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
         font.setPointSize(10);
         QApplication::setFont(font);
         THEME.apply();
+        // HEIC/HEIF (and AVIF) through libvips when this machine's libheif can decode them.
+        register_extra_image_formats();
 
         // Temporaries of ours that a killed write left in the data folder.
         remove_abandoned_temporaries(app_data_dir());

@@ -5,8 +5,9 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/user_error.h"
-#include "kit/theme/app_look.h"
+#include "images/image_ops.h"
 #include "kit/settings.h"
+#include "kit/theme/app_look.h"
 #include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
@@ -23,7 +24,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -31,14 +34,45 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace tavindo {
 
 namespace {
 
-const QString SUPPORT_EMAIL = QStringLiteral("support@tavindo.ir");
-const QString SUPPORT_TELEGRAM = QStringLiteral("https://t.me/tavindo_support");
-const QString SUPPORT_BALE = QStringLiteral("https://ble.ir/tavindo_support");
+// Where users reach the program's makers: the one table of support addresses. A row is shown only with an
+// address; none has been published yet, so the support dialog says how to get help without one.
+//   symbol, label, link, shown text (e.g. "📧", "ایمیل", "mailto:…", "…")
+const SupportContact SUPPORT_CONTACT_TABLE[] = {
+    {QStringLiteral("📧"), QStringLiteral("ایمیل"), QString(), QString()},
+    {QStringLiteral("💬"), QStringLiteral("تلگرام"), QString(), QString()},
+    {QStringLiteral("🔵"), QStringLiteral("بله"), QString(), QString()},
+    {QStringLiteral("🌐"), QStringLiteral("وب‌سایت"), QString(), QString()},
+};
+
+const QString SUPPORT_WITHOUT_ADDRESS_TEXT =
+    QStringLiteral("برای این نسخه نشانی پشتیبانی ثبت نشده است.\n"
+                   "پاسخ بیشتر پرسش‌ها در راهنمای برنامه (کلید F1) آمده است. اگر خطایی پیش آمد، فایل "
+                   "گزارش "
+                   "خطاها "
+                   "را "
+                   "همراه شرح کوتاهی از مشکل برای کسی بفرستید که برنامه را در اختیارتان گذاشته است:");
+
+// A combo on a scrolling page: the wheel scrolls the page unless the user has clicked into the combo (a wheel
+// passing over the vault lock must never turn it to "never").
+class PageComboBox : public QComboBox {
+public:
+    PageComboBox() { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
 
 QDialog* new_dialog(QWidget* parent, const QString& title, QVBoxLayout** layout, const QMargins& margins, int spacing) {
     auto* dialog = new QDialog(parent);
@@ -96,10 +130,18 @@ const std::vector<OptionalComponent>& optional_components() {
     return components;
 }
 
+bool component_installed(const QString& id) {
+    // HEIC/HEIF: libvips' HEIF loader with a libheif that has an HEVC decoder, looked up at start-up.
+    if (id == QLatin1String("heif"))
+        return IMAGE_EXTRA_FORMATS.heif;
+    return module_installed(id);
+}
+
 QString component_status_text(const OptionalComponent& component, bool installed) {
+    // The banner shows the symbol (✅ or ⚠️) itself.
     if (installed)
-        return component.purpose + QStringLiteral(": ✅ نصب است");
-    return component.purpose + QStringLiteral(": ⚠️ نصب نیست — ") + module_install_command(component.id);
+        return component.purpose + QStringLiteral(": نصب است");
+    return component.purpose + QStringLiteral(": نصب نیست — ") + module_install_command(component.id);
 }
 
 const std::vector<ShortcutRow>& shortcut_rows() {
@@ -117,23 +159,25 @@ const std::vector<ShortcutRow>& shortcut_rows() {
     return rows;
 }
 
-void add_support_contact_rows(QVBoxLayout* layout) {
-    const struct {
-        QString symbol, label, url, shown;
-    } rows[] = {
-        {QStringLiteral("📧"), QStringLiteral("ایمیل"), QStringLiteral("mailto:") + SUPPORT_EMAIL, SUPPORT_EMAIL},
-        {QStringLiteral("💬"), QStringLiteral("تلگرام"), SUPPORT_TELEGRAM, QStringLiteral("t.me/tavindo_support")},
-        {QStringLiteral("🔵"), QStringLiteral("بله"), SUPPORT_BALE, QStringLiteral("ble.ir/tavindo_support")},
-    };
-    for (const auto& r : rows) {
+std::vector<SupportContact> support_contacts() {
+    std::vector<SupportContact> shown;
+    for (const SupportContact& contact : SUPPORT_CONTACT_TABLE) {
+        if (!contact.url.isEmpty() && !contact.shown.isEmpty())
+            shown.push_back(contact);
+    }
+    return shown;
+}
+
+int add_support_contact_rows(QVBoxLayout* layout, const std::vector<SupportContact>& contacts) {
+    for (const SupportContact& r : contacts) {
         auto* frame = new QFrame;
         frame->setObjectName(QStringLiteral("CardFlat"));
         auto* box = new QVBoxLayout(frame);
         box->setContentsMargins(12, 10, 12, 10);
-        auto* label = new QLabel(
-            QStringLiteral("%1&nbsp;&nbsp;<b>%2:</b>&nbsp;&nbsp;<a href=\"%3\" style=\"color:%4; "
-                           "text-decoration:none;\">%5</a>")
-                .arg(r.symbol, _html_escape(r.label), _html_escape(r.url), THEME.p.primary, _html_escape(r.shown)));
+        auto* label = new QLabel(QStringLiteral("%1&nbsp;&nbsp;<b>%2:</b>&nbsp;&nbsp;<a href=\"%3\" style=\"color:%4; "
+                                                "text-decoration:none;\">%5</a>")
+                                     .arg(_html_escape(r.symbol), _html_escape(r.label), _html_escape(r.url),
+                                          THEME.p.primary, _html_escape(r.shown)));
         label->setTextFormat(Qt::RichText);
         label->setAlignment(Qt::AlignCenter);
         label->setOpenExternalLinks(true);
@@ -141,13 +185,18 @@ void add_support_contact_rows(QVBoxLayout* layout) {
         box->addWidget(label);
         layout->addWidget(frame);
     }
+    return int(contacts.size());
 }
 
 QDialog* build_help_dialog(QWidget* parent) {
     QVBoxLayout* layout = nullptr;
     QDialog* dialog =
         new_dialog(parent, QStringLiteral("راهنمای ") + APP_DISPLAY_NAME, &layout, QMargins(18, 16, 18, 14), 10);
-    dialog->resize(900, 700);
+    // 900 × 700, or less on a smaller screen, so that the buttons stay visible.
+    QSize size(900, 700);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    dialog->resize(size);
     auto* browser = new QTextBrowser;
     browser->setObjectName(QStringLiteral("HelpBrowser"));
     browser->setLayoutDirection(Qt::RightToLeft);
@@ -164,11 +213,14 @@ QDialog* build_help_dialog(QWidget* parent) {
         try {
             browser->setSearchPaths({QFileInfo(path).absolutePath()});
             browser->setHtml(read_text_file(path));
-            // Qt's HTML import ignores the page's own direction: every block runs right to left.
+            // Qt's HTML import ignores the page's own direction: every block runs right to left. It also
+            // reads the page's line-height (a multiple of the font size in browsers) as a multiple of the
+            // font's line spacing, nearly twice as loose with Vazirmatn: the dialog sets its own.
             QTextCursor cursor(browser->document());
             cursor.select(QTextCursor::Document);
             QTextBlockFormat block;
             block.setLayoutDirection(Qt::RightToLeft);
+            block.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
             cursor.mergeBlockFormat(block);
         } catch (const UserError& e) {
             browser->setPlainText(QStringLiteral("راهنما خوانده نشد: ") + e.message());
@@ -211,20 +263,35 @@ QDialog* build_shortcuts_dialog(QWidget* parent) {
     return dialog;
 }
 
-QDialog* build_support_dialog(QWidget* parent) {
+QDialog* build_support_dialog(QWidget* parent, const std::vector<SupportContact>& contacts) {
     QVBoxLayout* layout = nullptr;
     QDialog* dialog = new_dialog(parent, QStringLiteral("ارتباط با پشتیبانی"), &layout, QMargins(24, 20, 24, 18), 14);
     dialog->setMinimumWidth(400);
     layout->addWidget(make_label(QStringLiteral("🛟 ارتباط با پشتیبانی"),
                                  QStringLiteral("SectionTitle"), Qt::AlignCenter));
-    layout->addWidget(make_label(
-        QStringLiteral(
-            "برای سوال، گزارش مشکل یا پیشنهاد، از یکی از راه‌های زیر "
-            "پیام "
-            "بدهید:"),
-        QStringLiteral("Muted"), Qt::AlignCenter, true));
-    add_support_contact_rows(layout);
-    add_close_button(dialog, layout);
+    if (!contacts.empty()) {
+        layout->addWidget(make_label(
+            QStringLiteral(
+                "برای سوال، گزارش مشکل یا پیشنهاد، از یکی از راه‌های زیر "
+                "پیام بدهید:"),
+            QStringLiteral("Muted"), Qt::AlignCenter, true));
+        add_support_contact_rows(layout, contacts);
+        add_close_button(dialog, layout);
+        return dialog;
+    }
+    // No address published: say where help is and what to send to whoever gave out the program.
+    QLabel* notice = make_label(SUPPORT_WITHOUT_ADDRESS_TEXT, QStringLiteral("Muted"), Qt::AlignCenter, true);
+    notice->setMinimumWidth(440);
+    layout->addWidget(notice);
+    QLabel* log_path = make_label(ltr_path(crash_log_path()), QString(), Qt::AlignCenter, true);
+    log_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(log_path);
+    QPushButton* help = make_button(QStringLiteral("❓ راهنمای برنامه"), ButtonKind::Outlined);
+    help->setObjectName(QStringLiteral("SupportHelp"));
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { show_help_dialog(dialog); });
+    QPushButton* close = make_button(QStringLiteral("بستن"), ButtonKind::Filled);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addLayout(row({help, nullptr, close}));
     return dialog;
 }
 
@@ -270,7 +337,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
     auto* components_card = new Card(QStringLiteral("کتابخانه‌های اختیاری"),
                                      QStringLiteral("هرکدام فقط برای ابزار خودش لازم است."));
     for (const OptionalComponent& component : optional_components()) {
-        const bool installed = module_installed(component.id);
+        const bool installed = component_installed(component.id);
         auto* banner = new Banner(component_status_text(component, installed), installed ? Tone::Success : Tone::Warn);
         banner->text_label()->setTextInteractionFlags(Qt::TextSelectableByMouse);
         component_banners.push_back(banner);
@@ -283,7 +350,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                  QStringLiteral("برای نمایشگرهای ۴K یا وقتی متن‌ها ریز به نظر "
                                 "می‌رسند. بی‌درنگ "
                                 "اعمال می‌شود."));
-    font_combo = new QComboBox;
+    font_combo = new PageComboBox;
     const int stored_percent = read_setting_int(window_.settings(), settings_keys::UI_FONT_PERCENT);
     int font_index = -1;
     for (const ScaleChoice& choice : UI_SCALE_CHOICES()) {
@@ -301,11 +368,12 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                                                                         "می‌مانند؛ این مدت را "
                                                                         "کوتاه "
                                                                         "بگذارید."));
-    vault_lock_combo = new QComboBox;
+    vault_lock_combo = new PageComboBox;
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
     _sync_vault_lock_combo();
-    vault_card->add(field_row(QStringLiteral("قفل خودکار پس از بی‌کاری:"), {vault_lock_combo, nullptr}));
+    vault_card->add(
+        field_row(QStringLiteral("قفل خودکار پس از بی‌کاری:"), {vault_lock_combo, nullptr}));
     connect(vault_lock_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &SettingsPage::_on_vault_lock_changed);
     layout->addWidget(vault_card);
@@ -339,7 +407,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                                    QStringLiteral(" — ساخته‌شده توسط ") + APP_AUTHOR +
                                    QStringLiteral("\nمسیر داده‌های برنامه: ") + ltr_path(data_dir),
                                QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true));
-    add_support_contact_rows(about_card->body());
+    add_support_contact_rows(about_card->body(), support_contacts());
     layout->addWidget(about_card);
     layout->addStretch(1);
 }

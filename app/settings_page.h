@@ -30,7 +30,9 @@ struct OptionalComponent {
     QString purpose; // what it is needed for
 };
 const std::vector<OptionalComponent>& optional_components();
-// "{purpose}: ✅ نصب است" or "{purpose}: ⚠️ نصب نیست — {install command}".
+// Whether the component is usable in this run (HEIF: what register_extra_image_formats() found at start-up).
+bool component_installed(const QString& id);
+// "{purpose}: نصب است" or "{purpose}: نصب نیست — {install command}" (the banner adds ✅ or ⚠️).
 QString component_status_text(const OptionalComponent& component, bool installed);
 
 struct ShortcutRow {
@@ -39,13 +41,22 @@ struct ShortcutRow {
 };
 const std::vector<ShortcutRow>& shortcut_rows();
 
-// Support contact rows (one framed rich-text link each) appended to `layout`.
-void add_support_contact_rows(QVBoxLayout* layout);
+struct SupportContact {
+    QString symbol;
+    QString label;
+    QString url;   // mailto: or https: link
+    QString shown; // the link's text
+};
+// The support addresses that exist (rows of the one table in settings_page.cpp that have an address).
+std::vector<SupportContact> support_contacts();
+// One framed rich-text link per contact appended to `layout`; returns how many.
+int add_support_contact_rows(QVBoxLayout* layout, const std::vector<SupportContact>& contacts);
 
 // The dialogs, built but not shown (the screenshot renderer and tests look at them).
 QDialog* build_help_dialog(QWidget* parent);
 QDialog* build_shortcuts_dialog(QWidget* parent);
-QDialog* build_support_dialog(QWidget* parent);
+// Without contacts it says where help is (the help document, the crash log) instead of listing addresses.
+QDialog* build_support_dialog(QWidget* parent, const std::vector<SupportContact>& contacts = support_contacts());
 // Shown modally; without interaction (tests) the dialog's title is recorded as a shown "dialog".
 void show_help_dialog(QWidget* parent);
 void show_shortcuts_dialog(QWidget* parent);

@@ -17,8 +17,9 @@ QString resource_dir() {
     if (!forced.isEmpty())
         return forced;
     QString exe_dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    const QStringList candidates = {exe_dir + "/resources", exe_dir + "/../resources", exe_dir + "/../../resources",
-                                    exe_dir + "/../share/tavindo"};
+    // Installed (<prefix>/bin next to <prefix>/share/tavindo) first: a stray /resources never wins over it.
+    const QStringList candidates = {exe_dir + "/../share/tavindo", exe_dir + "/resources", exe_dir + "/../resources",
+                                    exe_dir + "/../../resources"};
     for (const QString& c : candidates) {
         if (QFileInfo(c).isDir())
             return QDir::cleanPath(c);

@@ -4,8 +4,10 @@
 #include "app/settings_page.h"
 #include "app/toolbox_page.h"
 #include "common/locations.h"
+#include "images/image_ops.h"
 #include "kit/settings.h"
 #include "kit/theme/theme.h"
+#include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "security/pages/vault_session.h"
@@ -18,12 +20,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -125,13 +130,79 @@ TEST_F(SettingsPageTest, TheVaultLockChoiceFollowsTheStoredValueWhenShownAgain) 
     EXPECT_EQ(w.settings_page->vault_lock_combo->currentData().toInt(), 1);
 }
 
+TEST_F(SettingsPageTest, AWheelPassingOverTheCombosScrollsInsteadOfChangingThem) {
+    MainWindow w;
+    w.show();
+    w.nav->set_current(NAV_SETTINGS);
+    settle(20);
+    for (QComboBox* combo : {w.settings_page->font_combo, w.settings_page->vault_lock_combo}) {
+        const int before = combo->currentIndex();
+        for (int delta : {-120, -120}) {
+            const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+            QWheelEvent wheel(at, QPointF(combo->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+        }
+        EXPECT_EQ(combo->currentIndex(), before);
+    }
+    EXPECT_EQ(read_setting_int(w.settings(), settings_keys::VAULT_LOCK_MINUTES), 5);
+}
+
 TEST_F(SettingsPageTest, ComponentBannersNameEachComponentAndItsState) {
     MainWindow w;
     ASSERT_EQ(w.settings_page->component_banners.size(), optional_components().size());
+    // The banner draws the symbol; the text must not repeat it.
     EXPECT_EQ(component_status_text(optional_components()[1], false),
-              QStringLiteral("تبدیل ورد به پی‌دی‌اف: ⚠️ نصب نیست — sudo apt install "
+              QStringLiteral("تبدیل ورد به پی‌دی‌اف: نصب نیست — sudo apt install "
                              "libreoffice-writer-nogui"));
-    EXPECT_EQ(component_status_text(optional_components()[2], true), QStringLiteral("تولید کد کیوآر: ✅ نصب است"));
+    EXPECT_EQ(component_status_text(optional_components()[2], true), QStringLiteral("تولید کد کیوآر: نصب است"));
+    for (const Banner* banner : w.settings_page->component_banners) {
+        const QString text = banner->text_label()->text();
+        EXPECT_FALSE(text.contains(QStringLiteral("✅")) || text.contains(QStringLiteral("⚠"))) << text.toStdString();
+    }
+}
+
+TEST_F(SettingsPageTest, TheHeifBannerFollowsWhatStartUpFound) {
+    const ExtraImageFormats found = IMAGE_EXTRA_FORMATS;
+    ASSERT_EQ(optional_components().back().id, QStringLiteral("heif"));
+    for (bool heif : {true, false}) {
+        IMAGE_EXTRA_FORMATS = ExtraImageFormats{heif, false};
+        MainWindow w;
+        const Banner* banner = w.settings_page->component_banners.back();
+        EXPECT_EQ(banner->objectName(), heif ? QStringLiteral("BannerSuccess") : QStringLiteral("BannerWarn"));
+        EXPECT_EQ(banner->text_label()->text(), component_status_text(optional_components().back(), heif));
+    }
+    IMAGE_EXTRA_FORMATS = found;
+}
+
+TEST_F(SettingsPageTest, SupportRowsShowOnlyAddressesThatExist) {
+    for (const SupportContact& contact : support_contacts()) {
+        EXPECT_FALSE(contact.url.isEmpty());
+        EXPECT_FALSE(contact.shown.isEmpty());
+    }
+    const std::vector<SupportContact> contacts = {
+        {QStringLiteral("📧"), QStringLiteral("ایمیل"), QStringLiteral("mailto:a@example.org?subject=<x>&y"),
+         QStringLiteral("a@example.org")},
+    };
+    std::unique_ptr<QDialog> with(build_support_dialog(nullptr, contacts));
+    const QList<QFrame*> rows = with->findChildren<QFrame*>(QStringLiteral("CardFlat"));
+    ASSERT_EQ(rows.size(), 1);
+    const QString html = rows.first()->findChild<QLabel*>()->text();
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"mailto:a@example.org?subject=&lt;x&gt;&amp;y\"")))
+        << html.toStdString();
+    EXPECT_EQ(with->findChild<QPushButton*>(QStringLiteral("SupportHelp")), nullptr);
+
+    std::unique_ptr<QDialog> without(build_support_dialog(nullptr, {}));
+    EXPECT_TRUE(without->findChildren<QFrame*>(QStringLiteral("CardFlat")).isEmpty());
+    bool names_log = false, says_none = false;
+    for (const QLabel* label : without->findChildren<QLabel*>()) {
+        names_log = names_log || label->text().contains(crash_log_path());
+        says_none = says_none || label->text().startsWith(QStringLiteral("برای این نسخه نشانی پشتیبانی ثبت نشده"));
+    }
+    EXPECT_TRUE(names_log);
+    EXPECT_TRUE(says_none);
+    without->findChild<QPushButton*>(QStringLiteral("SupportHelp"))->click();
+    EXPECT_EQ(shown_dialog_titles(), QStringList{QStringLiteral("راهنمای تاویندو")});
 }
 
 TEST_F(SettingsPageTest, ResetRemovesEveryKeyAndTheCloseStoresNoneOfThemAgain) {
