@@ -40,6 +40,22 @@ QString page_image_extension(const QString& fmt) {
     return QString::fromLatin1(format_entry(fmt).extension);
 }
 
+namespace {
+
+// Why an image writer into memory failed, in Persian.
+QString writer_reason(const QImageWriter& writer) {
+    switch (writer.error()) {
+    case QImageWriter::UnsupportedFormatError:
+        return QStringLiteral("این قالب تصویر پشتیبانی نمی\u200cشود");
+    case QImageWriter::InvalidImageError:
+        return QStringLiteral("تصویر خالی یا نادرست است");
+    default:
+        return QStringLiteral("نوشتن تصویر ممکن نشد");
+    }
+}
+
+} // namespace
+
 QByteArray encode_jpeg(const QImage& image, int quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -48,7 +64,7 @@ QByteArray encode_jpeg(const QImage& image, int quality) {
     writer.setQuality(std::clamp(quality, 1, 100));
     writer.setOptimizedWrite(true);
     if (!writer.write(image))
-        throw UserError(QStringLiteral("تصویر JPEG ساخته نشد: %1").arg(writer.errorString()));
+        throw UserError(QStringLiteral("تصویر JPEG ساخته نشد: %1").arg(writer_reason(writer)));
     return bytes;
 }
 
@@ -74,7 +90,7 @@ void write_page_image(const QImage& image, const QString& path, const QString& f
         writer.setOptimizedWrite(true);
     if (!writer.write(out))
         throw UserError(QStringLiteral("تصویر «%1» ساخته نشد: %2")
-                            .arg(ltr_isolate(QFileInfo(path).fileName()), writer.errorString()));
+                            .arg(ltr_isolate(QFileInfo(path).fileName()), writer_reason(writer)));
     write_file_atomic(path, bytes);
 }
 
