@@ -134,7 +134,8 @@ void write_json(const ordered_json& value) {
 void show_progress(int done, int total) {
     if (!::isatty(STDERR_FILENO) || total <= 0)
         return;
-    std::fprintf(stderr, "\r%d/%d", done, total);
+    const QByteArray line = persianize_digits(QStringLiteral("\r%1/%2").arg(done).arg(total)).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     if (done == total)
         std::fputc('\n', stderr);
     std::fflush(stderr);
