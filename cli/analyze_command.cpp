@@ -30,7 +30,7 @@ QString read_input(const QString& path) {
     try {
         return load_text_document(path);
     } catch (const UserError& e) {
-        throw UserError(QStringLiteral("فایل «%1» خوانده نشد: %2").arg(path, e.message()));
+        throw UserError(QStringLiteral("فایل «%1» خوانده نشد: %2").arg(quote_input(path), e.message()));
     }
 }
 
@@ -65,7 +65,8 @@ int run_analyze(const QStringList& args) {
         if (arg == QLatin1String("--json")) {
             json = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli analyze --help").arg(arg));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli analyze --help").arg(quote_input(arg)));
         } else {
             if (have_path)
                 throw UsageError(QStringLiteral("فقط یک فایل ورودی پذیرفته می\u200cشود."));

@@ -1,11 +1,10 @@
 // tavindo-cli clean: the cleaning pipeline of the text page on a file or standard input.
 #include "cli/cli_util.h"
-#include "text/text_files.h"
+#include "cli/commands.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
-#include "cli/commands.h"
-#include "common/user_error.h"
 #include "text/text_clean.h"
+#include "text/text_files.h"
 #include "text/text_presets.h"
 
 namespace tavindo::cli {
@@ -17,10 +16,12 @@ QString clean_help() {
         "پاک‌سازی و یکدست‌سازی متن فارسی با همان گزینه‌های صفحه "
         "متن\n\n"
         "استفاده: tavindo-cli clean [--preset KEY] [--set OPTION=0|1]... [FILE]\n\n"
-        "متن FILE (یا ورودی استاندارد، UTF-8) پاک‌سازی می‌شود و نتیجه بدون خط جدید اضافه در خروجی "
+        "متن FILE (یا ورودی استاندارد، UTF-8) پاک‌سازی می‌شود و نتیجه بدون خط جدید اضافه در "
+        "خروجی "
         "استاندارد "
         "نوشته می‌شود.\n"
-        "کار از گزینه‌های پیش‌فرض شروع می‌شود و --preset و --set به همان ترتیبی که آمده‌اند اعمال "
+        "کار از گزینه‌های پیش‌فرض شروع می‌شود و --preset و --set به همان ترتیبی که آمده‌اند "
+        "اعمال "
         "می‌شوند.\n"
         "روشن کردن یکی از دو گزینه ناسازگار (fix_zwnj/remove_zwnj و convert_digits/latinize_digits) "
         "دیگری را خاموش می‌کند، مثل تیک زدن در صفحه متن.\n\n"
@@ -49,7 +50,7 @@ void apply_preset(TextCleanOptions& options, const QString& key) {
         for (const TextCleanPreset& p : TEXT_CLEAN_PRESETS)
             keys << QString::fromLatin1(p.key);
         throw UsageError(QStringLiteral("حالت آماده ناشناخته: «%1». حالت‌ها: %2")
-                             .arg(key, keys.join(QStringLiteral(", "))));
+                             .arg(quote_input(key), keys.join(QStringLiteral(", "))));
     }
     options = preset->options;
 }
@@ -59,11 +60,12 @@ void apply_setting(TextCleanOptions& options, const QString& setting) {
     const QString key = equals < 0 ? setting : setting.left(equals);
     const QString value = equals < 0 ? QString() : setting.mid(equals + 1);
     if (!find_text_clean_field(key))
-        throw UsageError(QStringLiteral("گزینه پاک‌سازی ناشناخته: «%1». فهرست گزینه‌ها: tavindo-cli clean "
+        throw UsageError(QStringLiteral("گزینه پاک‌سازی ناشناخته: «%1». فهرست گزینه‌ها: tavindo-cli "
+                                        "clean "
                                         "--help")
-                             .arg(key));
+                             .arg(quote_input(key)));
     if (value != QLatin1String("0") && value != QLatin1String("1"))
-        throw UsageError(QStringLiteral("مقدار گزینه «%1» باید 0 یا 1 باشد.").arg(key));
+        throw UsageError(QStringLiteral("مقدار گزینه «%1» باید 0 یا 1 باشد.").arg(quote_input(key)));
     set_text_clean_option(options, key, value == QLatin1String("1"));
 }
 
@@ -84,7 +86,8 @@ int run_clean(const QStringList& args) {
         } else if (take_option(args, i, QStringLiteral("--set"), value)) {
             apply_setting(options, value);
         } else if (args[i].startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli clean --help").arg(args[i]));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli clean --help").arg(quote_input(args[i])));
         } else {
             if (have_path)
                 throw UsageError(QStringLiteral("فقط یک فایل ورودی پذیرفته می‌شود."));
@@ -101,7 +104,8 @@ int run_clean(const QStringList& args) {
         try {
             text = load_text_document(path);
         } catch (const UserError& e) {
-            throw UserError(QStringLiteral("فایل «%1» خوانده نشد: %2").arg(ltr_isolate(quote_input(path)), e.message()));
+            throw UserError(
+                QStringLiteral("فایل «%1» خوانده نشد: %2").arg(ltr_isolate(quote_input(path)), e.message()));
         }
     }
     write_out(process_text(text, options));

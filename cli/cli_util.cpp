@@ -1,6 +1,7 @@
 #include "cli/cli_util.h"
 
 #include "common/digits.h"
+#include "common/system_errors.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
 #include "text/text_files.h"
@@ -18,7 +19,9 @@ void write_out_bytes(const QByteArray& bytes) {
     std::fflush(stdout);
 }
 
-void write_out(const QString& text) { write_out_bytes(text.toUtf8()); }
+void write_out(const QString& text) {
+    write_out_bytes(text.toUtf8());
+}
 
 void write_err_line(const QString& text) {
     const QByteArray bytes = text.toUtf8() + '\n';
@@ -39,12 +42,13 @@ QByteArray read_bounded(QIODevice& device, qint64 limit, const QString& what) {
     for (;;) {
         const qint64 n = device.read(chunk, sizeof chunk);
         if (n < 0)
-            throw UserError(QStringLiteral("%1 خوانده نشد: %2").arg(what, device.errorString()));
+            throw UserError(QStringLiteral("%1 خوانده نشد: %2").arg(what, system_reason_text(device.errorString())));
         if (n == 0)
             break;
         if (bytes.size() + n > limit) {
             bytes.fill('\0');
-            throw UserError(QStringLiteral("%1 بزرگ‌تر از حد %2 مگابایت است.").arg(what, megabytes(limit)));
+            throw UserError(
+                QStringLiteral("%1 بزرگ‌تر از حد %2 مگابایت است.").arg(what, megabytes(limit)));
         }
         bytes.append(chunk, int(n));
     }
@@ -52,13 +56,6 @@ QByteArray read_bounded(QIODevice& device, qint64 limit, const QString& what) {
 }
 
 } // namespace
-
-QString quote_input(const QString& text) {
-    const QVector<uint> points = text.toUcs4();
-    if (points.size() <= 80)
-        return text;
-    return QString::fromUcs4(points.constData(), 80) + QStringLiteral("…");
-}
 
 QByteArray read_all_input(const QString& path_or_empty, qint64 limit) {
     if (path_or_empty.isEmpty() || path_or_empty == QLatin1String("-")) {
@@ -72,7 +69,7 @@ QByteArray read_all_input(const QString& path_or_empty, qint64 limit) {
         throw UserError(QStringLiteral("%1 پوشه است، نه فایل.").arg(name));
     QFile file(path_or_empty);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("%1 باز نشد.").arg(name));
+        throw UserError(QStringLiteral("%1 باز نشد: %2").arg(name, system_reason_text(file.errorString())));
     return read_bounded(file, limit, name);
 }
 
@@ -92,7 +89,8 @@ QStringList read_stdin_lines(qint64 limit) {
     QByteArray bytes = read_all_input(QString(), limit);
     if (!is_strict_utf8(bytes)) {
         bytes.fill('\0');
-        throw UserError(QStringLiteral("ورودی استاندارد UTF-8 معتبر نیست؛ بایت‌های نامعتبر پذیرفته نمی‌شوند."));
+        throw UserError(QStringLiteral("ورودی استاندارد UTF-8 معتبر نیست؛ بایت‌های نامعتبر پذیرفته "
+                                       "نمی‌شوند."));
     }
     QString all = QString::fromUtf8(bytes.constData(), bytes.size());
     // Standard input may carry passwords: wipe the raw copies once they are split.

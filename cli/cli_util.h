@@ -1,6 +1,7 @@
 #pragma once
 // Small shared pieces of the companion command line.
 
+#include "common/unicode.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -39,8 +40,8 @@ QString read_text_input(const QString& path_or_empty);
 // `limit` bytes of strict UTF-8 (the lines are taken as exact bytes: anything else is refused).
 QStringList read_stdin_lines(qint64 limit = CLI_MAX_INPUT_BYTES);
 
-// A piece of the user's input for an error line: at most 80 characters, "…" marking a cut.
-QString quote_input(const QString& text);
+// A piece of the user's input quoted in an error line: tavindo::quote_input (common/unicode.h).
+using tavindo::quote_input;
 
 bool wants_help(const QStringList& args);
 

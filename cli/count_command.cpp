@@ -12,7 +12,8 @@ QString count_help() {
     return QStringLiteral(
         "آمار متن، مثل ابزار «شمارنده کلمات»\n\n"
         "استفاده: tavindo-cli count [--json] [FILE]\n\n"
-        "کلمات، نویسه‌ها، جمله‌ها، پاراگراف‌ها، خطوط، کلمات یکتا، زمان خواندن و پرتکرارترین کلمات "
+        "کلمات، نویسه‌ها، جمله‌ها، پاراگراف‌ها، خطوط، کلمات یکتا، زمان خواندن و پرتکرارترین "
+        "کلمات "
         "متن "
         "FILE (یا ورودی استاندارد، UTF-8).\n\n"
         "گزینه‌ها:\n"
@@ -35,7 +36,8 @@ int run_count(const QStringList& args) {
         if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli count --help").arg(a));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli count --help").arg(quote_input(a)));
         } else {
             if (have_path)
                 throw UsageError(QStringLiteral("فقط یک فایل ورودی پذیرفته می‌شود."));

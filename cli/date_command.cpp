@@ -15,7 +15,8 @@ const QString DATE_HELP = QStringLiteral(
     "تبدیل تاریخ بین تقویم‌های شمسی، میلادی و قمری\n\n"
     "استفاده:\n"
     "  tavindo-cli date convert --from CAL DATE... [--json]\n"
-    "      هر تاریخ را در هر سه تقویم با روز هفته‌اش می‌نویسد (هر تاریخ یک "
+    "      هر تاریخ را در هر سه تقویم با روز هفته‌اش می‌نویسد (هر تاریخ "
+    "یک "
     "سطر).\n"
     "      DATE برابر «-» یعنی تاریخ‌ها از ورودی استاندارد، هر سطر یکی.\n"
     "      با --json هر سطر یک شیء: {\"jalali\":[y,m,d],\"gregorian\":[y,m,d],\"hijri\":[y,m,d],\"weekday\":\"…\"}؛\n"
@@ -25,11 +26,13 @@ const QString DATE_HELP = QStringLiteral(
     "      فاصله دو تاریخ: روزها و سال و ماه و روز (تقویم پیش‌فرض: "
     "شمسی).\n"
     "  tavindo-cli date in-text --from CAL --to CAL [--spelled] [FILE]\n"
-    "      همه تاریخ‌های عددی متن (فایل یا ورودی استاندارد) را سر جای خودشان تبدیل "
+    "      همه تاریخ‌های عددی متن (فایل یا ورودی استاندارد) را سر جای خودشان "
+    "تبدیل "
     "می‌کند؛\n"
     "      با --spelled نام ماه به حروف نوشته می‌شود.\n\n"
     "CAL: jalali، gregorian، hijri (یا شمسی، میلادی، قمری)\n"
-    "DATE: سال-ماه-روز یا سال/ماه/روز با رقم‌های فارسی، عربی یا انگلیسی (مثل "
+    "DATE: سال-ماه-روز یا سال/ماه/روز با رقم‌های فارسی، عربی یا انگلیسی "
+    "(مثل "
     "1404/1/1)\n"
     "سال باید بین ۱ تا ۹۹۹۹ باشد. تبدیل قمری بر اساس تقویم محاسباتی (جدولی) است.\n");
 
@@ -38,7 +41,7 @@ Calendar calendar_option(const QString& value) {
     if (!calendar)
         throw UsageError(
             QStringLiteral("تقویم ناشناخته: «%1». یکی از jalali، gregorian یا hijri (یا شمسی، میلادی، قمری).")
-                .arg(value));
+                .arg(quote_input(value)));
     return *calendar;
 }
 
@@ -84,7 +87,7 @@ QStringList split_arguments(const QStringList& args, std::initializer_list<Value
         if (taken)
             continue;
         if (args[i].startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(args[i]));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(args[i])));
         inputs << args[i];
     }
     return inputs;
@@ -121,12 +124,14 @@ int run_convert(const QStringList& args) {
             const Ymd g = to_gregorian(from, date);
             // Weekdays and month names are defined for Gregorian years 1 to 9999 (Hijri 9999 lies past them).
             if (g.year < 1 || g.year > 9999)
-                throw UserError(QStringLiteral("این تاریخ بیرون از بازه سال‌های ۱ تا ۹۹۹۹ میلادی است."));
+                throw UserError(QStringLiteral("این تاریخ بیرون از بازه سال‌های ۱ تا ۹۹۹۹ میلادی "
+                                               "است."));
             // Every calendar shown must hold it too: Gregorian 1/1/1 has no Jalali or Hijri year 1 to 9999.
             for (const Calendar other : {Calendar::Jalali, Calendar::Hijri}) {
                 const int year = from_gregorian(other, g).year;
                 if (year < 1 || year > 9999)
-                    throw UserError(QStringLiteral("این تاریخ در تقویم %1 بیرون از بازه سال‌های ۱ تا ۹۹۹۹ است.")
+                    throw UserError(QStringLiteral("این تاریخ در تقویم %1 بیرون از بازه سال‌های ۱ تا ۹۹۹۹ "
+                                                   "است.")
                                         .arg(calendar_name(other)));
             }
             if (json) {
@@ -210,7 +215,7 @@ int run_date(const QStringList& args) {
         return run_span(rest);
     if (action == QLatin1String("in-text"))
         return run_in_text(rest);
-    throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli date --help").arg(action));
+    throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli date --help").arg(quote_input(action)));
 }
 
 } // namespace tavindo::cli

@@ -12,12 +12,14 @@ QString diff_help() {
     return QStringLiteral(
         "مقایسه دو متن، مثل ابزار «مقایسه دو متن»\n\n"
         "استفاده: tavindo-cli diff A B [--mode word|line|char] [--keep-spaces] [--no-normalize] [--json]\n\n"
-        "A و B دو فایل متنی UTF-8 هستند (یکی از آن دو می‌تواند - برای ورودی استاندارد "
+        "A و B دو فایل متنی UTF-8 هستند (یکی از آن دو می‌تواند - برای ورودی "
+        "استاندارد "
         "باشد).\n"
         "خروجی: متن یکپارچه با [-حذف‌شده-] و {+اضافه‌شده+}، و سپس یک سطر "
         "آمار.\n\n"
         "گزینه‌ها:\n"
-        "  --mode MODE       واحد مقایسه: word کلمه‌به‌کلمه (پیش‌فرض)، line خط‌به‌خط، char "
+        "  --mode MODE       واحد مقایسه: word کلمه‌به‌کلمه (پیش‌فرض)، line خط‌به‌خط، "
+        "char "
         "نویسه‌به‌نویسه\n"
         "  --keep-spaces     تفاوت فاصله‌ها نادیده گرفته نشود\n"
         "  --no-normalize    ی/ک عربی و رقم‌ها پیش از مقایسه یکدست نشوند\n"
@@ -55,7 +57,8 @@ int run_diff(const QStringList& args) {
         if (take_option(args, i, QStringLiteral("--mode"), value)) {
             const DiffModeInfo* mode = find_diff_mode(value);
             if (!mode)
-                throw UsageError(QStringLiteral("نوع مقایسه ناشناخته: «%1» (word، line یا char).").arg(value));
+                throw UsageError(
+                    QStringLiteral("نوع مقایسه ناشناخته: «%1» (word، line یا char).").arg(quote_input(value)));
             options.mode = mode->mode;
         } else if (a == QLatin1String("--keep-spaces")) {
             options.ignore_spaces = false;
@@ -64,7 +67,8 @@ int run_diff(const QStringList& args) {
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli diff --help").arg(a));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli diff --help").arg(quote_input(a)));
         } else {
             paths << a;
         }

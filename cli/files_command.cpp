@@ -2,11 +2,12 @@
 // plan with --dry-run and never replace a file.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
 #include "files/file_organize.h"
 #include "files/file_rename.h"
 #include "files/file_tasks.h"
-#include "common/digits.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -40,7 +41,9 @@ QString files_help() {
         "      نام فایل\u200cها را با الگوی نام پایه، پیشوند، پسوند، شماره و "
         "تاریخ "
         "عوض "
-        "می\u200cکند.\n\n"
+        "می\u200cکند.\n"
+        "  tavindo-cli files rename --recover TOKEN [--json]\n"
+        "      اجرایی را که نیمه\u200cکاره ماند (مثلاً با قطع برق) از روی دفترچه\u200cاش تمام می\u200cکند.\n\n"
         "گزینه\u200cهای organize:\n"
         "  --copy               کپی کن (فایل\u200cهای اصلی سر جایشان بمانند)\n"
         "  --recursive          شامل زیرپوشه\u200cها هم بشود (پیوندها و پوشه\u200cهای "
@@ -72,12 +75,13 @@ QString files_help() {
         "هیچ فایلی دست نمی\u200cزند\n"
         "  --json               خروجی JSON\n"
         "  --help               این راهنما\n\n"
-        "تغییر نام در دو مرحله انجام می\u200cشود: اول هر فایل نام موقت «نام فعلی.TOKEN.tmp» "
-        "می\u200cگیرد "
-        "و "
-        "بعد "
-        "نام تازه\u200cاش؛\n"
-        "TOKEN هر اجرا پیش از شروع روی خطای استاندارد نوشته می\u200cشود.\n");
+        "تغییر نام در دو مرحله انجام می\u200cشود: اول هر فایل نام موقت کوتاه «.tavindo-rename.TOKEN.N» "
+        "را در همان پوشه می\u200cگیرد و بعد نام تازه\u200cاش؛\n"
+        "پیش از مرحلهٔ اول دفترچه\u200cای از کار در پوشهٔ داده\u200cهای برنامه نوشته می\u200cشود و TOKEN "
+        "روی خطای استاندارد می\u200cآید.\n"
+        "اگر اجرا پیش از پایان مرحلهٔ اول قطع شود --recover همه را به نام قبلی برمی\u200cگرداند و اگر بعد از "
+        "آن قطع شود کار را تمام می\u200cکند؛\n"
+        "هیچ فایلی جایگزین نمی\u200cشود.\n");
 }
 
 // Choice values typed in English keys or as the Persian names of the window.
@@ -87,16 +91,19 @@ QString choice(const QString& typed, const QStringList& keys, const QStringList&
         return names[index];
     if (names.contains(typed.trimmed()))
         return typed.trimmed();
-    throw UsageError(QStringLiteral("مقدار %1 یکی از این\u200cهاست: %2")
-                         .arg(QLatin1String(option), keys.join(QStringLiteral("، "))));
+    throw UsageError(QStringLiteral("مقدار %1 یکی از این\u200cهاست: %2 (داده\u200cشده: «%3»)")
+                         .arg(QLatin1String(option), keys.join(QStringLiteral("، ")), quote_input(typed)));
 }
 
 int integer(const QString& typed, const char* option, int low, int high) {
     bool ok = false;
     const qlonglong n = latinize_digits(typed.trimmed()).toLongLong(&ok);
     if (!ok || n < low || n > high)
-        throw UsageError(persianize_digits(
-            QStringLiteral("مقدار %1 باید عدد صحیح از %2 تا %3 باشد.").arg(QLatin1String(option)).arg(low).arg(high)));
+        throw UsageError(persianize_digits(QStringLiteral("مقدار %1 باید عدد صحیح از %2 تا %3 باشد.")
+                                               .arg(QLatin1String(option))
+                                               .arg(low)
+                                               .arg(high)) +
+                         QStringLiteral(" (داده\u200cشده: «%1»)").arg(quote_input(typed)));
     return int(n);
 }
 
@@ -116,7 +123,7 @@ bool take_common(const QString& a, Common& c) {
 }
 
 [[noreturn]] void unknown_option(const QString& a) {
-    throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli files --help").arg(a));
+    throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli files --help").arg(quote_input(a)));
 }
 
 void write_json(const ordered_json& value) {
@@ -127,7 +134,8 @@ void write_json(const ordered_json& value) {
 void show_progress(int done, int total) {
     if (!::isatty(STDERR_FILENO) || total <= 0)
         return;
-    std::fprintf(stderr, "\r%d/%d", done, total);
+    const QByteArray line = persianize_digits(QStringLiteral("\r%1/%2").arg(done).arg(total)).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     if (done == total)
         std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -186,16 +194,41 @@ int run_organize(const QStringList& args) {
     return result.errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
 
+void write_rename_result(const RenameResult& result, const ordered_json& head, bool json) {
+    if (json) {
+        ordered_json out = head;
+        out.update(result.to_dict());
+        out["token"] = result.token.toStdString();
+        write_json(out);
+        return;
+    }
+    for (const QString& e : result.errors)
+        write_err_line(e);
+    write_out(rename_finished_text(result.renamed, result.errors.size()) + QLatin1Char('\n'));
+}
+
+int run_recover(const QString& token, const Common& common) {
+    if (common.dry_run)
+        throw UsageError(QStringLiteral("--recover با --dry-run نمی\u200cآید."));
+    const RenameResult result = recover_rename(token.trimmed());
+    write_rename_result(result, ordered_json{{"recovered", true}}, common.json);
+    return result.errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
+}
+
 int run_rename(const QStringList& args) {
     Common common;
     RenameOptions o;
     QStringList files;
-    QString value;
+    QString value, recover;
+    bool recovering = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (take_common(a, common))
             continue;
-        if (take_option(args, i, QStringLiteral("--base"), value)) {
+        if (take_option(args, i, QStringLiteral("--recover"), value)) {
+            recover = value;
+            recovering = true;
+        } else if (take_option(args, i, QStringLiteral("--base"), value)) {
             o.base_name = value.trimmed();
         } else if (take_option(args, i, QStringLiteral("--prefix"), value)) {
             o.prefix = value.trimmed();
@@ -240,12 +273,17 @@ int run_rename(const QStringList& args) {
             files << a;
         }
     }
+    if (recovering) {
+        if (!files.isEmpty())
+            throw UsageError(QStringLiteral("--recover فقط نشان اجرا را می\u200cخواهد، نه فایل."));
+        return run_recover(recover, common);
+    }
     if (files.isEmpty())
         throw UsageError(QStringLiteral("rename دست\u200cکم یک فایل می\u200cخواهد: tavindo-cli files rename FILE..."));
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (!info.exists() || info.isDir())
-            throw UserError(QStringLiteral("«%1» فایل نیست.").arg(file));
+            throw UserError(QStringLiteral("«%1» فایل نیست.").arg(ltr_isolate(quote_input(file))));
     }
 
     const RenamePlan plan = plan_rename(files, o);
@@ -277,7 +315,9 @@ int run_rename(const QStringList& args) {
     RenameHooks hooks;
     hooks.progress = [](int done, int total, const QString&) { show_progress(done, total); };
     hooks.before_phase_one = [](const QString& token) {
-        write_err_line(QStringLiteral("نام موقت هر فایل در این اجرا: نام فعلی + «.%1.tmp»").arg(token));
+        write_err_line(QStringLiteral("نشان این اجرا: %1 — اگر کار نیمه\u200cکاره ماند: tavindo-cli files rename "
+                                      "--recover %1")
+                           .arg(token));
     };
     // Test seam: hold between the two phases so that a test can end the process right there.
     if (qEnvironmentVariableIsSet("TAVINDO_TEST_HOLD_BETWEEN_RENAME_PHASES")) {
@@ -288,16 +328,7 @@ int run_rename(const QStringList& args) {
         };
     }
     const RenameResult result = apply_rename(plan, hooks);
-    if (common.json) {
-        ordered_json out{{"plan", plan_json}, {"dry_run", false}};
-        out.update(result.to_dict());
-        out["token"] = result.token.toStdString();
-        write_json(out);
-    } else {
-        for (const QString& e : result.errors)
-            write_err_line(e);
-        write_out(rename_finished_text(result.renamed, result.errors.size()) + QLatin1Char('\n'));
-    }
+    write_rename_result(result, ordered_json{{"plan", plan_json}, {"dry_run", false}}, common.json);
     return result.errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
 
@@ -313,8 +344,8 @@ int run_files(const QStringList& args) {
         return run_organize(args.mid(1));
     if (action == QLatin1String("rename"))
         return run_rename(args.mid(1));
-    throw UsageError(
-        QStringLiteral("کار ناشناخته: «%1»؛ organize یا rename. راهنما: tavindo-cli files --help").arg(action));
+    throw UsageError(QStringLiteral("کار ناشناخته: «%1»؛ organize یا rename. راهنما: tavindo-cli files --help")
+                         .arg(quote_input(action)));
 }
 
 } // namespace tavindo::cli

@@ -15,17 +15,20 @@ namespace {
 const QString FINGLISH_HELP = QStringLiteral(
     "تبدیل فینگلیش به فارسی\n\n"
     "استفاده: tavindo-cli finglish [--user-dict FILE] [TEXT...|FILE|-]\n"
-    "  TEXT      متن فینگلیش (چند آرگومان با فاصله به هم می‌پیوندند)؛ نتیجه در یک سطر "
+    "  TEXT      متن فینگلیش (چند آرگومان با فاصله به هم می‌پیوندند)؛ نتیجه در یک "
+    "سطر "
     "نوشته "
     "می‌شود.\n"
     "  FILE      اگر تنها آرگومان نام فایلی موجود باشد، کل متن آن (UTF-8) تبدیل "
     "می‌شود.\n"
     "  -         ورودی استاندارد، هر سطر جدا؛ سطر N خروجی پاسخ سطر N ورودی است (بدون آرگومان هم همین است).\n\n"
     "گزینه‌ها:\n"
-    "  --user-dict FILE  واژه‌نامه کاربر (JSON: {\"salam\": \"درود\"})؛ پیش‌فرض واژه‌نامه "
+    "  --user-dict FILE  واژه‌نامه کاربر (JSON: {\"salam\": \"درود\"})؛ پیش‌فرض "
+    "واژه‌نامه "
     "سفارشی "
     "برنامه\n"
-    "                    (user_finglish_dict.json در پوشه داده‌های برنامه). واژه‌های آن بر "
+    "                    (user_finglish_dict.json در پوشه داده‌های برنامه). واژه‌های آن "
+    "بر "
     "جدول‌های "
     "آماده "
     "مقدم‌اند.\n"
@@ -38,12 +41,14 @@ FinglishMapping load_user_words(const QString& explicit_path) {
     const QString path = explicit_path.isEmpty() ? user_finglish_dict_path() : explicit_path;
     const FinglishDictRead read = read_finglish_dict_file(path);
     if (!explicit_path.isEmpty() && !read.exists)
-        throw UserError(QStringLiteral("فایل واژه‌نامه «%1» پیدا نشد.").arg(ltr_isolate(path)));
+        throw UserError(
+            QStringLiteral("فایل واژه‌نامه «%1» پیدا نشد.").arg(ltr_isolate(quote_input(path))));
     if (read.damaged) {
-        const QString message = QStringLiteral("فایل واژه‌نامه «%1» خوانا نیست (باید یک شیء JSON با UTF-8 بدون "
+        const QString message = QStringLiteral("فایل واژه‌نامه «%1» خوانا نیست (باید یک شیء JSON با UTF-8 "
+                                               "بدون "
                                                "BOM "
                                                "باشد).")
-                                    .arg(ltr_isolate(path));
+                                    .arg(ltr_isolate(quote_input(path)));
         if (!explicit_path.isEmpty())
             throw UserError(message);
         write_err_line(message + QStringLiteral(" بدون واژه‌های کاربر ادامه می‌دهم."));
@@ -70,7 +75,8 @@ int run_finglish(const QStringList& args) {
             continue;
         }
         if (args[i].startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli finglish --help").arg(args[i]));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli finglish --help").arg(quote_input(args[i])));
         inputs << args[i];
     }
     if (inputs.contains(QStringLiteral("-")) && inputs.size() > 1)

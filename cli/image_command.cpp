@@ -3,8 +3,11 @@
 // overwriting anything); one result line per written file on standard output.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "common/json.h"
 #include "common/output_files.h"
+#include "common/system_errors.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
 #include "images/collage.h"
 #include "images/fonts.h"
@@ -14,7 +17,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace tavindo::cli {
@@ -51,7 +57,8 @@ const QString IMAGE_HELP = QStringLiteral(
     "در "
     "خروجی "
     "استاندارد\n"
-    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد خروج "
+    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد "
+    "خروج "
     "۱ "
     "است. "
     "با "
@@ -70,17 +77,17 @@ struct Common {
 
 int to_int(const QString& option, const QString& value) {
     bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
+    const int v = _ascii_digits(value.trimmed()).toInt(&ok);
     if (!ok)
-        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: %2").arg(option, value));
+        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(option, quote_input(value)));
     return v;
 }
 
 double to_double(const QString& option, const QString& value) {
     bool ok = false;
-    const double v = value.trimmed().toDouble(&ok);
+    const double v = _ascii_digits(value.trimmed()).toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        throw UsageError(QStringLiteral("مقدار %1 باید عدد باشد: %2").arg(option, value));
+        throw UsageError(QStringLiteral("مقدار %1 باید عدد باشد: «%2»").arg(option, quote_input(value)));
     return v;
 }
 
@@ -91,7 +98,8 @@ Rgb to_rgb(const QString& option, QString value) {
     bool ok = false;
     const uint v = value.toUInt(&ok, 16);
     if (!ok || value.size() != 6)
-        throw UsageError(QStringLiteral("رنگ %1 باید شش رقم هگز باشد (مثل FFFFFF): %2").arg(option, value));
+        throw UsageError(
+            QStringLiteral("رنگ %1 باید شش رقم هگز باشد (مثل FFFFFF): «%2»").arg(option, quote_input(value)));
     return Rgb{int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
 }
 
@@ -102,7 +110,7 @@ QString to_format(const QString& value, bool allow_same) {
     for (const ImageFormat& f : IMAGE_FORMATS())
         if (f.key.compare(v, Qt::CaseInsensitive) == 0)
             return f.key;
-    throw UsageError(QStringLiteral("قالب ناشناخته: %1 (JPG، PNG، WEBP، BMP، TIFF یا GIF)").arg(value));
+    throw UsageError(QStringLiteral("قالب ناشناخته: «%1» (JPG، PNG، WEBP، BMP، TIFF یا GIF)").arg(quote_input(value)));
 }
 
 // Parses the options every action shares; `own` takes the action's own options (returns false when
@@ -125,7 +133,7 @@ Common parse(const QStringList& args, const std::function<bool(const QStringList
         else if (own(args, i))
             continue;
         else if (a.startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(a));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(a)));
         else
             c.files << a;
     }
@@ -133,8 +141,7 @@ Common parse(const QStringList& args, const std::function<bool(const QStringList
         throw UsageError(QStringLiteral("پوشه خروجی را با --out DIR بدهید"));
     if (c.files.isEmpty())
         throw UsageError(QStringLiteral("هیچ فایل تصویری داده نشده است"));
-    if (!make_folder(c.out))
-        throw UserError(QStringLiteral("پوشه خروجی ساخته نشد: %1").arg(c.out));
+    require_output_folder(c.out);
     return c;
 }
 
@@ -149,7 +156,8 @@ int run_files(const Common& c, const std::function<QString(const QString&)>& wor
     for (int i = 0; i < n; ++i) {
         const QString& file = c.files[i];
         if (tty)
-            write_err_line(QStringLiteral("[%1/%2] %3").arg(i + 1).arg(n).arg(QFileInfo(file).fileName()));
+            write_err_line(persianize_digits(QStringLiteral("[%1/%2] ").arg(i + 1).arg(n)) +
+                           QFileInfo(file).fileName());
         ordered_json row;
         row["input"] = file.toStdString();
         try {
@@ -160,8 +168,8 @@ int run_files(const Common& c, const std::function<QString(const QString&)>& wor
             row["error"] = e.message().toStdString();
             errors << QStringLiteral("%1: %2").arg(file, e.message());
         } catch (const std::exception& e) {
-            row["error"] = e.what();
-            errors << QStringLiteral("%1: %2").arg(file, QString::fromUtf8(e.what()));
+            row["error"] = unexpected_error_text(e).toStdString();
+            errors << QStringLiteral("%1: %2").arg(file, unexpected_error_text(e));
         }
         results.push_back(row);
     }
@@ -172,7 +180,7 @@ int run_files(const Common& c, const std::function<QString(const QString&)>& wor
     for (const QString& e : errors)
         write_err_line(e);
     if (!errors.isEmpty())
-        write_err_line(QStringLiteral("%1 فایل از %2 فایل خطا داشت").arg(errors.size()).arg(n));
+        write_err_line(persianize_digits(QStringLiteral("%1 فایل از %2 فایل خطا داشت").arg(errors.size()).arg(n)));
     return errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
 
@@ -257,12 +265,10 @@ int run_resize(const QStringList& args) {
         if (w == W && h == H)
             return write_result(open_image(file), file, c, 85);
         if (qint64(w) * h > MAX_IMAGE_PIXELS)
-            throw UserError(
-                QStringLiteral(
-                    "اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل "
-                    "است")
-                    .arg(w)
-                    .arg(h));
+            throw UserError(persianize_digits(QStringLiteral("اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل "
+                                                             "است")
+                                                  .arg(w)
+                                                  .arg(h)));
         const Image image = open_image_for_size(file, w, h);
         return write_result(resize_exact(image, w, h, qint64(w) * h < qint64(W) * H), file, c, 85);
     });
@@ -316,7 +322,7 @@ int run_adjust(const QStringList& args) {
             else if (adjust_preset_named(v.trimmed()).name == v.trimmed())
                 preset = adjust_preset_named(v.trimmed());
             else
-                throw UsageError(QStringLiteral("پریست ناشناخته: %1").arg(v));
+                throw UsageError(QStringLiteral("پریست ناشناخته: «%1»").arg(quote_input(v)));
             return true;
         }
         if (factor("--brightness", &AdjustPreset::brightness) || factor("--contrast", &AdjustPreset::contrast) ||
@@ -351,7 +357,8 @@ QString to_position(const QString& value) {
     QStringList names;
     for (const NamedPosition& p : POSITIONS())
         names << p.name;
-    throw UsageError(QStringLiteral("موقعیت ناشناخته: %1. یکی از: %2").arg(value, names.join(QStringLiteral("، "))));
+    throw UsageError(
+        QStringLiteral("موقعیت ناشناخته: «%1». یکی از: %2").arg(quote_input(value), names.join(QStringLiteral("، "))));
 }
 
 int run_stamp(const QStringList& args) {
@@ -449,7 +456,7 @@ int run_collage(const QStringList& args) {
     const bool tty = isatty(STDERR_FILENO);
     const Image collage = make_collage(c.files, o, [&](int done, int total) {
         if (tty)
-            write_err_line(QStringLiteral("[%1/%2]").arg(done).arg(total));
+            write_err_line(persianize_digits(QStringLiteral("[%1/%2]").arg(done).arg(total)));
     });
     const QString out = output_path_for(c.out, name, c.suffix, image_format(key).extension);
     ensure_not_input(out, c.files);
@@ -472,7 +479,7 @@ int run_fonts(const QStringList& args) {
         if (a == QLatin1String("--json"))
             json = true;
         else
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(a));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(a)));
     }
     const FontList& fonts = get_available_fonts();
     if (json) {
@@ -513,7 +520,7 @@ int run_image(const QStringList& args) {
         return run_collage(rest);
     if (action == QLatin1String("fonts"))
         return run_fonts(rest);
-    throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli image --help").arg(action));
+    throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli image --help").arg(quote_input(action)));
 }
 
 } // namespace tavindo::cli

@@ -94,7 +94,7 @@ QStringList split_arguments(const QStringList& args, std::initializer_list<Value
         if (taken)
             continue;
         if (args[i].startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(args[i]));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(args[i])));
         inputs << args[i];
     }
     return inputs;
@@ -110,10 +110,11 @@ int run_templates(const QStringList& args) {
     const QStringList inputs =
         split_arguments(args, {{"--category", &category}, {"--search", &search}}, {{"--json", &json}});
     if (!inputs.isEmpty())
-        throw UsageError(QStringLiteral("letter templates ورودی نمی\u200cپذیرد: %1").arg(inputs.first()));
+        throw UsageError(
+            QStringLiteral("letter templates ورودی نمی\u200cپذیرد: «%1»").arg(quote_input(inputs.first())));
     if (!category.isEmpty() && !LETTER_CATEGORIES.contains(category))
         throw UserError(QStringLiteral("دسته «%1» وجود ندارد. دسته\u200cها: %2")
-                            .arg(category, LETTER_CATEGORIES.join(QStringLiteral("، "))));
+                            .arg(quote_input(category), LETTER_CATEGORIES.join(QStringLiteral("، "))));
     const QVector<const LetterTemplate*> found = letter_templates_of(category, search);
     if (json) {
         ordered_json out = ordered_json::array();
@@ -151,7 +152,7 @@ ordered_json parse_json_input(const QString& path) {
     const QByteArray bytes = read_all_input(path == QLatin1String("-") ? QString() : path);
     ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (data.is_discarded())
-        throw UserError(QStringLiteral("فایل «%1» JSON معتبر نیست.").arg(path));
+        throw UserError(QStringLiteral("فایل «%1» JSON معتبر نیست.").arg(ltr_isolate(quote_input(path))));
     return data;
 }
 
@@ -182,7 +183,8 @@ void check_output(const QString& out, const QString& input, bool force) {
     if (!input.isEmpty() && input != QLatin1String("-") && same_file(out, input) && !force)
         throw UserError(QStringLiteral("فایل خروجی همان فایل ورودی است؛ برای جایگزینی --force بدهید."));
     if (QFileInfo::exists(out) && !force)
-        throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.").arg(out));
+        throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.")
+                            .arg(ltr_isolate(quote_input(out))));
 }
 
 int run_render(const QStringList& args) {
@@ -202,13 +204,16 @@ int run_render(const QStringList& args) {
         throw UsageError(QStringLiteral("دقیقاً یکی از --txt، --html، --json، --docx یا --pdf را بدهید."));
     if ((docx || pdf) && out.isEmpty())
         throw UsageError(QStringLiteral("برای --docx و --pdf مسیر خروجی را با --out بدهید."));
+    if (!out.isEmpty())
+        require_output_file_folder(out);
     const ordered_json spec = parse_json_input(inputs.first());
     if (!spec.is_object())
         throw UserError(QStringLiteral("توصیف نامه باید یک شیء JSON باشد."));
     const QString key = spec_text(spec, "template");
     const LetterTemplate* tpl = letter_template_by_key(key);
     if (!tpl)
-        throw UserError(QStringLiteral("قالب نامه «%1» وجود ندارد. فهرست: tavindo-cli letter templates").arg(key));
+        throw UserError(
+            QStringLiteral("قالب نامه «%1» وجود ندارد. فهرست: tavindo-cli letter templates").arg(quote_input(key)));
 
     LetterValues values;
     const ordered_json& raw_values = spec_object(spec, "values");
@@ -296,7 +301,7 @@ int run_book(const QStringList& args) {
         throw UsageError(QStringLiteral("استفاده: tavindo-cli letter book normalize IN.json [--out FILE]"));
     const QString input = inputs.first();
     if (!QFileInfo(input).isFile())
-        throw UserError(QStringLiteral("فایل «%1» پیدا نشد.").arg(input));
+        throw UserError(QStringLiteral("فایل «%1» پیدا نشد.").arg(ltr_isolate(quote_input(input))));
     {
         // Only a letter book is rewritten: another JSON object (a SPEC, say) would come back empty.
         QFile file(input);
@@ -308,7 +313,7 @@ int run_book(const QStringList& args) {
                                       data.contains("contacts") || data.contains("snippets") ||
                                       data.contains("history");
             if (!has_book_key)
-                throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(input)));
+                throw UserError(QStringLiteral("فایل «%1» دفترچه نامه نیست.").arg(ltr_isolate(quote_input(input))));
         }
     }
     LetterBook book(input);
@@ -321,7 +326,9 @@ int run_book(const QStringList& args) {
     }
     // Writing back over the input is the normal use; any other existing file needs --force.
     if (!same_file(out, input) && QFileInfo::exists(out) && !force)
-        throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.").arg(out));
+        throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.")
+                            .arg(ltr_isolate(quote_input(out))));
+    require_output_file_folder(out);
     book.path = out;
     book.save();
     return 0;
@@ -343,7 +350,7 @@ int run_letter(const QStringList& args) {
         return run_book(args.mid(1));
     throw UsageError(QStringLiteral("کار ناشناخته: «%1». یکی از templates، render یا book (راهنما: tavindo-cli "
                                     "letter --help)")
-                         .arg(action));
+                         .arg(quote_input(action)));
 }
 
 } // namespace tavindo::cli

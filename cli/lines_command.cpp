@@ -1,8 +1,8 @@
 // tavindo-cli lines: the line tool (sorting, duplicates, numbering) on a file or standard input.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
-#include "common/json.h"
 #include "common/digits.h"
+#include "common/json.h"
 #include "text/line_tool.h"
 
 namespace tavindo::cli {
@@ -11,7 +11,8 @@ namespace {
 
 QString lines_help() {
     QString text =
-        QStringLiteral("مرتب‌سازی و شماره‌گذاری خطوط، مثل ابزار «مرتب‌سازی و شماره‌گذاری "
+        QStringLiteral("مرتب‌سازی و شماره‌گذاری خطوط، مثل ابزار «مرتب‌سازی و "
+                       "شماره‌گذاری "
                        "خطوط»\n\n"
                        "استفاده: tavindo-cli lines [options] [FILE]\n\n"
                        "هر خط FILE (یا ورودی استاندارد، UTF-8) یک عضو فهرست است؛ فهرست نتیجه در خروجی استاندارد نوشته "
@@ -23,7 +24,8 @@ QString lines_help() {
                     .arg(QString::fromLatin1(mode.key).leftJustified(13), mode.title());
     text += QStringLiteral(
         "  --unique             حذف خطوط تکراری (اولی می‌ماند)\n"
-        "  --exact-duplicates   تکراری‌ها را نویسه‌به‌نویسه بسنج (بدون یکسان‌سازی نیم‌فاصله، ی/ک و "
+        "  --exact-duplicates   تکراری‌ها را نویسه‌به‌نویسه بسنج (بدون یکسان‌سازی نیم‌فاصله، ی/ک "
+        "و "
         "بزرگی "
         "حروف)\n"
         "  --no-trim            فاصله ابتدا و انتهای خطوط حذف نشود\n"
@@ -64,7 +66,8 @@ int run_lines(const QStringList& args) {
         if (take_option(args, i, QStringLiteral("--sort"), value)) {
             const LineSortMode* mode = find_line_sort_mode(value);
             if (!mode)
-                throw UsageError(QStringLiteral("ترتیب ناشناخته: «%1». راهنما: tavindo-cli lines --help").arg(value));
+                throw UsageError(
+                    QStringLiteral("ترتیب ناشناخته: «%1». راهنما: tavindo-cli lines --help").arg(quote_input(value)));
             options.sort_mode = mode->title();
         } else if (take_option(args, i, QStringLiteral("--start"), value)) {
             options.number_start = parse_start(value);
@@ -87,7 +90,8 @@ int run_lines(const QStringList& args) {
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli lines --help").arg(a));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli lines --help").arg(quote_input(a)));
         } else {
             if (have_path)
                 throw UsageError(QStringLiteral("فقط یک فایل ورودی پذیرفته می‌شود."));

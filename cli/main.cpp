@@ -2,6 +2,7 @@
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "common/locations.h"
+#include "common/system_errors.h"
 #include "common/user_error.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,15 @@ static const CommandGroup GROUPS[] = {
     {"clean", "پاک‌سازی و یکدست‌سازی متن فارسی", run_clean},
     {"lines", "مرتب‌سازی، حذف تکراری‌ها و شماره‌گذاری خطوط", run_lines},
     {"replace", "پیدا کردن و جایگزینی (ساده، کلمه کامل، عبارت باقاعده)", run_replace},
-    {"diff", "مقایسه دو متن کلمه‌به‌کلمه، خط‌به‌خط یا نویسه‌به‌نویسه", run_diff},
-    {"count", "آمار متن: کلمات، نویسه‌ها، جمله‌ها و پرتکرارترین کلمات", run_count},
-    {"date", "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل متن", run_date},
+    {"diff",
+     "مقایسه دو متن کلمه‌به‌کلمه، خط‌به‌خط یا نویسه‌به‌نویسه",
+     run_diff},
+    {"count", "آمار متن: کلمات، نویسه‌ها، جمله‌ها و پرتکرارترین کلمات",
+     run_count},
+    {"date",
+     "تبدیل تاریخ شمسی، میلادی و قمری، فاصله دو تاریخ، تبدیل تاریخ‌های داخل "
+     "متن",
+     run_date},
     {"words", "نوشتن عدد با حروف فارسی", run_words},
     {"number", "خواندن عدد از حروف فارسی", run_number},
     {"units", "تبدیل واحدها", run_units},
@@ -26,11 +33,17 @@ static const CommandGroup GROUPS[] = {
     {"finglish", "تبدیل فینگلیش (فارسی با حروف لاتین) به خط فارسی", run_finglish},
     {"password", "ساخت رمز عبور قوی", run_password},
     {"qr", "ساخت کد کیوآر از متن یا لینک", run_qr},
-    {"letter", "نامه‌های اداری: فهرست قالب‌ها، ساخت نامه، یکدست‌سازی دفترچه نامه‌ها", run_letter},
+    {"letter",
+     "نامه‌های اداری: فهرست قالب‌ها، ساخت نامه، یکدست‌سازی دفترچه "
+     "نامه‌ها",
+     run_letter},
     {"image", "تصویرها: تغییر نسبت ابعاد، اندازه، قالب، نور و رنگ، واترمارک و لوگو، کلاژ", run_image},
     {"vault", "گاوصندوق رمز: ساخت، فهرست، افزودن، حذف، تغییر رمز اصلی، خروجی CSV", run_vault},
     {"files", "مرتب‌سازی پوشه بر اساس نوع فایل و تغییر نام گروهی", run_files},
-    {"pdf", "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، واترمارک", run_pdf},
+    {"pdf",
+     "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، "
+     "واترمارک",
+     run_pdf},
 };
 
 const CommandGroup* command_groups(int* count) {
@@ -45,8 +58,9 @@ static QString main_help() {
     int count = 0;
     const CommandGroup* groups = command_groups(&count);
     for (int i = 0; i < count; ++i)
-        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(groups[i].name).leftJustified(10),
-                                                 QString::fromUtf8(groups[i].summary_utf8));
+        text +=
+            QStringLiteral("  %1  %2\n")
+                .arg(QString::fromLatin1(groups[i].name).leftJustified(10), QString::fromUtf8(groups[i].summary_utf8));
     text += QStringLiteral("\nگزینه‌ها:\n  --help     این راهنما (در هر گروه هم هست)\n"
                            "  --version  نسخه برنامه\n\n"
                            "خروج: ۰ موفق، ۱ ورودی نادرست، ۲ استفاده نادرست\n");
@@ -68,7 +82,8 @@ static int dispatch(const QStringList& args) {
         if (args.first() == QLatin1String(groups[i].name))
             return groups[i].run(args.mid(1));
     }
-    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help").arg(args.first()));
+    throw UsageError(QStringLiteral("گروه ناشناخته: «%1». فهرست گروه‌ها: tavindo-cli --help")
+                         .arg(quote_input(args.first())));
 }
 
 } // namespace tavindo::cli
@@ -102,7 +117,7 @@ int main(int argc, char** argv) {
         write_err_line(e.message());
         return EXIT_BAD_INPUT;
     } catch (const std::exception& e) {
-        write_err_line(QStringLiteral("خطای پیش‌بینی‌نشده: %1").arg(QString::fromUtf8(e.what())));
+        write_err_line(tavindo::unexpected_error_text(e));
         return EXIT_BAD_INPUT;
     }
 }

@@ -14,7 +14,8 @@ const QString WORDS_HELP =
     QStringLiteral("نوشتن عدد با حروف فارسی\n\n"
                    "استفاده: tavindo-cli words [--unit TEXT] NUMBER...\n"
                    "  هر آرگومان یک عدد است (رقم فارسی، عربی یا انگلیسی، جداکننده هزارگان، علامت و اعشار)؛\n"
-                   "  حروف هر عدد در یک سطر نوشته می‌شود. «-» یعنی عددها از ورودی استاندارد، هر سطر "
+                   "  حروف هر عدد در یک سطر نوشته می‌شود. «-» یعنی عددها از ورودی استاندارد، هر "
+                   "سطر "
                    "یکی.\n"
                    "  --unit TEXT  واحدی که پس از حروف می‌آید (مثل تومان)\n"
                    "  عدد نادرست: سطر «خطا: …» و در پایان کد خروج ۱.\n");
@@ -23,7 +24,8 @@ const QString NUMBER_HELP =
     QStringLiteral("خواندن عدد از حروف فارسی\n\n"
                    "استفاده: tavindo-cli number WORDS...\n"
                    "  هر آرگومان یک عدد به حروف است (مثل «بیست و پنج میلیون»)؛ مقدار آن با رقم انگلیسی و بدون\n"
-                   "  جداکننده در یک سطر نوشته می‌شود (اعشار با «.»). «-» یعنی ورودی استاندارد، هر سطر "
+                   "  جداکننده در یک سطر نوشته می‌شود (اعشار با «.»). «-» یعنی ورودی استاندارد، هر "
+                   "سطر "
                    "یکی.\n"
                    "  عبارت نادرست: سطر «خطا: …» و در پایان کد خروج ۱.\n");
 
@@ -64,11 +66,12 @@ int run_words(const QStringList& args) {
         if (take_option(args, i, QStringLiteral("--unit"), unit))
             continue;
         if (args[i].startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(args[i]));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(args[i])));
         inputs << args[i];
     }
     if (inputs.isEmpty())
-        throw UsageError(QStringLiteral("دست‌کم یک عدد بدهید (یا «-» برای ورودی استاندارد). راهنما: tavindo-cli "
+        throw UsageError(QStringLiteral("دست‌کم یک عدد بدهید (یا «-» برای ورودی استاندارد). راهنما: "
+                                        "tavindo-cli "
                                         "words --help"));
     return run_per_line(inputs, [&unit](const QString& text) { return number_to_persian_words(text, unit.trimmed()); });
 }
@@ -81,11 +84,12 @@ int run_number(const QStringList& args) {
     QStringList inputs;
     for (const QString& arg : args) {
         if (arg.startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(arg));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(arg)));
         inputs << arg;
     }
     if (inputs.isEmpty())
-        throw UsageError(QStringLiteral("دست‌کم یک عدد به حروف بدهید (یا «-» برای ورودی استاندارد). راهنما: "
+        throw UsageError(QStringLiteral("دست‌کم یک عدد به حروف بدهید (یا «-» برای ورودی استاندارد). "
+                                        "راهنما: "
                                         "tavindo-cli number --help"));
     return run_per_line(inputs, [](const QString& text) { return persian_words_to_number(text).to_plain_text(); });
 }

@@ -1,12 +1,12 @@
 // tavindo-cli password: strong random passwords with their strength.
 #include "cli/cli_util.h"
 
-#include <QRegularExpression>
-#include <limits>
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "common/json.h"
 #include "security/password_generator.h"
-#include "common/digits.h"
+#include <QRegularExpression>
+#include <limits>
 
 namespace tavindo::cli {
 
@@ -16,11 +16,13 @@ constexpr int MAX_COUNT = 1000;
 
 QString password_help() {
     return QStringLiteral(
-        "ساخت رمز عبور تصادفی و قوی (هر نوع نویسه انتخاب‌شده دست‌کم یک بار "
+        "ساخت رمز عبور تصادفی و قوی (هر نوع نویسه انتخاب‌شده دست‌کم یک "
+        "بار "
         "می‌آید)\n\n"
         "استفاده: tavindo-cli password [options]\n\n"
         "گزینه‌ها:\n"
-        "  --length N         طول رمز، ۴ تا ۱۲۸ (پیش‌فرض ۱۶؛ بیرون از این بازه به نزدیک‌ترین حد "
+        "  --length N         طول رمز، ۴ تا ۱۲۸ (پیش‌فرض ۱۶؛ بیرون از این بازه به نزدیک‌ترین "
+        "حد "
         "می‌رود)\n"
         "  --count N          تعداد رمز، ۱ تا ۱۰۰۰ (پیش‌فرض ۱)؛ هر رمز در یک خط\n"
         "  --no-upper         بدون حروف بزرگ A-Z\n"
@@ -75,7 +77,8 @@ int run_password(const QStringList& args) {
         else if (a == QLatin1String("--json"))
             json = true;
         else
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli password --help").arg(a));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli password --help").arg(quote_input(a)));
     }
     if (count < 1 || count > MAX_COUNT)
         throw UsageError(persianize_digits(QStringLiteral("تعداد رمز باید بین ۱ و %1 باشد.").arg(MAX_COUNT)));

@@ -1,19 +1,21 @@
 // tavindo-cli pdf: the PDF tools from the command line. Passwords come from standard input only (without echo
 // on a terminal); progress goes to standard error when it is a terminal; Ctrl+C stops between pages.
 #include "cli/cli_util.h"
-#include "text/text_files.h"
 #include "cli/commands.h"
 #include "common/digits.h"
 #include "common/output_files.h"
+#include "common/system_errors.h"
 #include "common/unicode.h"
 #include "pdf/page_ranges.h"
 #include "pdf/pdf_ops.h"
 #include "pdf/word_to_pdf.h"
+#include "text/text_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -145,7 +147,8 @@ const Op OPS[] = {
     {"extract", "استخراج صفحه\u200cها:  extract FILE.pdf --pages P -o OUT.pdf"},
     {"remove", "حذف صفحه\u200cها:  remove FILE.pdf --pages P -o OUT.pdf"},
     {"rotate", "چرخاندن:  rotate FILE.pdf --angle 90|180|270 [--pages P] -o OUT.pdf   (ساعتگرد)"},
-    {"split", "تقسیم:  split FILE.pdf --out DIR [--every N]   (نام\u200cها: <نام>-1-4.pdf، …)"},
+    {"split", "تقسیم:  split FILE.pdf --out DIR [--every N]   (نام\u200cها: <نام>-1-4.pdf، …؛ پوشه اگر نباشد ساخته "
+              "می\u200cشود)"},
     {"text", "متن:  text FILE.pdf [--pages P] [-o OUT.txt]   (بدون -o در خروجی استاندارد)"},
     {"protect", "رمزگذاری AES-256:  protect FILE.pdf -o OUT.pdf [--no-print] [--no-copy] [--owner-password]\n"
                 "                 خط اول ورودی استاندارد رمز باز کردن است؛ با --owner-password خط دوم رمز مالک است\n"
@@ -163,7 +166,8 @@ QString pdf_help() {
     text += QStringLiteral(
         "\nگزینه\u200cهای مشترک:\n"
         "  --pages P    صفحه\u200cها: «همه»، «فرد»، «زوج»، «1,3,5-9»، «10-»، «-5» (رقم فارسی هم پذیرفته است)\n"
-        "  -o, --output FILE   فایل خروجی؛ فایل موجود فقط با --force جایگزین می\u200cشود\n"
+        "  -o, --output FILE   فایل خروجی؛ فایل موجود فقط با --force جایگزین می\u200cشود (پیوند نمادین به فایل\n"
+        "               مقصدش می\u200cرسد و خود پیوند می\u200cماند)؛ پوشهٔ خروجی باید از قبل باشد\n"
         "  --force      جایگزینی فایل خروجی موجود (هرگز خود فایل ورودی)\n"
         "  --help       راهنمای هر کار: tavindo-cli pdf <op> --help\n\n"
         "پیشرفت کار روی خروجی خطا نشان داده می\u200cشود؛ Ctrl+C کار را بین صفحه\u200cها متوقف می\u200cکند.\n");
@@ -191,7 +195,7 @@ int int_value(const QString& name, const QString& value) {
     bool ok = false;
     const int n = _ascii_digits(value.trimmed()).toInt(&ok);
     if (!ok)
-        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(name, value));
+        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(name, quote_input(value)));
     return n;
 }
 
@@ -199,7 +203,7 @@ double real_value(const QString& name, const QString& value) {
     bool ok = false;
     const double n = _ascii_digits(value.trimmed()).toDouble(&ok);
     if (!ok)
-        throw UsageError(QStringLiteral("مقدار %1 باید عدد باشد: «%2»").arg(name, value));
+        throw UsageError(QStringLiteral("مقدار %1 باید عدد باشد: «%2»").arg(name, quote_input(value)));
     return n;
 }
 
@@ -274,7 +278,8 @@ Args parse(const QStringList& args) {
         else if (flag("--owner-password"))
             a.owner_password = true;
         else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli pdf --help").arg(s));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli pdf --help").arg(quote_input(s)));
         else
             positional << s;
     }
@@ -296,13 +301,13 @@ const Op* find_op(const QString& name) {
 void allow_only(const Args& a, const QStringList& allowed) {
     for (const QString& name : a.given) {
         if (!allowed.contains(name) && name != QLatin1String("--force"))
-            throw UsageError(QStringLiteral("گزینه %1 به کار «%2» نمی\u200cخورد.").arg(name, a.op));
+            throw UsageError(QStringLiteral("گزینه %1 به کار «%2» نمی\u200cخورد.").arg(name, quote_input(a.op)));
     }
 }
 
 QString one_input(const Args& a) {
     if (a.inputs.size() != 1)
-        throw UsageError(QStringLiteral("کار «%1» یک فایل ورودی می\u200cخواهد.").arg(a.op));
+        throw UsageError(QStringLiteral("کار «%1» یک فایل ورودی می\u200cخواهد.").arg(quote_input(a.op)));
     return a.inputs.first();
 }
 
@@ -312,9 +317,12 @@ QString need_output(const Args& a) {
     return a.output;
 }
 
-QString need_out_dir(const Args& a) {
+// The output folder of to-images and from-word: it must exist (only split makes its folder).
+QString need_out_dir(const Args& a, bool may_create = false) {
     if (a.out_dir.isEmpty())
         throw UsageError(QStringLiteral("پوشه خروجی را با --out بدهید."));
+    if (!may_create)
+        require_output_folder(a.out_dir);
     return a.out_dir;
 }
 
@@ -322,25 +330,32 @@ QList<int> pages_of(const QString& path, const QString& text) {
     return parse_page_ranges(text, pdf_page_count(path));
 }
 
-// Runs `write(target)` for a single-file output. An existing file is refused unless --force; with --force the
-// result is written beside it under a fresh name first and then renamed over it (never over an input).
+// Runs `write(target)` for a single-file output. The output's folder must exist. An existing file is refused
+// unless --force; with --force the result is written beside it under a fresh name first and then renamed over
+// it (never over an input). A symbolic link is followed to the regular file it leads to, which is replaced;
+// the link stays.
 QString write_output(const Args& a, const QStringList& inputs, const std::function<QString(const QString&)>& write) {
-    const QString target = need_output(a);
-    ensure_not_input(target, inputs);
-    const bool exists = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    const QString given = need_output(a);
+    ensure_not_input(given, inputs);
+    const bool exists = QFileInfo::exists(given) || QFileInfo(given).isSymLink();
     if (exists && !a.force)
         throw UserError(QStringLiteral("فایل %1 از قبل هست؛ برای جایگزینی --force بدهید.")
-                            .arg(QStringLiteral("«") + ltr_isolate(target) + QStringLiteral("»")));
+                            .arg(QStringLiteral("«") + ltr_isolate(quote_input(given)) + QStringLiteral("»")));
+    require_output_file_folder(given);
     if (!exists)
-        return write(target);
+        return write(given);
+    const QString target = resolve_write_target(given);
     ensure_regular_target(target);
+    ensure_not_input(target, inputs);
     const QString fresh = write(get_unique_path(target));
     if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
         QFile::remove(fresh);
-        throw UserError(QStringLiteral("فایل %1 جایگزین نشد.")
-                            .arg(QStringLiteral("«") + ltr_isolate(target) + QStringLiteral("»")));
+        throw UserError(QStringLiteral("فایل %1 جایگزین نشد: %2")
+                            .arg(QStringLiteral("«") + ltr_isolate(quote_input(given)) + QStringLiteral("»"),
+                                 system_error_text(code)));
     }
-    return target;
+    return given;
 }
 
 void print_paths(const QStringList& paths) {
@@ -355,7 +370,7 @@ int run_op(const Args& a) {
         const QString in = one_input(a);
         static const QStringList formats = {"JPG", "JPEG", "PNG", "WEBP", "TIFF"};
         if (!formats.contains(a.format))
-            throw UsageError(QStringLiteral("قالب ناشناخته: «%1» (JPG، PNG، WEBP یا TIFF)").arg(a.format));
+            throw UsageError(QStringLiteral("قالب ناشناخته: «%1» (JPG، PNG، WEBP یا TIFF)").arg(quote_input(a.format)));
         const int dpi = a.dpi < 0 ? 150 : a.dpi;
         if (dpi < 36 || dpi > 1200)
             throw UsageError(QStringLiteral("وضوح باید بین ۳۶ و ۱۲۰۰ باشد."));
@@ -377,14 +392,14 @@ int run_op(const Args& a) {
             static const QStringList keys = {"A4", "A5", "A3", "LETTER", "OWN"};
             const int k = keys.indexOf(a.page_size.toUpper());
             if (k < 0)
-                throw UsageError(QStringLiteral("اندازه کاغذ ناشناخته: «%1»").arg(a.page_size));
+                throw UsageError(QStringLiteral("اندازه کاغذ ناشناخته: «%1»").arg(quote_input(a.page_size)));
             o.page_size = PAGE_SIZES_MM().at(k).label;
         }
         if (!a.orientation.isEmpty()) {
             static const QStringList keys = {"auto", "portrait", "landscape"};
             const int k = keys.indexOf(a.orientation.toLower());
             if (k < 0)
-                throw UsageError(QStringLiteral("جهت ناشناخته: «%1»").arg(a.orientation));
+                throw UsageError(QStringLiteral("جهت ناشناخته: «%1»").arg(quote_input(a.orientation)));
             o.orientation = QStringList{QStringLiteral("خودکار"), QStringLiteral("عمودی"), QStringLiteral("افقی")}[k];
         }
         if (a.fill)
@@ -416,14 +431,16 @@ int run_op(const Args& a) {
         if (a.mode == QLatin1String("raster"))
             mode = PDF_COMPRESS_MODES().at(1);
         else if (!a.mode.isEmpty() && a.mode != QLatin1String("smart"))
-            throw UsageError(QStringLiteral("روش ناشناخته: «%1» (smart یا raster)").arg(a.mode));
+            throw UsageError(QStringLiteral("روش ناشناخته: «%1» (smart یا raster)").arg(quote_input(a.mode)));
         CompressResult r;
         const QString written = write_output(a, {in}, [&](const QString& target) {
             r = compress_pdf(in, target, a.level, mode, a.gray, callbacks);
             return target;
         });
         end_progress_line();
-        write_out(QStringLiteral("%1\n%2 %3\n").arg(written).arg(r.size_before).arg(r.size_after));
+        write_out(
+            written + QLatin1Char('\n') +
+            persianize_digits(QStringLiteral("اندازه از %1 به %2 بایت رسید\n").arg(r.size_before).arg(r.size_after)));
     } else if (a.op == QLatin1String("merge")) {
         allow_only(a, {"-o", "--output"});
         print_paths({write_output(a, a.inputs, [&](const QString& t) { return merge_pdfs(a.inputs, t, callbacks); })});
@@ -477,7 +494,7 @@ int run_op(const Args& a) {
         allow_only(a, {"--out", "--every"});
         if (a.every < 1)
             throw UsageError(QStringLiteral("--every باید دست\u200cکم ۱ باشد."));
-        print_paths(split_pdf_to_files(one_input(a), need_out_dir(a), a.every, callbacks));
+        print_paths(split_pdf_to_files(one_input(a), need_out_dir(a, true), a.every, callbacks));
     } else if (a.op == QLatin1String("text")) {
         allow_only(a, {"-o", "--output", "--pages"});
         const QString in = one_input(a);
@@ -546,7 +563,8 @@ int run_op(const Args& a) {
             static const QStringList keys = {"center", "top", "bottom", "tile"};
             const int k = keys.indexOf(a.position.toLower());
             if (k < 0)
-                throw UsageError(QStringLiteral("جای ناشناخته: «%1» (center، top، bottom یا tile)").arg(a.position));
+                throw UsageError(
+                    QStringLiteral("جای ناشناخته: «%1» (center، top، bottom یا tile)").arg(quote_input(a.position)));
             position = PDF_WATERMARK_POSITIONS().at(k);
         }
         if (a.size < 16 || a.size > 300)
@@ -559,7 +577,7 @@ int run_op(const Args& a) {
             bool ok = hex.size() == 6;
             const uint value = hex.toUInt(&ok, 16);
             if (!ok || hex.size() != 6)
-                throw UsageError(QStringLiteral("رنگ باید به شکل #RRGGBB باشد: «%1»").arg(a.color));
+                throw UsageError(QStringLiteral("رنگ باید به شکل #RRGGBB باشد: «%1»").arg(quote_input(a.color)));
             color = {int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)};
         }
         const QList<int> pages = a.pages.isEmpty() ? QList<int>() : pages_of(in, a.pages);
@@ -584,7 +602,8 @@ int run_pdf(const QStringList& args) {
         return 0;
     }
     if (!op)
-        throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli pdf --help").arg(args.first()));
+        throw UsageError(
+            QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli pdf --help").arg(quote_input(args.first())));
     try {
         return run_op(parse(args));
     } catch (...) {

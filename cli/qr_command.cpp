@@ -2,6 +2,7 @@
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "common/digits.h"
+#include "common/output_files.h"
 #include "images/image_ops.h"
 #include "security/qr_code.h"
 
@@ -32,14 +33,15 @@ int int_option(const QString& name, const QString& value) {
     bool ok = false;
     const int n = latinize_digits(value.trimmed()).toInt(&ok);
     if (!ok)
-        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(name, value));
+        throw UsageError(QStringLiteral("مقدار %1 باید عدد صحیح باشد: «%2»").arg(name, quote_input(value)));
     return n;
 }
 
 QColor color_option(const QString& name, const QString& value) {
     static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     if (!hex.match(value.trimmed()).hasMatch())
-        throw UsageError(QStringLiteral("رنگ %1 باید به شکل ‎#RRGGBB باشد: «%2»").arg(name, value));
+        throw UsageError(
+            QStringLiteral("رنگ %1 باید به شکل ‎#RRGGBB باشد: «%2»").arg(name, quote_input(value)));
     return QColor(value.trimmed());
 }
 
@@ -60,7 +62,8 @@ int run_qr(const QStringList& args) {
             out = value;
         else if (take_option(args, i, QStringLiteral("--level"), value)) {
             if (!parse_qr_level(value, &options.level))
-                throw UsageError(QStringLiteral("سطح تصحیح خطا باید یکی از L، M، Q یا H باشد: «%1»").arg(value));
+                throw UsageError(
+                    QStringLiteral("سطح تصحیح خطا باید یکی از L، M، Q یا H باشد: «%1»").arg(quote_input(value)));
         } else if (take_option(args, i, QStringLiteral("--size"), value))
             options.module_size = int_option(QStringLiteral("--size"), value);
         else if (take_option(args, i, QStringLiteral("--border"), value))
@@ -70,7 +73,7 @@ int run_qr(const QStringList& args) {
         else if (take_option(args, i, QStringLiteral("--bg"), value))
             options.background = color_option(QStringLiteral("--bg"), value);
         else if (a.startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli qr --help").arg(a));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli qr --help").arg(quote_input(a)));
         else
             texts << a;
     }
@@ -80,6 +83,7 @@ int run_qr(const QStringList& args) {
         throw UsageError(QStringLiteral("فایل خروجی را با --out بدهید. راهنما: tavindo-cli qr --help"));
     if (QFileInfo(out).suffix().isEmpty())
         out += QStringLiteral(".png");
+    require_output_file_folder(out);
     const QString lower = out.toLower();
     const QString format = lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"))
                                ? QStringLiteral("JPG")

@@ -15,13 +15,15 @@ QString replace_help() {
         "جایگزینی»\n\n"
         "استفاده: tavindo-cli replace --find X [--replace Y] [--regex] [--whole-word] [--case] [--count] "
         "[--json] [FILE]\n\n"
-        "متن FILE (یا ورودی استاندارد، UTF-8) با همه موارد جایگزین‌شده، بدون خط جدید اضافه، در "
+        "متن FILE (یا ورودی استاندارد، UTF-8) با همه موارد جایگزین‌شده، بدون خط جدید اضافه، "
+        "در "
         "خروجی "
         "استاندارد نوشته می‌شود.\n\n"
         "گزینه‌ها:\n"
         "  --find X        عبارت مورد جست‌وجو (لازم)\n"
         "  --replace Y     متن جایگزین (پیش‌فرض خالی: موارد حذف می‌شوند)\n"
-        "  --regex         X عبارت باقاعده است (نحو Perl/Python با کلاس‌های یونیکد) و Y الگوی "
+        "  --regex         X عبارت باقاعده است (نحو Perl/Python با کلاس‌های یونیکد) و Y "
+        "الگوی "
         "جایگزینی: "
         "\\1 و \\g<name> گروه‌ها، \\n خط جدید\n"
         "  --whole-word    فقط کلمه کامل (کنار حرف، رقم یا حرف فارسی نباشد)\n"
@@ -60,7 +62,8 @@ int run_replace(const QStringList& args) {
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli replace --help").arg(a));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli replace --help").arg(quote_input(a)));
         } else {
             if (have_path)
                 throw UsageError(QStringLiteral("فقط یک فایل ورودی پذیرفته می‌شود."));

@@ -2,27 +2,28 @@
 // pressure, energy and temperature.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "common/user_error.h"
 #include "persian/number_words.h"
 #include "persian/units.h"
 #include "text/text_clean.h"
-#include "common/digits.h"
 
 namespace tavindo::cli {
 
 namespace {
 
-const QString UNITS_HELP = QStringLiteral("تبدیل واحدها\n\n"
-                                          "استفاده:\n"
-                                          "  tavindo-cli units CATEGORY VALUE FROM TO\n"
-                                          "      مقدار VALUE را از واحد FROM به واحد TO در دسته CATEGORY تبدیل "
-                                          "می‌کند و عدد نتیجه را\n"
-                                          "      با رقم انگلیسی (حدود شش رقم معنادار، یا شکل علمی برای عددهای خیلی "
-                                          "بزرگ و خیلی کوچک) می‌نویسد.\n"
-                                          "      نام دسته‌ها و واحدها فارسی است، مثل: tavindo-cli units طول 1 اینچ "
-                                          "\"سانتی\u200cمتر\"\n"
-                                          "  tavindo-cli units --list\n"
-                                          "      فهرست دسته‌ها و واحدهای هر دسته.\n");
+const QString UNITS_HELP = QStringLiteral(
+    "تبدیل واحدها\n\n"
+    "استفاده:\n"
+    "  tavindo-cli units CATEGORY VALUE FROM TO\n"
+    "      مقدار VALUE را از واحد FROM به واحد TO در دسته CATEGORY تبدیل "
+    "می‌کند و عدد نتیجه را\n"
+    "      با رقم انگلیسی (حدود شش رقم معنادار، یا شکل علمی برای عددهای خیلی "
+    "بزرگ و خیلی کوچک) می‌نویسد.\n"
+    "      نام دسته‌ها و واحدها فارسی است، مثل: tavindo-cli units طول 1 اینچ "
+    "\"سانتی\u200cمتر\"\n"
+    "  tavindo-cli units --list\n"
+    "      فهرست دسته‌ها و واحدهای هر دسته.\n");
 
 } // namespace
 
@@ -58,14 +59,15 @@ int run_units(const QStringList& args) {
     }
     for (const QString& arg : args) {
         if (arg.startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("گزینه ناشناخته: %1").arg(arg));
+            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1»").arg(quote_input(arg)));
     }
     if (args.size() != 4)
         throw UsageError(
             QStringLiteral("استفاده: tavindo-cli units CATEGORY VALUE FROM TO (فهرست: tavindo-cli units --list)"));
     const QString category = canonical_name(args[0], UNIT_CATEGORY_NAMES);
     if (!UNIT_CATEGORY_NAMES.contains(category))
-        throw UserError(QStringLiteral("دسته «%1» شناخته نیست. فهرست: tavindo-cli units --list").arg(category));
+        throw UserError(
+            QStringLiteral("دسته «%1» شناخته نیست. فهرست: tavindo-cli units --list").arg(quote_input(category)));
     const auto value = parse_number_input(args[1]);
     if (!value)
         throw UserError(QStringLiteral("عدد واردشده معتبر نیست"));

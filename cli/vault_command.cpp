@@ -2,9 +2,9 @@
 // only, one per line, never from arguments.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "security/password_vault.h"
 #include "security/secure_memory.h"
-#include "common/digits.h"
 
 #include "common/locations.h"
 #include "common/output_files.h"
@@ -20,14 +20,17 @@ namespace {
 
 QString vault_help() {
     return QStringLiteral(
-        "گاوصندوق رمز: همان فایل رمزگذاری‌شده‌ای که پنجره برنامه به کار "
+        "گاوصندوق رمز: همان فایل رمزگذاری‌شده‌ای که پنجره برنامه به "
+        "کار "
         "می‌برد\n\n"
         "استفاده: tavindo-cli vault <action> [--vault PATH] [options]\n\n"
-        "رمزها فقط از ورودی استاندارد خوانده می‌شوند، هر کدام در یک خط؛ خط اول همیشه رمز اصلی "
+        "رمزها فقط از ورودی استاندارد خوانده می‌شوند، هر کدام در یک خط؛ خط اول همیشه رمز "
+        "اصلی "
         "است.\n\n"
         "کارها:\n"
         "  create               ساخت گاوصندوق تازه (رمز اصلی دست‌کم ۸ نویسه)\n"
-        "  list [--json]        فهرست رمزها: «شماره، عنوان، نام کاربری» در هر خط؛ با --json آرایه‌ای "
+        "  list [--json]        فهرست رمزها: «شماره، عنوان، نام کاربری» در هر خط؛ با --json "
+        "آرایه‌ای "
         "از\n"
         "                       {title, username, password, note, created_at} همراه با خود رمزها\n"
         "  add --title T [--username U] [--note N]\n"
@@ -37,9 +40,11 @@ QString vault_help() {
         "دقیقش\n"
         "  passwd               تغییر رمز اصلی؛ خط دوم ورودی، رمز اصلی تازه است\n"
         "  export-csv FILE      خروجی CSV بدون رمزگذاری (UTF-8 با BOM)؛ بعد از استفاده پاکش کنید\n"
-        "  backup FILE          رونوشت دست‌نخوردهٔ فایل گاوصندوق (رمزگذاری‌شده)\n\n"
+        "  backup FILE          رونوشت دست‌نخوردهٔ فایل گاوصندوق "
+        "(رمزگذاری‌شده)\n\n"
         "گزینه‌ها:\n"
-        "  --vault PATH         فایل گاوصندوق (پیش‌فرض: passwords.vault در پوشه داده‌های "
+        "  --vault PATH         فایل گاوصندوق (پیش‌فرض: passwords.vault در پوشه "
+        "داده‌های "
         "برنامه)\n"
         "  --force              جایگزینی فایل خروجیِ موجود (فقط یک فایل معمولی، هرگز خود گاوصندوق)\n"
         "  --help               این راهنما\n\n"
@@ -76,7 +81,8 @@ VaultArgs parse_args(const QStringList& args) {
         } else if (a == QLatin1String("--force")) {
             v.force = true;
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(a));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(quote_input(a)));
         } else {
             positional << a;
         }
@@ -87,20 +93,22 @@ VaultArgs parse_args(const QStringList& args) {
     v.action = positional.takeFirst();
     static const QStringList actions = {"create", "list", "add", "remove", "passwd", "export-csv", "backup"};
     if (!actions.contains(v.action))
-        throw UsageError(QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(v.action));
+        throw UsageError(
+            QStringLiteral("کار ناشناخته: «%1». راهنما: tavindo-cli vault --help").arg(quote_input(v.action)));
     const bool writes_file = v.action == QLatin1String("export-csv") || v.action == QLatin1String("backup");
     if (writes_file) {
         if (positional.size() != 1)
-            throw UsageError(QStringLiteral("%1 یک نام فایل می‌خواهد: tavindo-cli vault %1 FILE").arg(v.action));
+            throw UsageError(
+                QStringLiteral("%1 یک نام فایل می‌خواهد: tavindo-cli vault %1 FILE").arg(v.action));
         v.file = positional.takeFirst();
     }
     if (!positional.isEmpty())
-        throw UsageError(QStringLiteral("ورودی اضافه: «%1»").arg(positional.first()));
+        throw UsageError(QStringLiteral("ورودی اضافه: «%1»").arg(quote_input(positional.first())));
 
     auto refuse = [&](bool present, const char* option) {
         if (present)
             throw UsageError(QStringLiteral("گزینه %1 به کار «%2» نمی‌خورد.")
-                                 .arg(QLatin1String(option), v.action));
+                                 .arg(QLatin1String(option), quote_input(v.action)));
     };
     const bool is_add = v.action == QLatin1String("add"), is_remove = v.action == QLatin1String("remove");
     refuse(v.json && v.action != QLatin1String("list"), "--json");
@@ -140,13 +148,14 @@ private:
 
 // An output file is never replaced silently: an existing path needs --force (and then must be a regular file).
 void check_output(const VaultArgs& v) {
+    require_output_file_folder(v.file);
     const QFileInfo info(v.file);
     if (!info.exists() && !info.isSymLink())
         return;
     ensure_regular_target(v.file);
     if (!v.force)
         throw UserError(QStringLiteral("فایل %1 از قبل وجود دارد؛ برای جایگزینی --force بدهید.")
-                            .arg(QStringLiteral("«") + ltr_isolate(v.file) + QStringLiteral("»")));
+                            .arg(QStringLiteral("«") + ltr_isolate(quote_input(v.file)) + QStringLiteral("»")));
 }
 
 const QString MISSING_MASTER = QStringLiteral("رمز اصلی باید در خط اول ورودی استاندارد بیاید.");
@@ -172,7 +181,7 @@ int entry_index(const PasswordVault& vault, const VaultArgs& v) {
         bool ok = false;
         const int n = latinize_digits(v.index.trimmed()).toInt(&ok);
         if (!ok)
-            throw UsageError(QStringLiteral("مقدار --index باید عدد صحیح باشد: «%1»").arg(v.index));
+            throw UsageError(QStringLiteral("مقدار --index باید عدد صحیح باشد: «%1»").arg(quote_input(v.index)));
         if (n < 1 || n > count)
             throw UserError(persianize_digits(
                 count == 0 ? QStringLiteral("گاوصندوق خالی است")

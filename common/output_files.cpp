@@ -1,5 +1,6 @@
 #include "common/output_files.h"
 
+#include "common/system_errors.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
 
@@ -37,7 +38,9 @@ QSet<QString>& reserved_paths() {
     return paths;
 }
 
-QString quoted(const QString& path) { return QStringLiteral("«") + ltr_isolate(path) + QStringLiteral("»"); }
+QString quoted(const QString& path) {
+    return QStringLiteral("«") + ltr_isolate(path) + QStringLiteral("»");
+}
 
 [[noreturn]] void fail_write(const QString& path, const QString& reason) {
     throw UserError(QStringLiteral("فایل %1 ذخیره نشد: %2").arg(quoted(path), reason));
@@ -57,32 +60,64 @@ QString resolve_links(const QString& path) {
 
 } // namespace
 
-QString get_unique_path(const QString& path) {
+QString numbered_path(const QString& path, int n) {
     const QFileInfo info(path);
     const QString name = info.fileName();
     const QString folder = info.path();
     int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
         dot = name.size();
-    const QString stem = name.left(dot);
-    const QString extension = name.mid(dot);
+    const QString alternative =
+        name.left(dot) + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")") + name.mid(dot);
+    return folder == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? alternative
+                                                                                 : QDir(folder).filePath(alternative);
+}
+
+QString get_unique_path(const QString& path) {
+    const QString folder = QFileInfo(path).path();
     auto taken = [](const QString& candidate) {
-        return reserved_paths().contains(candidate) || QFileInfo::exists(candidate) ||
-               QFileInfo(candidate).isSymLink();
+        return reserved_paths().contains(candidate) || QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
     };
 
     QMutexLocker locker(&unique_path_lock());
     QString candidate = path;
-    for (int n = 1; taken(candidate); ++n) {
-        const QString alternative = stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")") + extension;
-        candidate = folder == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
-                        ? alternative
-                        : QDir(folder).filePath(alternative);
-    }
+    for (int n = 1; taken(candidate); ++n)
+        candidate = numbered_path(path, n);
     reserved_paths().insert(candidate);
     if (!folder.isEmpty())
         QDir().mkpath(folder);
     return candidate;
+}
+
+QString resolve_write_target(const QString& path) {
+    if (!QFileInfo(path).isSymLink())
+        return path;
+    const QString target = resolve_links(path);
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    const bool regular = !QFileInfo(target).isSymLink() && ::stat(QFile::encodeName(target).constData(), &st) == 0 &&
+                         S_ISREG(st.st_mode);
+#else
+    const bool regular = !QFileInfo(target).isSymLink() && QFileInfo(target).isFile();
+#endif
+    if (!regular)
+        throw UserError(QStringLiteral("%1 پیوندی است که به یک فایل معمولی موجود نمی‌رسد؛ در آن چیزی نوشته "
+                                       "نمی‌شود.")
+                            .arg(quoted(path)));
+    return target;
+}
+
+void require_output_folder(const QString& folder) {
+    if (QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).isDir())
+        return;
+    if (QFileInfo::exists(folder))
+        throw UserError(QStringLiteral("%1 پوشه نیست؛ پوشهٔ خروجی باید یک پوشهٔ موجود باشد.").arg(quoted(folder)));
+    throw UserError(
+        QStringLiteral("پوشهٔ خروجی %1 وجود ندارد؛ اول آن را بسازید یا پوشهٔ دیگری بدهید.").arg(quoted(folder)));
+}
+
+void require_output_file_folder(const QString& path) {
+    require_output_folder(QFileInfo(path).path());
 }
 
 bool same_file(const QString& a, const QString& b) {
@@ -90,7 +125,8 @@ bool same_file(const QString& a, const QString& b) {
     if (!fa.exists() || !fb.exists())
         return false;
 #ifdef Q_OS_UNIX
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 #endif
@@ -101,7 +137,8 @@ void ensure_not_input(const QString& output, const QStringList& inputs) {
     for (const QString& input : inputs) {
         if (same_file(output, input) ||
             (!QFileInfo::exists(output) && QFileInfo(output).absoluteFilePath() == QFileInfo(input).absoluteFilePath()))
-            throw UserError(QStringLiteral("فایل خروجی %1 همان فایل ورودی است؛ فایل ورودی هرگز بازنویسی نمی‌شود.")
+            throw UserError(QStringLiteral("فایل خروجی %1 همان فایل ورودی است؛ فایل ورودی هرگز بازنویسی "
+                                           "نمی‌شود.")
                                 .arg(quoted(output)));
     }
 }
@@ -113,11 +150,13 @@ void ensure_regular_target(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw UserError(QStringLiteral("%1 یک فایل معمولی نیست (پوشه، دستگاه یا لوله است) و جایگزین نمی‌شود.")
+        throw UserError(QStringLiteral("%1 یک فایل معمولی نیست (پوشه، دستگاه یا لوله است) و جایگزین "
+                                       "نمی‌شود.")
                             .arg(quoted(path)));
 #else
     if (!info.isFile())
-        throw UserError(QStringLiteral("%1 یک فایل معمولی نیست و جایگزین نمی‌شود.").arg(quoted(path)));
+        throw UserError(QStringLiteral("%1 یک فایل معمولی نیست و جایگزین نمی‌شود.")
+                            .arg(quoted(path)));
 #endif
 }
 
@@ -151,7 +190,7 @@ void sync_folder(const QString& folder) {
 } // namespace
 
 void write_file_atomic(const QString& requested_path, const QByteArray& data, const WriteOptions& options) {
-    const QString path = options.keep_link ? resolve_links(requested_path) : requested_path;
+    const QString path = options.keep_link ? resolve_write_target(requested_path) : requested_path;
     ensure_regular_target(path);
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -173,16 +212,16 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
 #endif
     if (!unnamed) {
         temp_name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".") + info.fileName().left(40) +
-                                                           QLatin1String(TEMP_MARKER) + QStringLiteral("XXXXXX")));
+                                                            QLatin1String(TEMP_MARKER) + QStringLiteral("XXXXXX")));
         fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
         if (fd < 0)
-            fail_write(requested_path, qt_error_string(errno));
+            fail_write(requested_path, system_error_text(errno));
     }
     auto fail = [&](int code) {
         ::close(fd);
         if (!temp_name.isEmpty())
             ::unlink(temp_name.constData());
-        fail_write(requested_path, qt_error_string(code));
+        fail_write(requested_path, system_error_text(code));
     };
     if (options.owner_only && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         fail(errno);
@@ -229,12 +268,12 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
     if (::close(fd) != 0) {
         code = errno;
         ::unlink(temp_name.constData());
-        fail_write(requested_path, qt_error_string(code));
+        fail_write(requested_path, system_error_text(code));
     }
     if (::rename(temp_name.constData(), final_name.constData()) != 0) {
         code = errno;
         ::unlink(temp_name.constData());
-        fail_write(requested_path, qt_error_string(code));
+        fail_write(requested_path, system_error_text(code));
     }
     sync_folder(folder);
 }
@@ -246,7 +285,7 @@ bool rename_no_replace(const QString& from, const QString& to, QString* error) {
         return true;
     if (errno != EINVAL && errno != ENOSYS) {
         if (error)
-            *error = qt_error_string(errno);
+            *error = system_error_text(errno);
         return false;
     }
 #endif
@@ -254,7 +293,7 @@ bool rename_no_replace(const QString& from, const QString& to, QString* error) {
     if (QFileInfo(from).isDir() && !QFileInfo(from).isSymLink()) {
         if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
             if (error)
-                *error = qt_error_string(EEXIST);
+                *error = system_error_text(EEXIST);
             return false;
         }
         if (::rename(a.constData(), b.constData()) == 0)
@@ -264,7 +303,7 @@ bool rename_no_replace(const QString& from, const QString& to, QString* error) {
         return true;
     }
     if (error)
-        *error = qt_error_string(errno);
+        *error = system_error_text(errno);
     return false;
 }
 
@@ -286,15 +325,15 @@ bool make_folder(const QString& path, bool owner_only) {
 #else
 
 void write_file_atomic(const QString& requested_path, const QByteArray& data, const WriteOptions& options) {
-    const QString path = options.keep_link ? resolve_links(requested_path) : requested_path;
+    const QString path = options.keep_link ? resolve_write_target(requested_path) : requested_path;
     ensure_regular_target(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        fail_write(requested_path, file.errorString());
+        fail_write(requested_path, system_reason_text(file.errorString()));
     if (options.owner_only)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
+        const QString reason = system_reason_text(file.errorString());
         file.cancelWriting();
         fail_write(requested_path, reason);
     }
@@ -304,7 +343,7 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
         file.setFileTime(source.lastRead(), QFileDevice::FileAccessTime);
     }
     if (!file.commit())
-        fail_write(requested_path, file.errorString());
+        fail_write(requested_path, system_reason_text(file.errorString()));
 }
 
 bool rename_no_replace(const QString& from, const QString& to, QString* error) {
@@ -312,7 +351,7 @@ bool rename_no_replace(const QString& from, const QString& to, QString* error) {
     if (file.rename(to))
         return true;
     if (error)
-        *error = file.errorString();
+        *error = system_reason_text(file.errorString());
     return false;
 }
 

@@ -18,6 +18,21 @@ namespace tavindo {
 // (errors ignored: the later write reports them). Thread-safe; reservations last for the whole process.
 QString get_unique_path(const QString& path);
 
+// The n-th alternative name of get_unique_path for `path`: "base (n).ext" in the same folder (the same split
+// of name and extension as get_unique_path). Reserves nothing.
+QString numbered_path(const QString& path, int n);
+
+// Where a write to `path` lands: `path` itself, or, when it is a symbolic link, the file the link leads to
+// (through every hop) — but a link is followed to an existing regular file only: a link that leads nowhere,
+// to a folder or to a device is a UserError.
+QString resolve_write_target(const QString& path);
+
+// Throws UserError naming `folder` when it is not an existing folder. For commands whose output goes into a
+// folder the user names: a missing folder is refused, never created silently.
+void require_output_folder(const QString& folder);
+// The same for the folder of the output file `path`.
+void require_output_file_folder(const QString& path);
+
 // True when both paths name the same existing file (after links).
 bool same_file(const QString& a, const QString& b);
 
@@ -29,9 +44,10 @@ void ensure_not_input(const QString& output, const QStringList& inputs);
 void ensure_regular_target(const QString& path);
 
 struct WriteOptions {
-    bool owner_only = false;  // mode 0600 instead of the usual 0666 & ~umask
-    QString times_from;       // when set, the written file takes this file's access and modification times
-    bool keep_link = true;    // a symbolic link at `path` is followed and its target replaced
+    bool owner_only = false; // mode 0600 instead of the usual 0666 & ~umask
+    QString times_from;      // when set, the written file takes this file's access and modification times
+    bool keep_link = true;   // a symbolic link at `path` is followed to the regular file it leads to
+                             // (resolve_write_target), which is replaced; the link stays
 };
 
 // Writes `data` to `path` in one atomic step: an unnamed (or, where the file system cannot, a hidden,

@@ -13,7 +13,9 @@ int code_point_count(const QString& text) {
     return count;
 }
 
-QVector<uint> code_points(const QString& text) { return text.toUcs4(); }
+QVector<uint> code_points(const QString& text) {
+    return text.toUcs4();
+}
 
 QString left_code_points(const QString& text, int count) {
     if (count <= 0)
@@ -33,6 +35,20 @@ QString left_code_points(const QString& text, int count) {
 
 namespace tavindo {
 
-QString ltr_isolate(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+QString ltr_isolate(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString quote_input(const QString& text) {
+    QString one_line = text;
+    for (QChar& c : one_line) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    if (code_point_count(one_line) <= QUOTED_INPUT_MAX)
+        return one_line;
+    return left_code_points(one_line, QUOTED_INPUT_MAX) + QStringLiteral("…");
+}
 
 } // namespace tavindo

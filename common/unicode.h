@@ -23,4 +23,10 @@ namespace tavindo {
 // sentence keeps its own order.
 QString ltr_isolate(const QString& text);
 
+// The longest piece of the user's own input quoted in a message, in characters.
+constexpr int QUOTED_INPUT_MAX = 80;
+// A piece of the user's input for an error message: line breaks and other control characters become
+// spaces (a message stays one line), and past QUOTED_INPUT_MAX characters it is cut, "…" marking the cut.
+QString quote_input(const QString& text);
+
 } // namespace tavindo

@@ -1,4 +1,5 @@
 #include "files/file_organize.h"
+#include "common/system_errors.h"
 #include <QRandomGenerator>
 
 #include "common/output_files.h"
@@ -262,7 +263,7 @@ bool same_volume(const QString&, const QString&) {
 bool _copy_file_exclusive(const QString& source, const QString& destination, QString* error) {
     const int code = copy_exclusive(source, destination);
     if (code != 0 && error)
-        *error = qt_error_string(code);
+        *error = system_error_text(code);
     return code == 0;
 }
 
@@ -282,7 +283,7 @@ QString _move_file(const QString& source, const QString& wanted, bool copy_only,
         if (code == EEXIST)
             continue;
         if (code != 0) {
-            reason = qt_error_string(code);
+            reason = system_error_text(code);
             break;
         }
         if (copy_only)
@@ -295,7 +296,7 @@ QString _move_file(const QString& source, const QString& wanted, bool copy_only,
         break;
     }
     if (reason.isEmpty())
-        reason = qt_error_string(EEXIST);
+        reason = system_error_text(EEXIST);
     if (error)
         *error = reason;
     return QString();

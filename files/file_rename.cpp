@@ -1,14 +1,18 @@
 #include "files/file_rename.h"
 
+#include "common/digits.h"
+#include "common/locations.h"
 #include "common/output_files.h"
+#include "common/unicode.h"
 #include "common/user_error.h"
 #include "persian/calendars.h"
-#include "common/digits.h"
 #include "text/text_helpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -302,8 +306,19 @@ RenamePlan plan_rename(const QStringList& paths, const RenameOptions& options, c
             candidate_name = name + QStringLiteral("_%1").arg(n) + extension;
         if (!usable_single_name(candidate_name))
             throw UserError(QStringLiteral("نام تازهٔ «%1» برای فایل «%2» یک نام فایل درست نیست.")
-                                .arg(candidate_name, info.fileName()));
+                                .arg(quote_input(candidate_name), quote_input(info.fileName())));
         entry.target = folder + QLatin1Char('/') + candidate_name;
+        // A file outside the plan holds the name: the run will give the next free "name (n)" (get_unique_path),
+        // and the plan says so.
+        auto held = [&](const QString& path) {
+            return (lexists(path) && !seen.contains(path)) || given_targets.contains(path.toLower());
+        };
+        if (held(entry.target)) {
+            const QString wanted = entry.target;
+            given_targets.insert(wanted.toLower()); // a later file of the plan wanting it takes "_2"
+            for (int n = 1; held(entry.target); ++n)
+                entry.target = numbered_path(wanted, n);
+        }
         given_targets.insert(entry.target.toLower());
         plan.push_back(entry);
         counter += step;
@@ -311,17 +326,87 @@ RenamePlan plan_rename(const QStringList& paths, const RenameOptions& options, c
     return plan;
 }
 
-QString _temporary_name(const QString& path, const QString& token) {
-    return path + QLatin1Char('.') + token + QStringLiteral(".tmp");
+QString _temporary_name(const QString& path, const QString& token, int n) {
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(RENAME_TEMP_MARKER) + token +
+           QLatin1Char('.') + QString::number(n);
 }
+
+bool is_rename_token(const QString& token) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{8}$"));
+    return pattern.match(token).hasMatch();
+}
+
+QString rename_journal_folder() {
+    return QDir(app_data_dir()).filePath(QStringLiteral("rename-journals"));
+}
+
+QString rename_journal_path(const QString& folder, const QString& token) {
+    return QDir(folder).filePath(QStringLiteral("rename-") + token + QStringLiteral(".json"));
+}
+
+namespace {
+
+const char JOURNAL_PHASE_ONE[] = "phase-one";
+const char JOURNAL_PHASE_TWO[] = "phase-two";
+
+struct Moving {
+    RenameEntry entry;
+    QString temporary;
+};
+
+void write_journal(const QString& path, const QString& token, const char* state, const std::vector<Moving>& moving) {
+    ordered_json entries = ordered_json::array();
+    for (const Moving& m : moving)
+        entries.push_back(ordered_json{{"source", m.entry.source.toStdString()},
+                                       {"temporary", m.temporary.toStdString()},
+                                       {"target", m.entry.target.toStdString()}});
+    WriteOptions options;
+    options.owner_only = true;
+    write_file_atomic(
+        path, json_dump(ordered_json{{"token", token.toStdString()}, {"state", state}, {"entries", entries}}, 1),
+        options);
+}
+
+[[noreturn]] void journal_not_written(const QString& reason) {
+    throw UserError(QStringLiteral("دفترچهٔ تغییر نام نوشته نشد و به هیچ فایلی دست زده نشد: ") + reason);
+}
+
+// Gives the temporary file its new name (or the next free "name (n)" when the name is taken meanwhile),
+// else takes it back to its old name, else leaves it, reporting each failure in `result`.
+void place(const Moving& m, RenameResult& result) {
+    const QString& target = m.entry.target;
+    const QString new_name = QFileInfo(target).fileName();
+    QString error, used = target;
+    bool placed = rename_no_replace(m.temporary, target, &error);
+    // The name was taken after the plan was made: the next free "name (n)" instead.
+    for (int attempt = 0; !placed && attempt < 16 && lexists(target) && lexists(m.temporary); ++attempt) {
+        used = get_unique_path(target);
+        if (folder_of(used) != folder_of(target))
+            break;
+        placed = rename_no_replace(m.temporary, used, &error);
+    }
+    if (placed) {
+        ++result.renamed;
+        result.placed.push_back(RenameEntry{m.entry.source, used, m.entry.date_from_modification});
+    } else if (rename_no_replace(m.temporary, m.entry.source)) {
+        result.errors << new_name + QStringLiteral(": ") + error;
+    } else {
+        result.left_temporaries << m.temporary;
+        result.errors << new_name + QStringLiteral(": ") + error +
+                             QStringLiteral("؛ فایل با نام موقت %1 مانده است")
+                                 .arg(QStringLiteral("«") + ltr_isolate(m.temporary) + QStringLiteral("»"));
+    }
+}
+
+} // namespace
 
 RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks) {
     RenameResult result;
     result.token = QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
-    std::vector<const RenameEntry*> changing;
+    std::vector<Moving> changing;
     for (const RenameEntry& e : plan) {
         if (e.changes())
-            changing.push_back(&e);
+            changing.push_back({e, _temporary_name(e.source, result.token, int(changing.size()) + 1)});
     }
     const int total = 2 * int(changing.size());
     int done = 0;
@@ -330,56 +415,104 @@ RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks) {
         if (hooks.progress)
             hooks.progress(done, total, name);
     };
+    if (changing.empty())
+        return result;
+
+    // The journal comes first: a run cut off anywhere after this line can be ended by recover_rename.
+    const QString journal_folder = hooks.journal_folder.isEmpty() ? rename_journal_folder() : hooks.journal_folder;
+    if (!make_folder(journal_folder, true))
+        journal_not_written(QStringLiteral("پوشهٔ «%1» ساخته نشد").arg(ltr_isolate(journal_folder)));
+    const QString journal = rename_journal_path(journal_folder, result.token);
+    try {
+        write_journal(journal, result.token, JOURNAL_PHASE_ONE, changing);
+    } catch (const UserError& e) {
+        journal_not_written(e.message());
+    }
     if (hooks.before_phase_one)
         hooks.before_phase_one(result.token);
 
-    struct Moving {
-        const RenameEntry* entry;
-        QString temporary;
-    };
     std::vector<Moving> moving;
-    for (const RenameEntry* e : changing) {
-        const QString name = QFileInfo(e->source).fileName();
+    for (const Moving& m : changing) {
+        const RenameEntry& e = m.entry;
+        const QString name = QFileInfo(e.source).fileName();
         QString error;
-        const QString temporary = _temporary_name(e->source, result.token);
         // A new name never leaves the file's folder.
-        if (folder_of(e->target) != folder_of(e->source) || !usable_single_name(QFileInfo(e->target).fileName()))
+        if (folder_of(e.target) != folder_of(e.source) || !usable_single_name(QFileInfo(e.target).fileName()))
             error = QStringLiteral("نام تازه بیرون از پوشهٔ فایل است");
-        else if (rename_no_replace(e->source, temporary, &error))
-            moving.push_back({e, temporary});
+        else if (rename_no_replace(e.source, m.temporary, &error))
+            moving.push_back(m);
         if (!error.isEmpty())
             result.errors << name + QStringLiteral(": ") + error;
         step(name);
+    }
+    // From here on, a cut-off run is finished rather than rolled back. Should the mark fail, a recovery
+    // rolls the run back, which loses nothing either.
+    try {
+        write_journal(journal, result.token, JOURNAL_PHASE_TWO, moving);
+    } catch (const UserError&) {
     }
     if (hooks.between_phases)
         hooks.between_phases();
 
     for (const Moving& m : moving) {
-        const QString& target = m.entry->target;
-        const QString new_name = QFileInfo(target).fileName();
-        Q_ASSERT(folder_of(target) == folder_of(m.temporary));
-        QString error, used = target;
-        bool placed = rename_no_replace(m.temporary, target, &error);
-        // The name was taken after the plan was made: the next free "name (n)" instead.
-        for (int attempt = 0; !placed && attempt < 16 && lexists(target) && lexists(m.temporary); ++attempt) {
-            used = get_unique_path(target);
-            if (folder_of(used) != folder_of(target))
-                break;
-            placed = rename_no_replace(m.temporary, used, &error);
-        }
-        if (placed) {
-            ++result.renamed;
-            result.placed.push_back(RenameEntry{m.entry->source, used, m.entry->date_from_modification});
-        } else if (rename_no_replace(m.temporary, m.entry->source)) {
-            result.errors << new_name + QStringLiteral(": ") + error;
-        } else {
-            result.left_temporaries << m.temporary;
-            result.errors << new_name + QStringLiteral(": ") + error +
-                                 QStringLiteral("؛ فایل با نام موقت %1 مانده است")
-                                     .arg(QStringLiteral("«") + m.temporary + QStringLiteral("»"));
-        }
-        step(new_name);
+        Q_ASSERT(folder_of(m.entry.target) == folder_of(m.temporary));
+        place(m, result);
+        step(QFileInfo(m.entry.target).fileName());
     }
+    if (result.left_temporaries.isEmpty())
+        QFile::remove(journal);
+    return result;
+}
+
+RenameResult recover_rename(const QString& token, const QString& journal_folder) {
+    if (!is_rename_token(token))
+        throw UserError(QStringLiteral("نشان تغییر نام «%1» درست نیست؛ نشان هشت رقم و حرف a تا f است.")
+                            .arg(ltr_isolate(quote_input(token))));
+    const QString folder = journal_folder.isEmpty() ? rename_journal_folder() : journal_folder;
+    const QString journal = rename_journal_path(folder, token);
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserError(QStringLiteral("دفترچهٔ تغییر نامی با نشان %1 پیدا نشد (شاید آن اجرا کامل شده است).")
+                            .arg(ltr_isolate(token)));
+    const QByteArray bytes = file.read(16 * 1024 * 1024);
+    file.close();
+    const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (!data.is_object() || json_qstring(data, "token") != token || !data.contains("entries") ||
+        !data["entries"].is_array())
+        throw UserError(QStringLiteral("دفترچهٔ تغییر نام %1 خراب است؛ به هیچ فایلی دست زده نشد.")
+                            .arg(QStringLiteral("«") + ltr_isolate(journal) + QStringLiteral("»")));
+    const bool finish = json_qstring(data, "state") == QLatin1String(JOURNAL_PHASE_TWO);
+
+    RenameResult result;
+    result.token = token;
+    const QString marker = QLatin1String(RENAME_TEMP_MARKER) + token + QLatin1Char('.');
+    for (const ordered_json& item : data["entries"]) {
+        Moving m;
+        m.entry.source = QDir::cleanPath(json_qstring(item, "source"));
+        m.entry.target = QDir::cleanPath(json_qstring(item, "target"));
+        m.temporary = QDir::cleanPath(json_qstring(item, "temporary"));
+        // Only our own temporary names, and only inside one folder.
+        const QString folder_path = folder_of(m.temporary);
+        if (!QFileInfo(m.temporary).fileName().startsWith(marker) || folder_of(m.entry.source) != folder_path ||
+            folder_of(m.entry.target) != folder_path || !usable_single_name(QFileInfo(m.entry.source).fileName()) ||
+            !usable_single_name(QFileInfo(m.entry.target).fileName()))
+            continue;
+        if (!lexists(m.temporary))
+            continue; // never moved, or already placed
+        if (finish) {
+            place(m, result);
+        } else {
+            QString error;
+            if (!rename_no_replace(m.temporary, m.entry.source, &error)) {
+                result.left_temporaries << m.temporary;
+                result.errors << QFileInfo(m.entry.source).fileName() + QStringLiteral(": ") + error +
+                                     QStringLiteral("؛ فایل با نام موقت %1 مانده است")
+                                         .arg(QStringLiteral("«") + ltr_isolate(m.temporary) + QStringLiteral("»"));
+            }
+        }
+    }
+    if (result.left_temporaries.isEmpty())
+        QFile::remove(journal);
     return result;
 }
 

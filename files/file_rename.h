@@ -77,7 +77,10 @@ QString _date_stamp(const QString& source, const QString& path, const QDate& tod
 QString _apply_case(const QString& name, const QString& mode);
 
 // The plan for `paths` (a path given twice counts once). Throws UserError for unsafe options (see
-// _check_rename_options) or a name that would not be a single usable file name.
+// _check_rename_options) or a name that would not be a single usable file name. A new name already given to
+// an earlier file of the plan takes "_2", "_3", ... (compared case-insensitively); a new name held on disk by
+// a file outside the plan takes the name get_unique_path would give it ("name (n).ext"), so the plan shows
+// every file under the name the run gives it.
 RenamePlan plan_rename(const QStringList& paths, const RenameOptions& options,
                        const QDate& today = QDate::currentDate());
 
@@ -85,7 +88,7 @@ struct RenameResult {
     int renamed = 0;
     QStringList errors;           // "{name}: {error}"
     QStringList left_temporaries; // files that could take neither their new nor their old name again
-    QString token;                // the run's mark in temporary names: "{path}.{token}.tmp"
+    QString token;                // the run's mark in temporary names and the name of its journal
     RenamePlan placed;            // the files renamed, each with the name it got (target or "target (n)")
 
     ordered_json to_dict() const;
@@ -93,20 +96,44 @@ struct RenameResult {
 
 struct RenameHooks {
     std::function<void(int done, int total, const QString& name)> progress;
-    // Called once before phase one with the run's token (so a caller can say which names are temporary).
+    // Called once before phase one with the run's token (so a caller can say how to recover the run).
     std::function<void(const QString& token)> before_phase_one;
     // Called between the phases.
     std::function<void()> between_phases;
+    // Where the run's journal is kept; empty: rename_journal_folder().
+    QString journal_folder;
 };
 
-// The temporary name of `path` in a run.
-QString _temporary_name(const QString& path, const QString& token);
+// The marker of our temporary names: ".tavindo-rename.{token}.{n}" beside the file. Short whatever the
+// file's own name, so that any name the file system takes can be renamed.
+inline constexpr char RENAME_TEMP_MARKER[] = ".tavindo-rename.";
 
-// Renames the changing entries of the plan in two phases: first each to "{path}.{token}.tmp", then each
+// The temporary name of the n-th changing file of a run.
+QString _temporary_name(const QString& path, const QString& token, int n);
+
+// A run's token: eight lowercase hexadecimal digits.
+bool is_rename_token(const QString& token);
+
+// The folder of the rename journals: "rename-journals" in the application-data folder.
+QString rename_journal_folder();
+// The journal of the run with `token` in `folder`.
+QString rename_journal_path(const QString& folder, const QString& token);
+
+// Renames the changing entries of the plan in two phases: first each to its temporary name, then each
 // temporary file to its new path, or to get_unique_path of it when that name is now taken. A file that
 // cannot take its new name goes back to its old one when that is free, otherwise stays under its temporary
 // name, which is reported. Nothing is ever replaced; a target outside the file's own folder is refused.
 // Progress runs over twice the number of changing entries.
+// Before phase one the run writes a journal (source, temporary and new name of every file; throws UserError
+// when it cannot, before touching any file), marks it when phase one is complete and removes it when no file
+// is left under a temporary name, so that recover_rename can end a run that was cut off.
 RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks = {});
+
+// Ends a run cut off between or during its phases from its journal: cut off during phase one, every file
+// still under a temporary name goes back to its old name (nothing was meant to be renamed half-way); cut off
+// after phase one, every such file takes its new name (or "name (n)" when it is taken meanwhile, or its old
+// name when neither can be had). Nothing is ever replaced. The journal is removed once no file is left under
+// a temporary name. Throws UserError for a malformed token or when no journal of that token exists.
+RenameResult recover_rename(const QString& token, const QString& journal_folder = QString());
 
 } // namespace tavindo

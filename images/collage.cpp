@@ -1,6 +1,7 @@
 // Collage: a plan of where each piece goes, pieces prepared one picture at a time (so only reduced copies
 // are held), then painted onto one canvas.
 #include "images/collage.h"
+#include "common/digits.h"
 
 #include "common/user_error.h"
 #include "images/image_ops.h"
@@ -187,10 +188,10 @@ Image make_collage(const QStringList& paths, const CollageOptions& options, cons
             unit << qMakePair(1, 1);
         const CollagePlan plan = collage_plan(unit, options);
         if (qint64(plan.canvas.first) * plan.canvas.second > MAX_COLLAGE_PIXELS)
-            throw UserError(
+            throw UserError(persianize_digits(
                 QStringLiteral("کلاژ %1×%2 پیکسل بزرگ‌تر از حد ۴۰۰ مگاپیکسل است")
                     .arg(plan.canvas.first)
-                    .arg(plan.canvas.second));
+                    .arg(plan.canvas.second)));
     }
     // Each picture is reduced to its piece as soon as it is opened.
     QList<Image> pieces;
@@ -208,10 +209,10 @@ Image make_collage(const QStringList& paths, const CollageOptions& options, cons
     }
     const CollagePlan plan = collage_plan(sizes, options);
     if (qint64(plan.canvas.first) * plan.canvas.second > MAX_COLLAGE_PIXELS)
-        throw UserError(
+        throw UserError(persianize_digits(
             QStringLiteral("کلاژ %1×%2 پیکسل بزرگ‌تر از حد ۴۰۰ مگاپیکسل است")
                 .arg(plan.canvas.first)
-                .arg(plan.canvas.second));
+                .arg(plan.canvas.second)));
     QImage canvas(plan.canvas.first, plan.canvas.second, QImage::Format_RGB32);
     if (canvas.isNull())
         throw UserError(QStringLiteral("حافظه برای ساخت کلاژ کافی نیست"));

@@ -7,7 +7,9 @@
 #include "images/image.h"
 #include "images/image_ops.h"
 
+#include "common/digits.h"
 #include "common/output_files.h"
+#include "common/system_errors.h"
 #include "common/user_error.h"
 
 #include <QBuffer>
@@ -275,17 +277,16 @@ Image open_bmp(const QByteArray& bytes, const QString& name, const QString& what
     QImageReader reader(&buffer, "bmp");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MAX_IMAGE_PIXELS)
-        throw UserError(
-            QStringLiteral(
-                "تصویر «%1» با %2×%3 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
-                "باز "
-                "نمی‌شود")
-                .arg(file_label(name))
-                .arg(size.width())
-                .arg(size.height()));
+        throw UserError(QStringLiteral("تصویر «%1» با %2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و باز "
+                                       "نمی‌شود")
+                            .arg(file_label(name),
+                                 persianize_digits(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()))));
     const QImage image = reader.read();
     if (image.isNull())
-        throw UserError(what + QStringLiteral(": ") + reader.errorString());
+        throw UserError(what + QStringLiteral(": ") +
+                        (reader.error() == QImageReader::UnsupportedFormatError
+                             ? QStringLiteral("قالب تصویر شناخته نشد")
+                             : QStringLiteral("داده\u200cهای تصویر خراب یا ناقص است")));
     return Image::from_qimage(image);
 }
 
@@ -333,7 +334,9 @@ Image decode(const QByteArray& bytes, const QString& name, int shrink) {
     try {
         VImage v = load_header(bytes, VImage::option());
         if (qint64(v.width()) * v.height() > MAX_IMAGE_PIXELS)
-            throw UserError(QString::fromUtf8(TOO_BIG).arg(file_label(name)).arg(v.width()).arg(v.height()));
+            throw UserError(QString::fromUtf8(TOO_BIG).arg(file_label(name),
+                                                           persianize_digits(QString::number(v.width())),
+                                                           persianize_digits(QString::number(v.height()))));
         if (shrink > 1)
             v = load_header(bytes, VImage::option()->set("shrink", shrink));
         v = v.autorot();
@@ -353,7 +356,8 @@ Image decode(const QByteArray& bytes, const QString& name, int shrink) {
 QByteArray read_picture_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("تصویر «%1» باز نشد: %2").arg(file_label(path), file.errorString()));
+        throw UserError(
+            QStringLiteral("تصویر «%1» باز نشد: %2").arg(file_label(path), system_reason_text(file.errorString())));
     if (file.size() > qint64(2000) * 1024 * 1024)
         throw UserError(QStringLiteral("فایل «%1» برای یک تصویر بیش از حد بزرگ است").arg(file_label(path)));
     const QByteArray bytes = file.readAll();

@@ -2,6 +2,7 @@
 // conversion work item, target size and output names. Pixel work goes through the building blocks of
 // image.cpp (libvips), so this file stays free of the vips headers.
 #include "images/image_ops.h"
+#include "common/digits.h"
 
 #include "common/output_files.h"
 #include "common/user_error.h"
@@ -190,8 +191,8 @@ Image _scale_foreground(const Image& image, int zoom_percent) {
         return image;
     const auto size = _scaled_size(image.width(), image.height(), zoom);
     if (size.first > 1000000 || size.second > 1000000)
-        throw UserError(
-            QStringLiteral("بزرگ‌نمایی %1٪ برای این تصویر بیش از حد است").arg(zoom));
+        throw UserError(persianize_digits(
+            QStringLiteral("بزرگ‌نمایی %1٪ برای این تصویر بیش از حد است").arg(zoom)));
     return resize_exact(image, size.first, size.second, true);
 }
 

@@ -1,11 +1,12 @@
 // The letter book file and the small functions that turn its records into letter text.
 #include "letters/letter_book.h"
+#include "common/system_errors.h"
 
+#include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "common/user_error.h"
 #include "letters/letter_catalogue.h"
-#include "common/digits.h"
 
 #include <QDate>
 #include <QDir>
@@ -321,17 +322,20 @@ void LetterBook::load(bool set_aside) {
     QString problem;
     ordered_json data;
     if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("فایل باز نشد (%1)").arg(file.errorString());
+        problem = QStringLiteral("فایل باز نشد (%1)").arg(system_reason_text(file.errorString()));
     } else {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            problem = QStringLiteral("فایل خوانده نشد (%1)").arg(file.errorString());
+            problem = QStringLiteral("فایل خوانده نشد (%1)").arg(system_reason_text(file.errorString()));
         } else {
             try {
                 data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
             } catch (const ordered_json::parse_error& e) {
                 problem = QStringLiteral("متن فایل در بایت %1 خراب است یا JSON معتبر نیست")
                               .arg(persianize_digits(QString::number(e.byte)));
+            } catch (const ordered_json::exception&) {
+                // A number too large for a double (out_of_range) is thrown apart from the parse errors.
+                problem = QStringLiteral("متن فایل JSON معتبر نیست");
             }
         }
     }

@@ -101,6 +101,8 @@ QByteArray encode_with_vips(const PagePixels& pixels, bool png, int quality, int
     return bytes;
 }
 
+QString writer_reason(const QImageWriter& writer);
+
 QByteArray encode_with_qt(const PagePixels& pixels, const FormatEntry& entry, int quality, int dpi) {
     QImage image(pixels.width, pixels.height,
                  pixels.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
@@ -118,7 +120,7 @@ QByteArray encode_with_qt(const PagePixels& pixels, const FormatEntry& entry, in
     QImageWriter writer(&buffer, entry.writer);
     writer.setQuality(std::clamp(quality, 1, 100));
     if (!writer.write(image))
-        throw UserError(QStringLiteral("تصویر %1 ساخته نشد: %2").arg(QLatin1String(entry.key), writer.errorString()));
+        throw UserError(QStringLiteral("تصویر %1 ساخته نشد: %2").arg(QLatin1String(entry.key), writer_reason(writer)));
     return bytes;
 }
 
@@ -128,6 +130,22 @@ QString page_image_extension(const QString& fmt) {
     return QString::fromLatin1(format_entry(fmt).extension);
 }
 
+namespace {
+
+// Why an image writer into memory failed, in Persian.
+QString writer_reason(const QImageWriter& writer) {
+    switch (writer.error()) {
+    case QImageWriter::UnsupportedFormatError:
+        return QStringLiteral("این قالب تصویر پشتیبانی نمی\u200cشود");
+    case QImageWriter::InvalidImageError:
+        return QStringLiteral("تصویر خالی یا نادرست است");
+    default:
+        return QStringLiteral("نوشتن تصویر ممکن نشد");
+    }
+}
+
+} // namespace
+
 QByteArray encode_jpeg(const QImage& image, int quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -136,7 +154,7 @@ QByteArray encode_jpeg(const QImage& image, int quality) {
     writer.setQuality(std::clamp(quality, 1, 100));
     writer.setOptimizedWrite(true);
     if (!writer.write(image))
-        throw UserError(QStringLiteral("تصویر JPEG ساخته نشد: %1").arg(writer.errorString()));
+        throw UserError(QStringLiteral("تصویر JPEG ساخته نشد: %1").arg(writer_reason(writer)));
     return bytes;
 }
 

@@ -1,7 +1,8 @@
 #include "pdf/page_ranges.h"
 
-#include "common/user_error.h"
 #include "common/digits.h"
+#include "common/unicode.h"
+#include "common/user_error.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -54,7 +55,7 @@ QList<int> parse_page_ranges(const QString& text, int total_pages) {
                 long long start = 1, end = total;
                 if ((!start_text.isEmpty() && !read_number(start_text, start)) ||
                     (!end_text.isEmpty() && !read_number(end_text, end)))
-                    throw UserError(QStringLiteral("بازه «%1» قابل خواندن نیست").arg(piece));
+                    throw UserError(QStringLiteral("بازه «%1» قابل خواندن نیست").arg(quote_input(piece)));
                 if (start > end)
                     std::swap(start, end);
                 for (long long n = std::max(1LL, start); n <= std::min<long long>(total, end); ++n)
@@ -62,7 +63,7 @@ QList<int> parse_page_ranges(const QString& text, int total_pages) {
             } else {
                 long long n = 0;
                 if (!read_number(piece, n))
-                    throw UserError(QStringLiteral("شماره صفحه «%1» قابل خواندن نیست").arg(piece));
+                    throw UserError(QStringLiteral("شماره صفحه «%1» قابل خواندن نیست").arg(quote_input(piece)));
                 if (n >= 1 && n <= total)
                     chosen.insert(int(n));
             }

@@ -136,7 +136,10 @@ QString word_to_pdf(const QString& input, const QString& out_dir, const PdfCallb
     callbacks.report(0, 1, source.fileName());
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(30000))
-        throw UserError(QStringLiteral("LibreOffice اجرا نشد: %1").arg(process.errorString()));
+        throw UserError(QStringLiteral("LibreOffice اجرا نشد: %1")
+                            .arg(process.error() == QProcess::FailedToStart
+                                     ? QStringLiteral("برنامه پیدا نشد یا اجازهٔ اجرا ندارد")
+                                     : QStringLiteral("در زمان مقرر شروع نشد")));
     process.remember_group();
 
     QElapsedTimer clock;

@@ -1,11 +1,12 @@
 #include "security/password_vault.h"
+#include "common/system_errors.h"
 
+#include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
 #include "security/private_file.h"
 #include "security/vault_crypto.h"
-#include "common/digits.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,12 +14,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cmath>
-#include <sodium.h>
 
 namespace tavindo {
 
@@ -27,8 +28,8 @@ namespace {
 const char* const MSG_READ_FAILED = "فایل گاوصندوق خوانده نشد: ";
 const char* const MSG_DAMAGED = "فایل گاوصندوق خراب یا ناشناخته است";
 const char* const MSG_WRONG_PASSWORD = "رمز اصلی اشتباه است یا فایل گاوصندوق خراب شده است";
-const char* const MSG_NEWER_VERSION =
-    "این گاوصندوق را نسخهٔ تازه‌تری از برنامه ساخته است؛ برای باز کردنش برنامه را به‌روز کنید.";
+const char* const MSG_NEWER_VERSION = "این گاوصندوق را نسخهٔ تازه‌تری از برنامه ساخته است؛ برای باز کردنش برنامه را "
+                                      "به‌روز کنید.";
 const char* const MSG_NOT_REGULAR = "یک فایل معمولی نیست (پوشه، دستگاه یا لوله است).";
 const char* const MSG_TOO_LARGE = "فایل بزرگ‌تر از آن است که گاوصندوق باشد.";
 const char* const MSG_CHANGED_ELSEWHERE =
@@ -113,10 +114,9 @@ QList<VaultEntry> decrypt_vault(const QByteArray& file, const SecretBytes& maste
     if (version->get<std::int64_t>() != VAULT_VERSION)
         throw VaultError(tr_utf8(MSG_DAMAGED));
     QByteArray salt, nonce, data, stored_mac;
-    if (!b64_member(object, "salt", salt) || !b64_member(object, "nonce", nonce) ||
-        !b64_member(object, "data", data) || !b64_member(object, "mac", stored_mac) ||
-        salt.size() != int(VAULT_SALT_BYTES) || nonce.size() != int(VAULT_NONCE_BYTES) ||
-        stored_mac.size() != int(VAULT_MAC_BYTES) || data.isEmpty())
+    if (!b64_member(object, "salt", salt) || !b64_member(object, "nonce", nonce) || !b64_member(object, "data", data) ||
+        !b64_member(object, "mac", stored_mac) || salt.size() != int(VAULT_SALT_BYTES) ||
+        nonce.size() != int(VAULT_NONCE_BYTES) || stored_mac.size() != int(VAULT_MAC_BYTES) || data.isEmpty())
         throw VaultError(tr_utf8(MSG_DAMAGED));
 
     SecretBytes keys;
@@ -152,7 +152,7 @@ QByteArray read_file(const QString& path, const QString& prefix, VaultFileStamp*
                 *stamp = VaultFileStamp();
             return QByteArray();
         }
-        throw VaultError(prefix + qt_error_string(code));
+        throw VaultError(prefix + system_error_text(code));
     }
     struct Closer {
         int fd;
@@ -160,7 +160,7 @@ QByteArray read_file(const QString& path, const QString& prefix, VaultFileStamp*
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        throw VaultError(prefix + qt_error_string(errno));
+        throw VaultError(prefix + system_error_text(errno));
     if (!S_ISREG(st.st_mode))
         throw VaultError(prefix + quoted(path) + QLatin1Char(' ') + tr_utf8(MSG_NOT_REGULAR));
     if (st.st_size > VAULT_MAX_FILE_BYTES)
@@ -178,7 +178,7 @@ QByteArray read_file(const QString& path, const QString& prefix, VaultFileStamp*
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw VaultError(prefix + qt_error_string(errno));
+            throw VaultError(prefix + system_error_text(errno));
         }
         if (n == 0)
             break;
@@ -241,7 +241,7 @@ void PasswordVault::_acquire_file_lock() {
     if (fd < 0) {
         const int code = errno;
         --lock_depth_;
-        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + qt_error_string(code));
+        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + system_error_text(code));
     }
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR)
@@ -249,7 +249,7 @@ void PasswordVault::_acquire_file_lock() {
         const int code = errno;
         ::close(fd);
         --lock_depth_;
-        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + qt_error_string(code));
+        throw VaultError(tr_utf8(MSG_SAVE_FAILED) + system_error_text(code));
     }
     lock_fd_ = fd;
 }
@@ -402,7 +402,8 @@ static bool same_target(const QString& a, const QString& b) {
     return ca == cb;
 }
 
-static const char* const MSG_TARGET_IS_VAULT = "مقصد نمی‌تواند خود فایل گاوصندوق باشد؛ مسیر دیگری انتخاب کنید.";
+static const char* const MSG_TARGET_IS_VAULT = "مقصد نمی‌تواند خود فایل گاوصندوق باشد؛ مسیر دیگری انتخاب "
+                                               "کنید.";
 
 void PasswordVault::backup_to(const QString& target_path) const {
     if (!exists())

@@ -1,7 +1,8 @@
 #include "text/text_files.h"
+#include "common/system_errors.h"
 
-#include "common/user_error.h"
 #include "common/digits.h"
+#include "common/user_error.h"
 #include "text/text_chars.h"
 #include "text/text_clean.h"
 #include "text/text_internal.h"
@@ -11,7 +12,6 @@
 #include <KArchiveFile>
 #include <KZip>
 #include <KZipFileEntry>
-#include <zlib.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,14 +19,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <zlib.h>
 
 namespace tavindo {
 
 using detail::TextBuilder;
 
-const char* const TEXT_FILE_FILTER_UTF8 =
-    "فایل‌های متنی و ورد (*.txt *.md *.log *.csv *.docx);;متن ساده (*.txt *.md *.log *.csv);;سند ورد (*.docx);;"
-    "همه فایل‌ها (*)";
+const char* const TEXT_FILE_FILTER_UTF8 = "فایل‌های متنی و ورد (*.txt *.md *.log *.csv *.docx);;متن ساده (*.txt *.md "
+                                          "*.log *.csv);;سند ورد (*.docx);;"
+                                          "همه فایل‌ها (*)";
 
 QString text_file_filter() {
     return QString::fromUtf8(TEXT_FILE_FILTER_UTF8);
@@ -174,7 +175,7 @@ void open_for_reading(QFile& file) {
     if (!info.isFile())
         throw UserError(QStringLiteral("این مسیر یک فایل معمولی نیست."));
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("فایل باز نشد (%1).").arg(file.errorString()));
+        throw UserError(QStringLiteral("فایل باز نشد (%1).").arg(system_reason_text(file.errorString())));
 }
 
 QString megabytes(qint64 bytes) {
@@ -186,12 +187,13 @@ QString megabytes(qint64 bytes) {
 QString read_text_file(const QString& path, qint64 limit) {
     QFile file(path);
     open_for_reading(file);
-    const QString too_big = QStringLiteral("فایل بزرگ‌تر از حد %1 مگابایت است.").arg(megabytes(limit));
+    const QString too_big =
+        QStringLiteral("فایل بزرگ‌تر از حد %1 مگابایت است.").arg(megabytes(limit));
     if (file.size() > limit)
         throw UserError(too_big);
     const QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
-        throw UserError(QStringLiteral("خواندن فایل کامل نشد (%1).").arg(file.errorString()));
+        throw UserError(QStringLiteral("خواندن فایل کامل نشد (%1).").arg(system_reason_text(file.errorString())));
     if (bytes.size() > limit)
         throw UserError(too_big);
     return decode_text_bytes(bytes);
@@ -316,8 +318,8 @@ QString docx_plain_text(const QString& path, qint64 xml_limit) {
     if (!entry || !entry->isFile())
         throw UserError(QStringLiteral("این فایل ورد بدنه متنی ندارد (word/document.xml پیدا نشد)"));
     const auto* file = static_cast<const KArchiveFile*>(entry);
-    const QString too_big = QStringLiteral("متن این سند ورد بیش از اندازه بزرگ است (بیش از %1 مگابایت).")
-                                .arg(megabytes(xml_limit));
+    const QString too_big =
+        QStringLiteral("متن این سند ورد بیش از اندازه بزرگ است (بیش از %1 مگابایت).").arg(megabytes(xml_limit));
     const QString damaged = QStringLiteral("فایل ورد خراب است و بدنه آن خوانده نشد.");
     if (file->size() > xml_limit)
         throw UserError(too_big);
@@ -358,10 +360,10 @@ QString load_text_document(const QString& path) {
 void save_text_file(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw UserError(QStringLiteral("فایل برای نوشتن باز نشد (%1).").arg(file.errorString()));
+        throw UserError(QStringLiteral("فایل برای نوشتن باز نشد (%1).").arg(system_reason_text(file.errorString())));
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw UserError(QStringLiteral("نوشتن فایل کامل نشد (%1).").arg(file.errorString()));
+        throw UserError(QStringLiteral("نوشتن فایل کامل نشد (%1).").arg(system_reason_text(file.errorString())));
 }
 
 } // namespace tavindo

@@ -41,15 +41,13 @@ TEST(UniquePath, TableOfNames) {
     struct Case {
         QString asked, expected;
     };
-    const std::vector<Case> cases = {
-        {"a.jpg", "a (2).jpg"},
-        {"notes", "notes"},
-        {"notes", "notes (1)"}, // reserved by the line above, though never written
-        {".profile", ".profile"},
-        {".profile", ".profile (1)"},
-        {"x.tar.gz", "x.tar.gz"},
-        {"x.tar.gz", "x.tar (1).gz"},
-    };
+    const std::vector<Case> cases =
+        {
+            {"a.jpg", "a (2).jpg"},   {"notes", "notes"},
+            {"notes", "notes (1)"}, // reserved by the line above, though never written
+            {".profile", ".profile"}, {".profile", ".profile (1)"},
+            {"x.tar.gz", "x.tar.gz"}, {"x.tar.gz", "x.tar (1).gz"},
+        };
     for (const Case& c : cases)
         EXPECT_EQ(get_unique_path(d + "/" + c.asked), d + "/" + c.expected) << c.asked.toStdString();
 }
@@ -120,12 +118,63 @@ TEST(AtomicWrite, FollowsALinkToARegularFileAndKeepsTheLink) {
     EXPECT_EQ(read_all(real), "new");
 }
 
+TEST(AtomicWrite, ALinkIsFollowedToAnExistingRegularFileOnly) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/folder");
+    ASSERT_TRUE(QFile::link(d + "/missing.txt", d + "/dangling"));
+    ASSERT_TRUE(QFile::link(d + "/folder", d + "/to-folder"));
+    ASSERT_TRUE(QFile::link(d + "/loop-b", d + "/loop-a"));
+    ASSERT_TRUE(QFile::link(d + "/loop-a", d + "/loop-b"));
+    for (const char* name : {"/dangling", "/to-folder", "/loop-a"}) {
+        EXPECT_THROW(write_file_atomic(d + name, "data"), UserError) << name;
+        EXPECT_THROW(resolve_write_target(d + name), UserError) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(d + "/missing.txt")); // nothing was created where the link points
+    EXPECT_TRUE(QFileInfo(d + "/dangling").isSymLink());
+    touch(d + "/real.txt");
+    ASSERT_TRUE(QFile::link(d + "/real.txt", d + "/hop1"));
+    ASSERT_TRUE(QFile::link(d + "/hop1", d + "/hop2"));
+    EXPECT_EQ(resolve_write_target(d + "/hop2"), d + "/real.txt");
+    EXPECT_EQ(resolve_write_target(d + "/new.txt"), d + "/new.txt");
+}
+
+TEST(OutputFolder, AMissingFolderIsRefusedAndNamed) {
+    QTemporaryDir dir;
+    touch(dir.path() + "/file");
+    for (const QString& folder : {dir.path() + "/missing", dir.path() + "/missing/deeper", dir.path() + "/file"}) {
+        try {
+            require_output_folder(folder);
+            FAIL() << folder.toStdString();
+        } catch (const UserError& e) {
+            EXPECT_TRUE(e.message().contains(folder)) << e.what();
+        }
+        EXPECT_FALSE(QFileInfo(dir.path() + "/missing").exists());
+    }
+    EXPECT_NO_THROW(require_output_folder(dir.path()));
+    EXPECT_NO_THROW(require_output_file_folder(dir.path() + "/new.pdf"));
+    EXPECT_NO_THROW(require_output_file_folder("relative-name.pdf"));
+    EXPECT_THROW(require_output_file_folder(dir.path() + "/missing/new.pdf"), UserError);
+}
+
+TEST(UniquePath, NumberedPathIsTheNameGetUniquePathHandsOut) {
+    QTemporaryDir dir;
+    for (const QString name : {"a.jpg", ".profile", "x.tar.gz", "notes"}) {
+        const QString path = dir.path() + "/" + name;
+        touch(path);
+        EXPECT_EQ(get_unique_path(path), numbered_path(path, 1)) << name.toStdString();
+        EXPECT_EQ(get_unique_path(path), numbered_path(path, 2)) << name.toStdString();
+    }
+    EXPECT_EQ(numbered_path("report.pdf", 3), "report (3).pdf");
+}
+
 TEST(AtomicWrite, MissingFolderIsAPersianError) {
     try {
         write_file_atomic("/nonexistent-folder-xyz/a.txt", "x");
         FAIL();
     } catch (const UserError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("ذخیره نشد")));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("No such"))) << e.what();
     }
 }
 
@@ -194,8 +243,8 @@ TEST(MakeFolder, OwnerOnlyFoldersHaveTheirModeFromTheStart) {
 
 TEST(OutputFiles, TemporariesOfOneTargetAreRemovedWhateverTheirAge) {
     QTemporaryDir dir;
-    const QStringList names = {".a.vault.tavindo-tmp.Ab12Cd", ".a.vault.tavindo-tmp.zzzzzz", ".b.vault.tavindo-tmp.Ab12Cd",
-                               "a.vault.tmp.Ab12Cd", ".a.vault.tavindo-tmp.toolong1"};
+    const QStringList names = {".a.vault.tavindo-tmp.Ab12Cd", ".a.vault.tavindo-tmp.zzzzzz",
+                               ".b.vault.tavindo-tmp.Ab12Cd", "a.vault.tmp.Ab12Cd", ".a.vault.tavindo-tmp.toolong1"};
     for (const QString& name : names) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

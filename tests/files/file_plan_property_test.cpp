@@ -145,12 +145,15 @@ TEST(FilePlanProperty, RenamingNeverLosesOrDoublesAFile) {
         ASSERT_EQ(files_test::contents(after), plus(files_test::contents(before), appeared));
         ASSERT_EQ(snapshot(outside), outside_before);
         for (const auto& file : after) {
-            if (file.first.contains("." + result.token + ".tmp")) {
+            if (file.first.contains(RENAME_TEMP_MARKER + result.token)) {
                 ASSERT_TRUE(result.left_temporaries.contains(inside + "/" + file.first)) << file.first.toStdString();
             }
         }
         for (const QString& left : result.left_temporaries)
             ASSERT_TRUE(QFileInfo::exists(left));
+        // The journal stays exactly as long as a file is left under a temporary name.
+        ASSERT_EQ(QFileInfo::exists(rename_journal_path(rename_journal_folder(), result.token)),
+                  !result.left_temporaries.isEmpty());
         QDir(root).removeRecursively();
     }
     EXPECT_GT(plans, 1300);

@@ -258,7 +258,7 @@ TEST(ApplyRename, AFileThatCanTakeNoNameStaysUnderItsReportedTemporaryName) {
     const RenameResult result = apply_rename({{d + "/a.txt", target}}, hooks);
     EXPECT_EQ(result.renamed, 0);
     ASSERT_EQ(result.left_temporaries.size(), 1);
-    EXPECT_EQ(result.left_temporaries[0], _temporary_name(d + "/a.txt", result.token));
+    EXPECT_EQ(result.left_temporaries[0], _temporary_name(d + "/a.txt", result.token, 1));
     EXPECT_EQ(read(result.left_temporaries[0]), "a.txt");
     EXPECT_EQ(read(d + "/a.txt"), "took the old name");
     EXPECT_EQ(read(target), "took the new name");
@@ -292,6 +292,129 @@ TEST(ApplyRename, ATargetOutsideTheFolderIsRefused) {
     EXPECT_EQ(result.errors.size(), 2);
     EXPECT_EQ(read(d + "/a"), "a");
     EXPECT_EQ(read(d + "/b"), "b");
+}
+
+TEST(ApplyRename, NamesUpToTheFileSystemLimitAreRenamed) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    // 255 bytes: the longest name the file system takes; a temporary name built from it would not fit.
+    const QString longest = QString(127, QChar(0x0633)) + "x"; // 254 + 1 bytes in UTF-8
+    const QString other = QString(126, QChar(0x0645)) + "abc"; // 252 + 3 bytes
+    ASSERT_EQ(longest.toUtf8().size(), 255);
+    ASSERT_EQ(other.toUtf8().size(), 255);
+    make_files(d, {longest, "short.txt"});
+    const RenameResult result =
+        apply_rename({{d + "/" + longest, d + "/" + other}, {d + "/short.txt", d + "/" + longest}});
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+    EXPECT_EQ(result.renamed, 2);
+    EXPECT_EQ(read(d + "/" + other), longest.toUtf8());
+    EXPECT_EQ(read(d + "/" + longest), "short.txt");
+    EXPECT_EQ(snapshot(d).size(), 2u);
+}
+
+TEST(PlanRename, ANameHeldByAnotherFileIsPlannedAsTheRunWillGiveIt) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"report.pdf", "report (1).pdf", "a.pdf", "b.pdf", "c.pdf"});
+    RenameOptions o;
+    o.base_name = "report";
+    o.numbering = false;
+    // a and b both map to "report.pdf", which a file outside the plan holds; c keeps "report_2.pdf" free.
+    const RenamePlan plan = plan_rename({d + "/a.pdf", d + "/b.pdf"}, o);
+    EXPECT_EQ(new_names(plan), (QStringList{"report (2).pdf", "report_2.pdf"}));
+    // A file of the plan gives its name up: no "(n)" for the name it frees.
+    const RenamePlan swap = plan_rename({d + "/c.pdf", d + "/report.pdf"}, o);
+    EXPECT_EQ(new_names(swap), (QStringList{"report.pdf", "report_2.pdf"}));
+
+    const RenameResult result = apply_rename(plan);
+    ASSERT_EQ(result.placed.size(), plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        EXPECT_EQ(result.placed[i].target, plan[i].target);
+    EXPECT_EQ(read(d + "/report.pdf"), "report.pdf");
+    EXPECT_EQ(read(d + "/report (2).pdf"), "a.pdf");
+    EXPECT_EQ(read(d + "/report_2.pdf"), "b.pdf");
+}
+
+namespace {
+
+// A run cut off by an exception thrown from a hook, as a killed process would leave it.
+struct CutOff {};
+
+} // namespace
+
+TEST(RecoverRename, ARunCutOffInPhaseOneGoesBackToTheOldNames) {
+    QTemporaryDir dir, journals;
+    const QString d = dir.path();
+    make_files(d, {"a", "b", "c"});
+    const auto before = snapshot(d);
+    RenameHooks hooks;
+    hooks.journal_folder = journals.path();
+    QString token;
+    hooks.before_phase_one = [&](const QString& t) { token = t; };
+    hooks.progress = [](int done, int, const QString&) {
+        if (done == 2)
+            throw CutOff{};
+    };
+    EXPECT_THROW(apply_rename({{d + "/a", d + "/b"}, {d + "/b", d + "/c"}, {d + "/c", d + "/a"}}, hooks), CutOff);
+    ASSERT_EQ(snapshot(d).count("a") + snapshot(d).count("b"), 0u); // two files under temporary names
+    const RenameResult result = recover_rename(token, journals.path());
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_FALSE(QFileInfo::exists(rename_journal_path(journals.path(), token)));
+}
+
+TEST(RecoverRename, ARunCutOffBetweenThePhasesIsFinished) {
+    QTemporaryDir dir, journals;
+    const QString d = dir.path();
+    make_files(d, {"a", "b", "c", "held"});
+    RenameHooks hooks;
+    hooks.journal_folder = journals.path();
+    QString token;
+    hooks.before_phase_one = [&](const QString& t) { token = t; };
+    hooks.between_phases = [&] {
+        write(d + "/x", "took x meanwhile");
+        throw CutOff{};
+    };
+    EXPECT_THROW(apply_rename({{d + "/a", d + "/b"}, {d + "/b", d + "/a"}, {d + "/c", d + "/x"}}, hooks), CutOff);
+    const RenameResult result = recover_rename(token, journals.path());
+    EXPECT_EQ(result.renamed, 3);
+    EXPECT_EQ(read(d + "/a"), "b");
+    EXPECT_EQ(read(d + "/b"), "a");
+    EXPECT_EQ(read(d + "/x"), "took x meanwhile");
+    EXPECT_EQ(read(d + "/x (1)"), "c");
+    EXPECT_EQ(snapshot(d).size(), 5u);
+    EXPECT_FALSE(QFileInfo::exists(rename_journal_path(journals.path(), token)));
+    // Once done, the token names nothing any more.
+    EXPECT_THROW(recover_rename(token, journals.path()), UserError);
+}
+
+TEST(RecoverRename, TokensAndJournalsAreChecked) {
+    QTemporaryDir dir, journals;
+    for (const QString bad : {"", "../../x", "0123456", "0123456G", "0123456789"})
+        EXPECT_THROW(recover_rename(bad, journals.path()), UserError) << bad.toStdString();
+    // A journal naming a path that is none of our temporary names is ignored.
+    const QString d = dir.path();
+    make_files(d, {"victim"});
+    write(rename_journal_path(journals.path(), "0123abcd"),
+          ("{\"token\":\"0123abcd\",\"state\":\"phase-two\",\"entries\":[{\"source\":\"" + d + "/x\",\"temporary\":\"" +
+           d + "/victim\",\"target\":\"" + d + "/y\"}]}")
+              .toUtf8());
+    const RenameResult result = recover_rename("0123abcd", journals.path());
+    EXPECT_EQ(result.renamed, 0);
+    EXPECT_EQ(read(d + "/victim"), "victim");
+    write(rename_journal_path(journals.path(), "0123abce"), "not json");
+    EXPECT_THROW(recover_rename("0123abce", journals.path()), UserError);
+}
+
+TEST(ApplyRename, AJournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    make_files(d, {"a", "not-a-folder"});
+    RenameHooks hooks;
+    hooks.journal_folder = d + "/not-a-folder/journals";
+    EXPECT_THROW(apply_rename({{d + "/a", d + "/b"}}, hooks), UserError);
+    EXPECT_EQ(read(d + "/a"), "a");
+    EXPECT_EQ(snapshot(d).size(), 2u);
 }
 
 TEST(RenameOptions, RoundTripsAndReadsDefensively) {

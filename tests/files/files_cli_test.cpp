@@ -2,6 +2,9 @@
 // two phases of a rename.
 #include "tests/files/files_test_util.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -133,16 +136,65 @@ TEST(FilesCommand, AKilledRenameLeavesEveryFileUnderAKnownName) {
     process.waitForFinished();
     ASSERT_TRUE(err.contains("between phases")) << err.toStdString();
 
-    const QRegularExpressionMatch token = QRegularExpression("\\.([0-9a-f]{8})\\.tmp").match(err);
+    const QRegularExpressionMatch token = QRegularExpression("--recover ([0-9a-f]{8})").match(err);
     ASSERT_TRUE(token.hasMatch()) << err.toStdString();
-    // Planned: c -> b, b -> b_2, a -> b_3, Low.txt -> b_4.txt.
+    // Planned: c -> b, b -> b_2, a -> b_3, Low.txt -> b.txt.
     const std::map<QString, QStringList> allowed = {
-        {"a", {"a", "b_3"}}, {"b", {"b", "b_2"}}, {"c", {"c", "b"}}, {"Low.txt", {"Low.txt", "b_4.txt"}}};
+        {"a", {"a", "b_3"}}, {"b", {"b", "b_2"}}, {"c", {"c", "b"}}, {"Low.txt", {"Low.txt", "b.txt"}}};
+    const QString marker = ".tavindo-rename." + token.captured(1) + ".";
     const auto after = snapshot(d);
     ASSERT_EQ(after.size(), names.size());
     for (const auto& file : after) {
         const QString old_name = QString::fromUtf8(file.second);
-        const QStringList ok = allowed.at(old_name) + QStringList{old_name + "." + token.captured(1) + ".tmp"};
-        EXPECT_TRUE(ok.contains(file.first)) << file.first.toStdString();
+        EXPECT_TRUE(allowed.at(old_name).contains(file.first) || file.first.startsWith(marker))
+            << file.first.toStdString();
     }
+
+    // The cut-off run is finished from its journal.
+    const CliRun recovered = run_cli({"rename", "--recover", token.captured(1)});
+    EXPECT_EQ(recovered.exit_code, 0) << recovered.err.toStdString();
+    const auto done = snapshot(d);
+    ASSERT_EQ(done.size(), names.size());
+    for (const auto& file : done)
+        EXPECT_EQ(file.first, allowed.at(QString::fromUtf8(file.second)).last());
+    const CliRun again = run_cli({"rename", "--recover", token.captured(1)});
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_TRUE(again.err.contains(token.captured(1))) << again.err.toStdString();
+}
+
+TEST(FilesCommand, DryRunNamesFilesAsTheRunDoes) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const QString name : {"trip.jpg", "x.jpg", "y.jpg"})
+        write(d + "/" + name, name.toUtf8());
+    const QStringList args = {"rename", d + "/x.jpg", d + "/y.jpg", "--base", "trip", "--no-numbering", "--json"};
+    const CliRun plan = run_cli(args + QStringList{"--dry-run"});
+    ASSERT_EQ(plan.exit_code, 0) << plan.err.toStdString();
+    const CliRun run = run_cli(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const QJsonArray planned = QJsonDocument::fromJson(plan.out.toUtf8()).object()["plan"].toArray();
+    const QJsonArray placed = QJsonDocument::fromJson(run.out.toUtf8()).object()["placed"].toArray();
+    ASSERT_EQ(planned.size(), 2);
+    ASSERT_EQ(placed.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(planned[i].toObject()["target"], placed[i].toObject()["target"]) << i;
+    EXPECT_EQ(read(d + "/trip (1).jpg"), "x.jpg");
+    EXPECT_EQ(read(d + "/trip_2.jpg"), "y.jpg");
+}
+
+TEST(FilesCommand, LongNamesAreRenamed) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString longest = QString(127, QChar(0x0633)) + "x"; // 255 bytes
+    write(d + "/" + longest, "long");
+    const CliRun run = run_cli({"rename", d + "/" + longest, "--keep-name", "--prefix", "a", "--separator", "",
+                                "--no-numbering", "--no-sanitize"});
+    // "a" + 255 bytes is one byte too many for the new name: a clean refusal, the file keeps its name.
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(read(d + "/" + longest), "long");
+    const CliRun shorter =
+        run_cli({"rename", d + "/" + longest, "--base", QString(127, QChar(0x0645)) + "y", "--no-numbering"});
+    EXPECT_EQ(shorter.exit_code, 0) << shorter.err.toStdString();
+    EXPECT_EQ(read(d + "/" + QString(127, QChar(0x0645)) + "y"), "long");
+    EXPECT_EQ(snapshot(d).size(), 1u);
 }

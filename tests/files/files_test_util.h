@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <unistd.h>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -20,6 +21,17 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
 QT_END_NAMESPACE
 
 namespace files_test {
+
+// The application-data folder (where rename journals go) of every files test, and of the command lines they
+// start, is a scratch folder: set before main, for the whole process.
+inline const QString APP_DATA_BASE = [] {
+    const QString base =
+        QDir::tempPath() + QStringLiteral("/tavindo-files-tests-") + QString::number(qint64(::getpid()));
+    QDir().mkpath(base);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base));
+    qunsetenv("APPDATA");
+    return base;
+}();
 
 inline QString q(const char* utf8) {
     return QString::fromUtf8(utf8);

@@ -38,8 +38,16 @@ TEST(ImageCommand, ConvertListsResultsAndErrors) {
     f.write("not a picture");
     f.close();
     const QString out = dir.filePath(QStringLiteral("out"));
-    CliRun r = run_image({"convert", "--ratio", "1:1", "--mode", "pad", "--out", out, good, bad});
+    // A missing output folder is refused by name, never created.
+    CliRun r = run_image({"convert", "--ratio", "1:1", "--out", out, good});
     EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.contains(out)) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    ASSERT_TRUE(QDir().mkpath(out));
+    r = run_image({"convert", "--ratio", "1:1", "--mode", "pad", "--out", out, good, bad});
+    EXPECT_EQ(r.exit_code, 1);
+    // The summary of failed files counts in Persian digits.
+    EXPECT_TRUE(r.err.contains(QStringLiteral("۱ فایل از ۲ فایل خطا داشت"))) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), QDir(out).filePath(QStringLiteral("photo.jpg")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("broken.jpg")));
     const Image written = open_image(QDir(out).filePath(QStringLiteral("photo.jpg")));
@@ -56,6 +64,7 @@ TEST(ImageCommand, FormatStampAndCollage) {
     const QString a = dir.filePath(QStringLiteral("a.tif"));
     save_image(solid(40, 30, {0, 0, 0, 255}), a, QStringLiteral("TIFF"));
     const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
     CliRun r = run_image({"format", "--to", "webp", "--out", out, a});
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.trimmed().endsWith(QStringLiteral("a.webp")));
@@ -73,4 +82,11 @@ TEST(ImageCommand, UsageErrors) {
     EXPECT_EQ(run_image({"convert", "--ratio", "0:1", "--out", "/tmp", "x.jpg"}).exit_code, 2);
     EXPECT_EQ(run_image({"nothing"}).exit_code, 2);
     EXPECT_EQ(run_image({"--help"}).exit_code, 0);
+    // Numbers typed in Persian digits are read; a long bad value is quoted cut to 80 characters.
+    const CliRun persian = run_image({"convert", "--ratio", QStringLiteral("۰:۱"), "--out", "/tmp", "x.jpg"});
+    EXPECT_EQ(persian.exit_code, 2);
+    EXPECT_TRUE(persian.err.contains(QStringLiteral("مثبت"))) << persian.err.toStdString();
+    const CliRun long_value = run_image({"convert", "--zoom", QString(200, 'z'), "--out", "/tmp", "x.jpg"});
+    EXPECT_EQ(long_value.exit_code, 2);
+    EXPECT_TRUE(long_value.err.contains(QString(80, 'z') + QStringLiteral("…"))) << long_value.err.toStdString();
 }

@@ -139,6 +139,8 @@ TEST(LetterBook, DamagedFilesAreSetAsideBeforeAnySave) {
     } cases[] = {
         {"damaged_truncated.json", "فایل دفترچه نامه‌ها خوانده نشد: "},
         {"damaged_bad_utf8.json", "فایل دفترچه نامه‌ها خوانده نشد: "},
+        // A number beyond a double: the JSON reader throws it apart from its parse errors (found by fuzzing).
+        {"damaged_number_overflow.json", "فایل دفترچه نامه‌ها خوانده نشد: "},
         {"damaged_not_object.json", "ساختار فایل دفترچه نامه‌ها ناشناخته است."},
     };
     for (const auto& c : cases) {

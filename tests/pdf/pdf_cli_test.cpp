@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ TEST_F(PdfCli, HelpForEveryOperation) {
 TEST_F(PdfCli, FromWordNeedsAnOutputFolderAndReportsEachFailure) {
     EXPECT_EQ(run({"from-word", fixture("persian.docx")}).code, 2);
     EXPECT_EQ(run({"from-word", "--pages", "1", fixture("persian.docx"), "--out", out("w")}).code, 2);
+    ASSERT_TRUE(QDir().mkpath(out("w")));
     // A missing document fails alone (or, without LibreOffice, the run says how to install it).
     const Result missing = run({"from-word", out("نیست.docx"), "--out", out("w")});
     EXPECT_EQ(missing.code, 1);
@@ -108,6 +110,7 @@ TEST_F(PdfCli, PasswordsComeFromStandardInputOnly) {
 }
 
 TEST_F(PdfCli, PicturesCompressionAndWatermark) {
+    ASSERT_TRUE(QDir().mkpath(out("pics")));
     const Result images = run(
         {"to-images", fixture("ten.pdf"), "--out", out("pics"), "--pages", "فرد", "--dpi", "40", "--format", "png"});
     EXPECT_EQ(images.code, 0) << images.err.toStdString();
@@ -118,6 +121,10 @@ TEST_F(PdfCli, PicturesCompressionAndWatermark) {
     EXPECT_EQ(pdf.code, 0) << pdf.err.toStdString();
     const Result small = run({"compress", out("p.pdf"), "-o", out("c.pdf"), "--mode", "raster", "--level", "3"});
     EXPECT_EQ(small.code, 0) << small.err.toStdString();
+    // The summary line shows its numbers in Persian digits.
+    const QString summary = small.out.section('\n', 1, 1);
+    EXPECT_TRUE(summary.contains(QStringLiteral("بایت"))) << small.out.toStdString();
+    EXPECT_FALSE(summary.contains(QRegularExpression("[0-9]"))) << small.out.toStdString();
     const Result marked = run({"watermark", fixture("ten.pdf"), "-o", out("w.pdf"), "--text", "محرمانه", "--position",
                                "tile", "--pages", "1-2", "--color", "#aa0000"});
     EXPECT_EQ(marked.code, 0) << marked.err.toStdString();
@@ -125,6 +132,37 @@ TEST_F(PdfCli, PicturesCompressionAndWatermark) {
     const Result damaged = run({"text", fixture("make_fixtures.py")});
     EXPECT_EQ(damaged.code, 1);
     EXPECT_TRUE(damaged.err.contains(QStringLiteral("خوانده نشد"))) << damaged.err.toStdString();
+}
+
+TEST_F(PdfCli, ALinkIsFollowedToItsFileAndMissingFoldersAreRefused) {
+    // --force through a symbolic link replaces the file it leads to; the link stays a link.
+    ASSERT_TRUE(QFile::copy(fixture("ten.pdf"), out("real.pdf")));
+    ASSERT_TRUE(QFile::link(out("real.pdf"), out("link.pdf")));
+    const Result forced = run({"extract", fixture("ten.pdf"), "--pages", "2", "-o", out("link.pdf"), "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
+    EXPECT_TRUE(QFileInfo(out("link.pdf")).isSymLink());
+    EXPECT_EQ(run({"text", out("real.pdf")}).out, QStringLiteral("Page 2\n"));
+    // A link that leads nowhere is not written through.
+    ASSERT_TRUE(QFile::link(out("nowhere.pdf"), out("dangling.pdf")));
+    EXPECT_EQ(run({"extract", fixture("ten.pdf"), "--pages", "2", "-o", out("dangling.pdf"), "--force"}).code, 1);
+    EXPECT_FALSE(QFileInfo::exists(out("nowhere.pdf")));
+
+    // Missing output folders are named and never created; split makes its own folder.
+    const Result merged = run({"merge", fixture("ten.pdf"), "-o", out("missing/m.pdf")});
+    EXPECT_EQ(merged.code, 1);
+    EXPECT_TRUE(merged.err.contains(out("missing"))) << merged.err.toStdString();
+    const Result pictures = run({"to-images", fixture("ten.pdf"), "--out", out("pics"), "--pages", "1"});
+    EXPECT_EQ(pictures.code, 1);
+    EXPECT_TRUE(pictures.err.contains(out("pics"))) << pictures.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out("missing")));
+    EXPECT_FALSE(QFileInfo::exists(out("pics")));
+    EXPECT_EQ(run({"split", fixture("ten.pdf"), "--out", out("parts")}).code, 0);
+
+    // A long typed value is quoted cut to 80 characters.
+    const Result long_value = run({"to-images", fixture("ten.pdf"), "--out", dir.path(), "--dpi", QString(300, 'x')});
+    EXPECT_EQ(long_value.code, 2);
+    EXPECT_TRUE(long_value.err.contains(QString(80, 'x') + QStringLiteral("…"))) << long_value.err.toStdString();
+    EXPECT_FALSE(long_value.err.contains(QString(81, 'x')));
 }
 
 } // namespace

@@ -200,7 +200,8 @@ TEST_F(BatchRenameToolPageTest, ATakenNameIsNeverReplaced) {
     make_file(QStringLiteral("n-01.txt"), "bystander");
     choose_files({b, a});
     page->rn_base_name->setText(QStringLiteral("n"));
-    EXPECT_EQ(column(1), (QStringList{"n-01.txt", "n-02.txt"}));
+    // The preview already names the file as the run will: the bystander keeps its name.
+    EXPECT_EQ(column(1), (QStringList{"n-01 (1).txt", "n-02.txt"}));
     run(true);
     EXPECT_EQ(read(QStringLiteral("n-01.txt")), QByteArray("bystander"));
     EXPECT_EQ(read(QStringLiteral("n-01 (1).txt")), QByteArray("second"));
