@@ -284,10 +284,12 @@ int run_render(const QStringList& args) {
     if (inputs.first() != QLatin1String("-"))
         ensure_not_input(out, {inputs.first()});
     check_output(out, inputs.first(), force);
+    WriteOptions write;
+    write.replace = force; // a file appearing meanwhile is not replaced either
     if (txt)
-        write_text_file_with_bom(out, result + QLatin1Char('\n'));
+        write_text_file_with_bom(out, result + QLatin1Char('\n'), write);
     else
-        write_file_atomic(out, (result + QLatin1Char('\n')).toUtf8());
+        write_file_atomic(out, (result + QLatin1Char('\n')).toUtf8(), write);
     return 0;
 }
 

@@ -38,6 +38,19 @@ QSet<QString>& reserved_paths() {
     return paths;
 }
 
+// Names handed out by get_unique_path and not yet written: their first write must create the file, never
+// replace one that another program put there in the meantime.
+QSet<QString>& fresh_paths() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+// True when `path` was handed out as a new name and not written yet; the name then counts as written.
+bool take_fresh(const QString& path) {
+    QMutexLocker locker(&unique_path_lock());
+    return fresh_paths().remove(QFileInfo(path).absoluteFilePath());
+}
+
 QString quoted(const QString& path) {
     return QStringLiteral("«") + ltr_isolate(path) + QStringLiteral("»");
 }
@@ -84,6 +97,7 @@ QString get_unique_path(const QString& path) {
     for (int n = 1; taken(candidate); ++n)
         candidate = numbered_path(path, n);
     reserved_paths().insert(candidate);
+    fresh_paths().insert(QFileInfo(candidate).absoluteFilePath());
     if (!folder.isEmpty())
         QDir().mkpath(folder);
     return candidate;
@@ -197,6 +211,10 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
     if (!QFileInfo(folder).isDir())
         fail_write(requested_path, QStringLiteral("پوشهٔ آن وجود ندارد"));
     remove_abandoned_temporaries(folder, 3600);
+    // A name just handed out as new, or a caller that must not replace: the last step creates, never replaces.
+    const bool must_be_new = take_fresh(path) || !options.replace;
+    if (!options.replace && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        fail_write(requested_path, QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
 
     const QByteArray folder_name = QFile::encodeName(folder);
     const QByteArray final_name = QFile::encodeName(info.absoluteFilePath());
@@ -270,7 +288,16 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
         ::unlink(temp_name.constData());
         fail_write(requested_path, system_error_text(code));
     }
-    if (::rename(temp_name.constData(), final_name.constData()) != 0) {
+    if (must_be_new) {
+        QString why;
+        if (!rename_no_replace(QFile::decodeName(temp_name), QFile::decodeName(final_name), &why)) {
+            ::unlink(temp_name.constData());
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                fail_write(requested_path, QStringLiteral("برنامهٔ دیگری هم‌زمان فایلی به همین نام ساخت؛ آن فایل "
+                                                          "دست نخورد. دوباره اجرا کنید"));
+            fail_write(requested_path, why);
+        }
+    } else if (::rename(temp_name.constData(), final_name.constData()) != 0) {
         code = errno;
         ::unlink(temp_name.constData());
         fail_write(requested_path, system_error_text(code));
@@ -327,6 +354,9 @@ bool make_folder(const QString& path, bool owner_only) {
 void write_file_atomic(const QString& requested_path, const QByteArray& data, const WriteOptions& options) {
     const QString path = options.keep_link ? resolve_write_target(requested_path) : requested_path;
     ensure_regular_target(path);
+    // Without a no-replace rename here, a new name is checked just before the write.
+    if ((take_fresh(path) || !options.replace) && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        fail_write(requested_path, QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail_write(requested_path, system_reason_text(file.errorString()));

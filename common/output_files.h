@@ -48,11 +48,15 @@ struct WriteOptions {
     QString times_from;      // when set, the written file takes this file's access and modification times
     bool keep_link = true;   // a symbolic link at `path` is followed to the regular file it leads to
                              // (resolve_write_target), which is replaced; the link stays
+    bool replace = true;     // false: an existing file at the target is an error, also one that appears
+                             // while writing (the last step creates the name without replacing anything)
 };
 
 // Writes `data` to `path` in one atomic step: an unnamed (or, where the file system cannot, a hidden,
 // marked) temporary beside the target, flushed to disk, then renamed over the target. Throws UserError with
 // a Persian message naming the file; the target then keeps its previous content and no temporary remains.
+// The first write to a name handed out by get_unique_path never replaces a file that another program created
+// under that name in the meantime: it fails instead, naming the clash.
 void write_file_atomic(const QString& path, const QByteArray& data, const WriteOptions& options = {});
 // The same, for text exports: UTF-8 with a byte-order mark.
 void write_text_file_with_bom(const QString& path, const QString& text, const WriteOptions& options = {});

@@ -121,7 +121,7 @@ int page_count(fz_context* ctx, pdf_document* doc, const QString& path) {
 
 pdf_write_options default_save_options() {
     pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = 4;
+    options.do_garbage = 2; // collect and compact; never merge equal objects (two equal pages stay two pages)
     options.do_compress = 1;
     return options;
 }

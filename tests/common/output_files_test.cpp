@@ -255,3 +255,30 @@ TEST(OutputFiles, TemporariesOfOneTargetAreRemovedWhateverTheirAge) {
     for (const char* kept : {".b.vault.tavindo-tmp.Ab12Cd", "a.vault.tmp.Ab12Cd", ".a.vault.tavindo-tmp.toolong1"})
         EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
 }
+
+TEST(OutputFiles, ANewNameTakenMeanwhileByAnotherProgramIsNeverReplaced) {
+    QTemporaryDir dir;
+    const QString fresh = get_unique_path(dir.filePath(QStringLiteral("نامه.docx")));
+    touch(fresh, "another program's letter"); // created between the choice of the name and the write
+    EXPECT_THROW(write_file_atomic(fresh, "ours"), UserError);
+    EXPECT_EQ(read_all(fresh), QByteArray("another program's letter"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("نامه.docx")}); // no temporary left
+
+    // Written once, the name is ours: saving again replaces our own file.
+    const QString mine = get_unique_path(dir.filePath(QStringLiteral("گزارش.txt")));
+    write_file_atomic(mine, "first");
+    write_file_atomic(mine, "second");
+    EXPECT_EQ(read_all(mine), QByteArray("second"));
+}
+
+TEST(OutputFiles, WithoutReplaceAnExistingFileIsAnError) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    WriteOptions keep;
+    keep.replace = false;
+    write_file_atomic(path, "new", keep);
+    EXPECT_EQ(read_all(path), QByteArray("new"));
+    EXPECT_THROW(write_file_atomic(path, "again", keep), UserError);
+    EXPECT_EQ(read_all(path), QByteArray("new"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.txt")});
+}

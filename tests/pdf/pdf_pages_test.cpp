@@ -2,6 +2,7 @@
 #include "pdf/pdf_ops.h"
 #include "pdf_test_util.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -94,6 +95,48 @@ TEST_F(PdfPages, RemoveKeepsDocumentOrder) {
     EXPECT_THROW(extract_pdf_pages(fixture("ten.pdf"), {1}, fixture("ten.pdf")), UserError);
     const QString again = extract_pdf_pages(fixture("ten.pdf"), {1}, out("r.pdf"));
     EXPECT_EQ(QFileInfo(again).fileName(), QStringLiteral("r (1).pdf"));
+}
+
+// A PDF of three blank pages whose page objects are equal, byte for byte (as generators of blank forms write).
+QString write_equal_pages_pdf(const QString& path) {
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(pdf);
+    return path;
+}
+
+TEST_F(PdfPages, EqualPagesStayDistinctPages) {
+    const QString source = write_equal_pages_pdf(out("blank3.pdf"));
+    const QString extracted = extract_pdf_pages(source, {1, 2, 3}, out("e.pdf"));
+    expect_qpdf_clean(extracted);
+    const QString merged = merge_pdfs({source, source}, out("m.pdf"));
+    expect_qpdf_clean(merged);
+    // Rotating one page of the result turns that page only.
+    const QString rotated = rotate_pdf_pages(extracted, {1}, 90, out("r.pdf"));
+    const QList<PageInfo> pages = pdfinfo_pages(rotated);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0].rot, 90);
+    EXPECT_EQ(pages[1].rot, 0);
+    EXPECT_EQ(pages[2].rot, 0);
 }
 
 TEST_F(PdfPages, RotationsAccumulate) {
