@@ -277,10 +277,13 @@ Image open_bmp(const QByteArray& bytes, const QString& name, const QString& what
     QImageReader reader(&buffer, "bmp");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MAX_IMAGE_PIXELS)
-        throw UserError(QStringLiteral("تصویر «%1» با %2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و باز "
-                                       "نمی‌شود")
-                            .arg(file_label(name),
-                                 persianize_digits(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()))));
+        throw UserError(
+            QStringLiteral(
+                "تصویر «%1» با %2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است و "
+                "باز "
+                "نمی‌شود")
+                .arg(file_label(name),
+                     persianize_digits(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()))));
     const QImage image = reader.read();
     if (image.isNull())
         throw UserError(what + QStringLiteral(": ") +
@@ -488,6 +491,34 @@ Image crop_image(const Image& image, int left, int top, int right, int bottom) {
     }
 }
 
+namespace {
+
+// Resamples to width×height with pixel centres kept in place: output pixel x samples the source at
+// (x + 0.5) / scale − 0.5 on both axes. libvips' own resize keeps that rule when reducing but shifts an
+// enlargement by up to half a pixel, so an enlarged axis goes through an affine transform with the matching
+// output displacement instead.
+VImage resample_centred(const VImage& in, int width, int height, VipsKernel kernel, bool premultiplied = false) {
+    const double hs = double(width) / in.width(), vs = double(height) / in.height();
+    VImage v = in;
+    if (hs < 1.0 || vs < 1.0)
+        v = v.resize(std::min(hs, 1.0), VImage::option()->set("vscale", std::min(vs, 1.0))->set("kernel", kernel));
+    if (hs > 1.0 || vs > 1.0) {
+        const double ah = double(width) / v.width(), av = double(height) / v.height();
+        vips::VInterpolate interpolate =
+            vips::VInterpolate::new_from_name(kernel == VIPS_KERNEL_LINEAR ? "bilinear" : "bicubic");
+        v = v.affine({ah, 0.0, 0.0, av}, VImage::option()
+                                             ->set("interpolate", interpolate)
+                                             ->set("odx", (ah - 1.0) / 2)
+                                             ->set("ody", (av - 1.0) / 2)
+                                             ->set("oarea", std::vector<int>{0, 0, width, height})
+                                             ->set("extend", VIPS_EXTEND_COPY)
+                                             ->set("premultiplied", premultiplied));
+    }
+    return v;
+}
+
+} // namespace
+
 Image resize_exact(const Image& image, int width, int height, bool lanczos) {
     width = std::max(1, width);
     height = std::max(1, height);
@@ -499,10 +530,7 @@ Image resize_exact(const Image& image, int width, int height, bool lanczos) {
         const bool alpha = has_alpha_v(in);
         if (alpha)
             in = in.premultiply();
-        VImage out = in.resize(double(width) / in.width(),
-                               VImage::option()
-                                   ->set("vscale", double(height) / in.height())
-                                   ->set("kernel", lanczos ? VIPS_KERNEL_LANCZOS3 : VIPS_KERNEL_CUBIC));
+        VImage out = resample_centred(in, width, height, lanczos ? VIPS_KERNEL_LANCZOS3 : VIPS_KERNEL_CUBIC, alpha);
         if (alpha)
             out = out.unpremultiply();
         if (out.format() != format)
@@ -520,9 +548,7 @@ Image resize_exact(const Image& image, int width, int height, bool lanczos) {
 Image enlarge_smooth(const Image& image, int width, int height) {
     try {
         VImage in = vi(image);
-        VImage out =
-            in.resize(double(width) / in.width(),
-                      VImage::option()->set("vscale", double(height) / in.height())->set("kernel", VIPS_KERNEL_LINEAR));
+        VImage out = resample_centred(in, width, height, VIPS_KERNEL_LINEAR);
         if (out.format() != in.format())
             out = out.rint().cast(in.format());
         if (out.width() != width || out.height() != height)

@@ -162,6 +162,35 @@ TEST(Resize, ImageIsReturnedWhenNothingChanges) {
     EXPECT_EQ(big.height(), 32);
 }
 
+// A picture split in halves on both axes (red steps at the middle column, green at the middle row) keeps its
+// steps exactly in the middle when enlarged: samples mirrored about the centre add up to 255.
+TEST(Resize, EnlargingKeepsPixelCentresInPlace) {
+    const int W = 8, H = 6;
+    QByteArray px(W * H * 3, '\0');
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            px[(y * W + x) * 3] = char(x >= W / 2 ? 255 : 0);
+            px[(y * W + x) * 3 + 1] = char(y >= H / 2 ? 255 : 0);
+        }
+    const Image step = Image::from_pixels(px, W, H, 3);
+    struct Case {
+        int w, h;
+        int kind; // 0 Lanczos, 1 bicubic, 2 smooth (bilinear)
+    };
+    const Case cases[] = {{10, 6, 0}, {10, 6, 1}, {16, 12, 0}, {20, 15, 1}, {13, 9, 2}, {8, 12, 0}, {4, 12, 1}};
+    for (const Case& c : cases) {
+        const Image big = c.kind == 2 ? enlarge_smooth(step, c.w, c.h) : resize_exact(step, c.w, c.h, c.kind == 0);
+        ASSERT_EQ(big.width(), c.w);
+        ASSERT_EQ(big.height(), c.h);
+        for (int x = 0; x < c.w; ++x)
+            EXPECT_NEAR(pixel_at(big, x, 0)[0] + pixel_at(big, c.w - 1 - x, 0)[0], 255, 3)
+                << c.w << "x" << c.h << " kind " << c.kind << " column " << x;
+        for (int y = 0; y < c.h; ++y)
+            EXPECT_NEAR(pixel_at(big, 0, y)[1] + pixel_at(big, 0, c.h - 1 - y)[1], 255, 3)
+                << c.w << "x" << c.h << " kind " << c.kind << " row " << y;
+    }
+}
+
 TEST(Encoders, PngLevels) {
     const std::pair<int, int> cases[] = {{100, 0}, {95, 0}, {90, 1}, {76, 2}, {50, 5}, {28, 7}, {1, 9}, {-50, 9}};
     for (auto [q, level] : cases)
