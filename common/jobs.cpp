@@ -3,6 +3,10 @@
 #include "common/user_error.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace tavindo {
 
@@ -25,36 +29,46 @@ QString job_error_message(const std::exception_ptr& error) {
     }
 }
 
-BatchJob::BatchJob(QStringList items, Handler handler, Label label)
-    : items_(std::move(items)), handler_(std::move(handler)), label_(label ? std::move(label) : Label(default_label)) {}
+BatchJob::BatchJob(QStringList items, Handler handler, Label label, int workers)
+    : items_(std::move(items)), handler_(std::move(handler)), label_(label ? std::move(label) : Label(default_label)),
+      workers_(std::max(1, workers)) {}
 
 QString BatchJob::default_label(const QString& item) { return QFileInfo(item).fileName(); }
 
 void BatchJob::run() {
     const int total = items_.size();
-    int succeeded = 0, failed = 0;
+    std::atomic<int> next{0}, done{0}, succeeded{0}, failed{0};
+    std::vector<std::optional<QString>> results(static_cast<size_t>(total));
+    auto work = [&] {
+        for (int i = next++; i < total && !should_stop(); i = next++) {
+            const QString& item = items_[i];
+            QString name;
+            try {
+                name = label_(item);
+            } catch (...) {
+                name = item;
+            }
+            try {
+                results[size_t(i)] = handler_(item);
+                ++succeeded;
+                emit job_signals()->item_done(item, *results[size_t(i)]);
+            } catch (...) {
+                ++failed;
+                emit job_signals()->item_error(item, job_error_message(std::current_exception()));
+            }
+            emit job_signals()->progress(++done, total, name);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int w = 1; w < std::min(workers_, total); ++w)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
     QStringList outputs;
-    for (int i = 0; i < total; ++i) {
-        if (should_stop())
-            break;
-        const QString& item = items_[i];
-        QString name;
-        try {
-            name = label_(item);
-        } catch (...) {
-            name = item;
-        }
-        try {
-            const QString result = handler_(item);
-            outputs.append(result);
-            ++succeeded;
-            emit job_signals()->item_done(item, result);
-        } catch (...) {
-            ++failed;
-            emit job_signals()->item_error(item, job_error_message(std::current_exception()));
-        }
-        emit job_signals()->progress(i + 1, total, name);
-    }
+    for (const auto& result : results)
+        if (result)
+            outputs.append(*result);
     emit job_signals()->finished(succeeded, failed, QVariant(outputs));
 }
 

@@ -49,7 +49,9 @@ public:
     using Handler = std::function<QString(const QString& item)>;
     using Label = std::function<QString(const QString& item)>;
 
-    BatchJob(QStringList items, Handler handler, Label label = {});
+    // With `workers` above 1, that many items run at once (the handler must then be safe to call from
+    // several threads); progress counts finished items and the result list keeps the items' order.
+    BatchJob(QStringList items, Handler handler, Label label = {}, int workers = 1);
     void run() override;
 
     static QString default_label(const QString& item);
@@ -58,6 +60,7 @@ private:
     QStringList items_;
     Handler handler_;
     Label label_;
+    int workers_ = 1;
 };
 
 class SingleJob : public Job {

@@ -20,6 +20,8 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -376,9 +378,13 @@ void ImageConvertToolPage::_start_image_conversion(const QStringList& paths, con
                             Tone::Warn, 5000);
         return;
     }
-    auto job = std::make_shared<BatchJob>(paths, [output_dir, options, per_image](const QString& path) {
-        return convert_to_jpg(path, output_dir, per_image.value(path, options));
-    });
+    // One picture per core: each conversion is independent and thread-safe.
+    auto job = std::make_shared<BatchJob>(
+        paths,
+        [output_dir, options, per_image](const QString& path) {
+            return convert_to_jpg(path, output_dir, per_image.value(path, options));
+        },
+        BatchJob::Label{}, std::clamp(QThread::idealThreadCount(), 1, 4));
     connect(job->job_signals(), &JobSignals::item_done, this, &ImageConvertToolPage::_on_conversion_finished);
     image_runner->start(
         job, paths.size(),

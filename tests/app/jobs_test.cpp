@@ -4,6 +4,8 @@
 #include "tests/support/gui_support.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -141,4 +143,51 @@ TEST(Jobs, RunnerDestroyedWhileTheJobRunsIsSafe) {
     QThreadPool::globalInstance()->waitForDone(5000);
     test::settle(50);
     EXPECT_TRUE(done);
+}
+
+TEST(Jobs, SeveralWorkersRunEveryItemOnceAndKeepTheOrder) {
+    ProgressPanel panel;
+    JobRunner runner(&panel);
+    std::atomic<int> running{0}, most{0};
+    QMutex lock;
+    QStringList seen;
+    auto job = std::make_shared<BatchJob>(
+        items(40),
+        [&](const QString& item) -> QString {
+            const int now = ++running;
+            for (int m = most; now > m && !most.compare_exchange_weak(m, now);) {
+            }
+            QThread::msleep(2);
+            --running;
+            {
+                QMutexLocker locker(&lock);
+                seen << item;
+            }
+            if (item.endsWith(QStringLiteral("item7.jpg")))
+                throw UserError(QStringLiteral("خراب"));
+            return item + QStringLiteral(".out");
+        },
+        BatchJob::Label{}, 3);
+    int succeeded = -1, failed = -1;
+    QStringList outputs;
+    QList<int> progress;
+    QObject::connect(job->job_signals(), &JobSignals::progress, &panel, [&](int d, int, const QString&) { progress << d; });
+    ASSERT_TRUE(runner.start(job, 40, [&](int s, int f, const QVariant& r) {
+        succeeded = s, failed = f;
+        outputs = r.toStringList();
+    }));
+    wait_until([&] { return succeeded >= 0; });
+    EXPECT_EQ(succeeded, 39);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(seen.size(), 40);
+    EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), 40); // none twice
+    QStringList expected;
+    for (const QString& item : items(40))
+        if (!item.endsWith(QStringLiteral("item7.jpg")))
+            expected << item + QStringLiteral(".out");
+    EXPECT_EQ(outputs, expected);
+    EXPECT_GT(most.load(), 1); // items really ran at the same time
+    EXPECT_LE(most.load(), 3);
+    EXPECT_EQ(progress.size(), 40);
+    EXPECT_TRUE(progress.contains(40));
 }
