@@ -41,7 +41,9 @@ void Card::add_action(QWidget* widget) {
     if (!actions) {
         actions = new FlowLayout(nullptr, 8, 6);
         actions->setObjectName(QStringLiteral("CardActions"));
-        header_->addLayout(actions, 3);
+        actions->setAlignment(Qt::AlignTrailing);
+        header_->setStretch(1, 0); // the actions take the room beside the title
+        header_->addLayout(actions, 1);
     }
     actions->addWidget(widget);
 }

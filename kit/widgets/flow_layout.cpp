@@ -73,24 +73,35 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const Qt::LayoutDirection direction =
+        parentWidget() ? parentWidget()->layoutDirection() : QApplication::layoutDirection();
+    // Rows hug the start side; with alignment AlignTrailing they hug the end side (a card's header actions).
+    const bool to_end = alignment() & Qt::AlignTrailing;
+    QList<QPair<QLayoutItem*, QRect>> row;
+    auto place_row = [&] {
+        if (apply && !row.isEmpty()) {
+            const int shift = to_end ? area.x() + area.width() - row.last().second.right() - 1 : 0;
+            for (const auto& [item, placed] : row)
+                item->setGeometry(QStyle::visualRect(direction, area, placed.translated(shift, 0)));
+        }
+        row.clear();
+    };
     int x = area.x(), y = area.y(), row_height = 0;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX));
         if (x > area.x() && x + hint.width() > area.x() + area.width()) {
+            place_row();
             x = area.x();
             y += row_height + v_spacing_;
             row_height = 0;
         }
-        if (apply) {
-            const QRect placed(QPoint(x, y), hint);
-            item->setGeometry(QStyle::visualRect(
-                parentWidget() ? parentWidget()->layoutDirection() : QApplication::layoutDirection(), area, placed));
-        }
+        row.append({item, QRect(QPoint(x, y), hint)});
         x += hint.width() + h_spacing_;
         row_height = qMax(row_height, hint.height());
     }
+    place_row();
     const QMargins margins = contentsMargins();
     return y + row_height - rect.y() + margins.bottom();
 }
