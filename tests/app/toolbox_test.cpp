@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
 #include "common/locations.h"
+#include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "tests/support/gui_support.h"
@@ -195,9 +196,15 @@ TEST_F(ToolboxTest, EverySectionAndToolFitsA1024PixelWindow) {
     window->resize(1024, 700);
     test::settle(20);
     ASSERT_EQ(window->width(), 1024);
+    // With every folding card of the page opened.
     auto sideways_room = [](QWidget* page) {
         auto* area = qobject_cast<QScrollArea*>(page);
-        return area ? area->horizontalScrollBar()->maximum() : -1;
+        if (!area)
+            return -1;
+        for (CollapsibleCard* card : area->findChildren<CollapsibleCard*>())
+            card->set_expanded(true);
+        test::settle(10);
+        return area->horizontalScrollBar()->maximum();
     };
     // On failure: the widest pieces of the page, to find the one that asks for too much.
     auto wide_parts = [](QWidget* page) {
