@@ -5,6 +5,7 @@
 #include "kit/theme/app_look.h"
 #include "kit/theme/theme.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/wheel_guard.h"
 #include "common/output_files.h"
 #include "images/image_ops.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         font.setPointSize(10);
         QApplication::setFont(font);
         THEME.apply();
+        install_wheel_guard();
         // HEIC/HEIF (and AVIF) through libvips when this machine's libheif can decode them.
         register_extra_image_formats();
 

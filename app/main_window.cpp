@@ -15,6 +15,8 @@
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/files.h"
 #include "kit/widgets/kit.h"
+#include "kit/widgets/module_checks.h"
+#include "images/image_ops.h"
 #include "letters/pages/letter_page.h"
 #include "text/pages/text_page.h"
 
@@ -57,6 +59,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG
     THEME.set_font_percent(read_setting_int(settings_, settings_keys::UI_FONT_PERCENT));
     qApp->installEventFilter(this);
     filter_installed_ = true;
+    // HEIC/HEIF pictures open when start-up found a libheif that decodes them.
+    set_module_check(QStringLiteral("heif"), [] { return IMAGE_EXTRA_FORMATS.heif; });
 
     setWindowTitle(APP_DISPLAY_NAME);
     const QIcon icon = app_icon();

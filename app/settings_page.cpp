@@ -5,7 +5,6 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/user_error.h"
-#include "images/image_ops.h"
 #include "kit/settings.h"
 #include "kit/theme/app_look.h"
 #include "kit/theme/theme.h"
@@ -34,7 +33,6 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QUrl>
-#include <QWheelEvent>
 
 namespace tavindo {
 
@@ -57,22 +55,6 @@ const QString SUPPORT_WITHOUT_ADDRESS_TEXT =
                    "خطاها "
                    "را "
                    "همراه شرح کوتاهی از مشکل برای کسی بفرستید که برنامه را در اختیارتان گذاشته است:");
-
-// A combo on a scrolling page: the wheel scrolls the page unless the user has clicked into the combo (a wheel
-// passing over the vault lock must never turn it to "never").
-class PageComboBox : public QComboBox {
-public:
-    PageComboBox() { setFocusPolicy(Qt::StrongFocus); }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        if (!hasFocus()) {
-            event->ignore();
-            return;
-        }
-        QComboBox::wheelEvent(event);
-    }
-};
 
 QDialog* new_dialog(QWidget* parent, const QString& title, QVBoxLayout** layout, const QMargins& margins, int spacing) {
     auto* dialog = new QDialog(parent);
@@ -131,9 +113,7 @@ const std::vector<OptionalComponent>& optional_components() {
 }
 
 bool component_installed(const QString& id) {
-    // HEIC/HEIF: libvips' HEIF loader with a libheif that has an HEVC decoder, looked up at start-up.
-    if (id == QLatin1String("heif"))
-        return IMAGE_EXTRA_FORMATS.heif;
+    // HEIC/HEIF follows what start-up found (the window registers the picture core's check).
     return module_installed(id);
 }
 
@@ -350,7 +330,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                  QStringLiteral("برای نمایشگرهای ۴K یا وقتی متن‌ها ریز به نظر "
                                 "می‌رسند. بی‌درنگ "
                                 "اعمال می‌شود."));
-    font_combo = new PageComboBox;
+    font_combo = new QComboBox;
     const int stored_percent = read_setting_int(window_.settings(), settings_keys::UI_FONT_PERCENT);
     int font_index = -1;
     for (const ScaleChoice& choice : UI_SCALE_CHOICES()) {
@@ -368,7 +348,7 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
                                                                         "می‌مانند؛ این مدت را "
                                                                         "کوتاه "
                                                                         "بگذارید."));
-    vault_lock_combo = new PageComboBox;
+    vault_lock_combo = new QComboBox;
     for (const VaultLockChoice& choice : vault_lock_choices())
         vault_lock_combo->addItem(choice.label, choice.minutes);
     _sync_vault_lock_combo();

@@ -5,6 +5,7 @@
 #include "kit/settings.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/feedback.h"
+#include "kit/widgets/flow_layout.h"
 #include "kit/widgets/kit.h"
 #include "text/text_helpers.h"
 
@@ -37,9 +38,8 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
     connect(tool_search, &QLineEdit::returnPressed, this, &ToolboxPage::_open_first_tool_result);
     layout->addWidget(tool_search);
 
-    auto* chips = new QHBoxLayout;
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(8);
+    // The chips wrap to a second row in a narrow window.
+    auto* chips = new FlowLayout(nullptr, 8, 8);
     chip_group_ = new QButtonGroup(this);
     chip_group_->setExclusive(true);
     QStringList chip_texts = {QStringLiteral("همه")};
@@ -51,7 +51,6 @@ ToolboxPage::ToolboxPage(AppServices& app, QWidget* parent)
         chips->addWidget(chip);
         connect(chip, &QPushButton::clicked, this, &ToolboxPage::_refresh_tool_grid);
     }
-    chips->addStretch(1);
     layout->addLayout(chips);
 
     recent_host = new QWidget;

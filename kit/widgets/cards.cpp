@@ -1,4 +1,5 @@
 #include "kit/widgets/cards.h"
+#include "kit/widgets/flow_layout.h"
 
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -33,8 +34,18 @@ Card* Card::add(std::initializer_list<LayoutItem> items) {
 }
 
 void Card::add_action(QWidget* widget) {
-    if (header_)
-        header_->addWidget(widget);
+    if (!header_)
+        return;
+    // The actions wrap to a second row when the card is narrow, instead of widening the page.
+    auto* actions = header_->findChild<QLayout*>(QStringLiteral("CardActions"), Qt::FindDirectChildrenOnly);
+    if (!actions) {
+        actions = new FlowLayout(nullptr, 8, 6);
+        actions->setObjectName(QStringLiteral("CardActions"));
+        actions->setAlignment(Qt::AlignTrailing);
+        header_->setStretch(1, 0); // the actions take the room beside the title
+        header_->addLayout(actions, 1);
+    }
+    actions->addWidget(widget);
 }
 
 CollapsibleCard::CollapsibleCard(const QString& title, bool expanded, const QString& badge, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/module_checks.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -65,12 +66,29 @@ QString human_size(qint64 byte_count) {
     return persianize_digits(number) + QLatin1Char(' ') + QString::fromUtf8(units[unit]);
 }
 
+namespace {
+QHash<QString, std::function<bool()>>& module_checks() {
+    static QHash<QString, std::function<bool()>> checks;
+    return checks;
+}
+} // namespace
+
+void set_module_check(const QString& component, std::function<bool()> check) {
+    module_checks().insert(component, std::move(check));
+}
+
 bool module_installed(const QString& component) {
+    const auto check = module_checks().constFind(component);
+    if (check != module_checks().constEnd())
+        return (*check)();
+    // HEIF decoding depends on this machine's libheif: unknown until the program registers its check.
+    if (component == QLatin1String("heif"))
+        return false;
     static QHash<QString, bool> cache;
     auto it = cache.constFind(component);
     if (it != cache.constEnd())
         return *it;
-    bool present = true; // MuPDF, the QR encoder, shaping and HEIF are built into this program
+    bool present = true; // MuPDF, the QR encoder and shaping are built into this program
     if (component == QLatin1String("word"))
         present = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
                   !QStandardPaths::findExecutable(QStringLiteral("libreoffice")).isEmpty();

@@ -10,6 +10,7 @@
 #include "kit/services.h"
 #include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
+#include "kit/widgets/flow_layout.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/digit_spin_box.h"
@@ -112,8 +113,11 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     auto* edit_profile = make_button(QStringLiteral("✏️ ویرایش"), ButtonKind::Outlined);
     auto* del_profile = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Danger);
     profile_summary = make_label(QString(), QStringLiteral("Muted"), Qt::AlignRight | Qt::AlignVCenter, true);
-    sender_card->add(
-        field_row(QStringLiteral("پروفایل:"), {profile_combo, add_profile, edit_profile, del_profile, nullptr}));
+    // The buttons wrap under each other in a narrow window.
+    auto* profile_actions = new FlowLayout(nullptr, 8, 6);
+    for (QPushButton* button : {add_profile, edit_profile, del_profile})
+        profile_actions->addWidget(button);
+    sender_card->add(field_row(QStringLiteral("پروفایل:"), {profile_combo, profile_actions}));
     sender_card->add(profile_summary);
     connect(profile_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { _sync_letter_profile_summary(); });
@@ -138,8 +142,10 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     to_style_combo->addItems(LETTER_ADDRESS_STYLES);
     to_name_edit = line_edit(QStringLiteral("مثلاً: محمد کریمی — خالی بماند اگر نامه به سازمان است"));
     to_city_edit = line_edit(QStringLiteral("اختیاری — فقط در دفترچه مخاطبان ذخیره می\u200cشود"));
-    to_card->add(field_row(QStringLiteral("دفترچه مخاطبان:"),
-                           {contact_combo, load_contact, save_contact, del_contact, nullptr}));
+    auto* contact_actions = new FlowLayout(nullptr, 8, 6);
+    for (QPushButton* button : {load_contact, save_contact, del_contact})
+        contact_actions->addWidget(button);
+    to_card->add(field_row(QStringLiteral("دفترچه مخاطبان:"), {contact_combo, contact_actions}));
     to_card->add(hairline());
     to_card->add(field_row(QStringLiteral("سمت گیرنده:"), {to_title_edit}));
     to_card->add(field_row(QStringLiteral("سازمان:"), {to_org_edit}));
@@ -284,8 +290,10 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
                                      QStringLiteral("متن فعلی را برای نامه\u200cهای بعدی نگه می\u200cدارد"));
     auto* del_snippet = make_button(QStringLiteral("🗑️ حذف بند"), ButtonKind::Danger);
     auto* clear_own = make_button(QStringLiteral("🧹 پاک کردن"), ButtonKind::Text);
-    own_card->add(field_row(QStringLiteral("بندهای ذخیره\u200cشده:"),
-                            {snippet_combo, insert_snippet, save_snippet, del_snippet, clear_own, nullptr}));
+    auto* snippet_actions = new FlowLayout(nullptr, 8, 6);
+    for (QPushButton* button : {insert_snippet, save_snippet, del_snippet, clear_own})
+        snippet_actions->addWidget(button);
+    own_card->add(field_row(QStringLiteral("بندهای ذخیره\u200cشده:"), {snippet_combo, snippet_actions}));
     connect(extra_position_combo, qOverload<int>(&QComboBox::currentIndexChanged), this, preview);
     connect(extra_edit, &QPlainTextEdit::textChanged, this, preview);
     connect(insert_snippet, &QPushButton::clicked, this, &LetterPage::insert_letter_snippet);

@@ -5,9 +5,11 @@
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/files.h"
 #include "kit/widgets/kit.h"
+#include "kit/widgets/module_checks.h"
 #include "tests/support/gui_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -15,10 +17,17 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -286,4 +295,102 @@ TEST(Kit, DialogsHavePersianButtonsAndThePasswordToggle) {
     });
     warn(nullptr, QStringLiteral("فایل پیدا نشد."));
     dialog_seams::set_noninteractive(true);
+}
+
+namespace {
+void send_wheel(QWidget* target, int delta) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, QPointF(target->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+} // namespace
+
+TEST(Kit, AWheelOverAnUnclickedControlScrollsThePageAndLeavesItsValue) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::function<int(QWidget*)> value;
+    };
+    const Case cases[] = {
+        {"combo",
+         [] {
+             auto* combo = new QComboBox;
+             combo->addItems({"۱", "۲", "۳", "۴"});
+             combo->setCurrentIndex(1);
+             return combo;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentIndex(); }},
+        {"spin",
+         [] {
+             auto* spin = new QSpinBox;
+             spin->setRange(0, 100);
+             spin->setValue(50);
+             return spin;
+         },
+         [](QWidget* w) { return static_cast<QSpinBox*>(w)->value(); }},
+        {"slider",
+         [] {
+             auto* slider = new QSlider(Qt::Horizontal);
+             slider->setRange(0, 100);
+             slider->setValue(50);
+             return slider;
+         },
+         [](QWidget* w) { return static_cast<QSlider*>(w)->value(); }},
+    };
+    for (const Case& c : cases) {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addSpacing(300);
+        QWidget* control = c.make();
+        layout->addWidget(control);
+        layout->addSpacing(2000);
+        area.setWidget(page);
+        area.resize(400, 500);
+        area.show();
+        test::settle(10);
+        control->clearFocus(); // shown windows focus their first control
+        area.verticalScrollBar()->setValue(200);
+        const int before = c.value(control);
+        // The pointer lands on the control while the page scrolls: the page moves on, the value stays.
+        QWidget* target = control;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+            target = spin->findChild<QLineEdit*>();
+        send_wheel(target, -120);
+        EXPECT_EQ(c.value(control), before) << c.name;
+        EXPECT_GT(area.verticalScrollBar()->value(), 200) << c.name;
+        EXPECT_FALSE(control->hasFocus()) << c.name;
+        // Clicked into, the control takes the wheel itself.
+        QApplication::setActiveWindow(&area);
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << c.name;
+        const int scrolled = area.verticalScrollBar()->value();
+        send_wheel(control, 120);
+        EXPECT_NE(c.value(control), before) << c.name;
+        EXPECT_EQ(area.verticalScrollBar()->value(), scrolled) << c.name;
+    }
+}
+
+TEST(Kit, AWheelOverAControlOutsideAScrollingAreaChangesItAsUsual) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* combo = new QComboBox;
+    combo->addItems({"۱", "۲", "۳"});
+    layout->addWidget(combo);
+    window.show();
+    EXPECT_EQ(combo->focusPolicy(), Qt::StrongFocus);
+    send_wheel(combo, -120);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+TEST(Kit, HeifPresenceFollowsTheRegisteredCheckEachTime) {
+    bool found = false;
+    set_module_check(QStringLiteral("heif"), [&found] { return found; });
+    EXPECT_FALSE(module_installed(QStringLiteral("heif")));
+    found = true;
+    EXPECT_TRUE(module_installed(QStringLiteral("heif")));
+    set_module_check(QStringLiteral("heif"), [] { return false; });
+    EXPECT_FALSE(module_installed(QStringLiteral("heif")));
 }

@@ -27,6 +27,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -132,9 +134,14 @@ TEST_F(SettingsPageTest, TheVaultLockChoiceFollowsTheStoredValueWhenShownAgain) 
 
 TEST_F(SettingsPageTest, AWheelPassingOverTheCombosScrollsInsteadOfChangingThem) {
     MainWindow w;
+    w.resize(1024, 700);
     w.show();
     w.nav->set_current(NAV_SETTINGS);
     settle(20);
+    auto* area = qobject_cast<QScrollArea*>(w.pages->currentWidget());
+    ASSERT_NE(area, nullptr);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(0);
     for (QComboBox* combo : {w.settings_page->font_combo, w.settings_page->vault_lock_combo}) {
         const int before = combo->currentIndex();
         for (int delta : {-120, -120}) {
@@ -145,6 +152,7 @@ TEST_F(SettingsPageTest, AWheelPassingOverTheCombosScrollsInsteadOfChangingThem)
         }
         EXPECT_EQ(combo->currentIndex(), before);
     }
+    EXPECT_GT(area->verticalScrollBar()->value(), 0); // the page moved on instead
     EXPECT_EQ(read_setting_int(w.settings(), settings_keys::VAULT_LOCK_MINUTES), 5);
 }
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/toolbox_page.h"
 #include "common/locations.h"
+#include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "tests/support/gui_support.h"
@@ -13,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -185,4 +188,45 @@ TEST_F(ToolboxTest, ToolsWithoutAPageAreMarkedComingSoon) {
         EXPECT_EQ(texts.contains(QStringLiteral("به\u200cزودی")), coming) << def.id.toStdString();
     }
     EXPECT_FALSE(ToolboxPage::tool_is_coming(*find_tool(QStringLiteral("date_converter"))));
+}
+
+// The smallest window people use (a 1024-pixel screen): every section and every tool fits its width, nothing
+// scrolls sideways.
+TEST_F(ToolboxTest, EverySectionAndToolFitsA1024PixelWindow) {
+    window->resize(1024, 700);
+    test::settle(20);
+    ASSERT_EQ(window->width(), 1024);
+    // With every folding card of the page opened.
+    auto sideways_room = [](QWidget* page) {
+        auto* area = qobject_cast<QScrollArea*>(page);
+        if (!area)
+            return -1;
+        for (CollapsibleCard* card : area->findChildren<CollapsibleCard*>())
+            card->set_expanded(true);
+        test::settle(10);
+        return area->horizontalScrollBar()->maximum();
+    };
+    // On failure: the widest pieces of the page, to find the one that asks for too much.
+    auto wide_parts = [](QWidget* page) {
+        std::string parts;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->minimumSizeHint().width() > 560)
+                parts += std::string(" ") + w->metaObject()->className() + "/" + w->objectName().toStdString() + "=" +
+                         std::to_string(w->minimumSizeHint().width());
+        }
+        return parts;
+    };
+    for (int section : {NAV_TEXT, NAV_LETTER, NAV_AI, NAV_TOOLBOX, NAV_SETTINGS}) {
+        window->nav->set_current(section);
+        test::settle(10);
+        QWidget* page = window->pages->currentWidget();
+        if (section == NAV_TOOLBOX)
+            page = tb->currentWidget();
+        EXPECT_EQ(sideways_room(page), 0) << "section " << section << wide_parts(page);
+    }
+    for (const ToolDef& def : _tool_definitions()) {
+        window->open_tool(def.id);
+        test::settle(10);
+        EXPECT_EQ(sideways_room(tb->tool_page(def.id)), 0) << def.id.toStdString() << wide_parts(tb->tool_page(def.id));
+    }
 }

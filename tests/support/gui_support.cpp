@@ -2,6 +2,7 @@
 
 #include "kit/theme/theme.h"
 #include "kit/theme/app_look.h"
+#include "kit/widgets/wheel_guard.h"
 #include "kit/widgets/dialogs.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ void prepare_application() {
     font.setPointSize(10);
     QApplication::setFont(font);
     THEME.apply();
+    install_wheel_guard();
     dialog_seams::set_noninteractive(true);
 }
 
