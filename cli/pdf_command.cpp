@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -180,11 +181,14 @@ QString op_help(const Op& op) {
         .arg(QLatin1String(op.name), QString::fromUtf8(op.help_utf8));
 }
 
+// An option not given (any number the user types, negative ones included, counts as given).
+constexpr int UNSET = std::numeric_limits<int>::min();
+
 struct Args {
     QString op;
     QStringList inputs;
     QString output, out_dir, pages, format = QStringLiteral("JPG"), page_size, orientation, mode, text, position, color;
-    int dpi = -1, quality = -1, level = 1, every = 1, size = 72, opacity = 22, angle = 90;
+    int dpi = UNSET, quality = UNSET, level = 1, every = 1, size = 72, opacity = 22, angle = 90;
     double margin = 8.0, wm_angle = 45;
     bool gray = false, fill = false, force = false, no_print = false, no_copy = false, owner_password = false;
     bool has_angle = false, has_wm_angle = false;
@@ -237,9 +241,11 @@ Args parse(const QStringList& args) {
             a.dpi = int_value(QStringLiteral("--dpi"), v);
         else if (opt("--format"))
             a.format = v.toUpper();
-        else if (opt("--quality"))
+        else if (opt("--quality")) {
             a.quality = int_value(QStringLiteral("--quality"), v);
-        else if (opt("--page-size"))
+            if (a.quality < 1 || a.quality > 100)
+                throw UsageError(QStringLiteral("کیفیت باید بین ۱ و ۱۰۰ باشد."));
+        } else if (opt("--page-size"))
             a.page_size = v;
         else if (opt("--orientation"))
             a.orientation = v;
@@ -371,12 +377,12 @@ int run_op(const Args& a) {
         static const QStringList formats = {"JPG", "JPEG", "PNG", "WEBP", "TIFF"};
         if (!formats.contains(a.format))
             throw UsageError(QStringLiteral("قالب ناشناخته: «%1» (JPG، PNG، WEBP یا TIFF)").arg(quote_input(a.format)));
-        const int dpi = a.dpi < 0 ? 150 : a.dpi;
+        const int dpi = a.dpi == UNSET ? 150 : a.dpi;
         if (dpi < 36 || dpi > 1200)
             throw UsageError(QStringLiteral("وضوح باید بین ۳۶ و ۱۲۰۰ باشد."));
         const QList<int> pages = pages_of(in, a.pages);
         const QStringList written =
-            pdf_to_images(in, need_out_dir(a), pages, dpi, a.format, a.quality < 0 ? 92 : a.quality, a.gray, callbacks);
+            pdf_to_images(in, need_out_dir(a), pages, dpi, a.format, a.quality == UNSET ? 92 : a.quality, a.gray, callbacks);
         print_paths(written);
         if (written.size() < pages.size()) {
             write_err_line(persianize_digits(
@@ -404,10 +410,10 @@ int run_op(const Args& a) {
         }
         if (a.fill)
             o.fit = QStringLiteral("پرکردن کامل صفحه (کراپ)");
-        if (a.dpi >= 0)
+        if (a.dpi != UNSET)
             o.dpi = a.dpi;
         o.margin_mm = a.margin;
-        if (a.quality >= 0)
+        if (a.quality != UNSET)
             o.quality = a.quality;
         int pages = 0;
         const QString written = write_output(a, a.inputs, [&](const QString& target) {

@@ -163,6 +163,14 @@ TEST_F(PdfCli, ALinkIsFollowedToItsFileAndMissingFoldersAreRefused) {
     EXPECT_EQ(long_value.code, 2);
     EXPECT_TRUE(long_value.err.contains(QString(80, 'x') + QStringLiteral("…"))) << long_value.err.toStdString();
     EXPECT_FALSE(long_value.err.contains(QString(81, 'x')));
+
+    // Negative numbers are values like any other: out of range, never taken as "not given".
+    for (const QStringList& option : {QStringList{"--dpi", "-5"}, QStringList{"--quality", "-5"},
+                                      QStringList{"--quality", "101"}}) {
+        const Result bad = run(QStringList{"to-images", fixture("ten.pdf"), "--out", dir.path()} + option);
+        EXPECT_EQ(bad.code, 2) << option.join(' ').toStdString();
+        EXPECT_TRUE(bad.err.contains(QStringLiteral("باید بین"))) << bad.err.toStdString();
+    }
 }
 
 } // namespace
