@@ -1,5 +1,6 @@
 #include "pdf/mupdf_support.h"
 
+#include "common/digits.h"
 #include "common/jobs.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
@@ -116,6 +117,16 @@ int page_count(fz_context* ctx, pdf_document* doc, const QString& path) {
             [&] { count = pdf_count_pages(ctx, doc); });
     if (count <= 0)
         throw UserError(QStringLiteral("فایل %1 هیچ صفحه\u200cای ندارد.").arg(quoted_name(path)));
+    // Every page is an object of its own: a page count above the number of objects is a damaged (or hostile)
+    // page list, refused before anything is sized by it.
+    volatile int objects = 0;
+    guarded(ctx, QStringLiteral("فهرست صفحه\u200cهای فایل %1 خوانده نشد").arg(quoted_name(path)),
+            [&] { objects = pdf_xref_len(ctx, doc); });
+    if (count > objects)
+        throw UserError(QStringLiteral("فهرست صفحه\u200cهای فایل %1 خراب است: %2 صفحه اعلام شده، ولی فایل فقط %3 شیء "
+                                       "دارد.")
+                            .arg(quoted_name(path), persianize_digits(QString::number(count)),
+                                 persianize_digits(QString::number(objects))));
     return count;
 }
 

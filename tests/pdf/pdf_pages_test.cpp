@@ -98,10 +98,11 @@ TEST_F(PdfPages, RemoveKeepsDocumentOrder) {
 }
 
 // A PDF of three blank pages whose page objects are equal, byte for byte (as generators of blank forms write).
-QString write_equal_pages_pdf(const QString& path) {
+// `count` is what the page list declares.
+QString write_equal_pages_pdf(const QString& path, const QByteArray& count = "3") {
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count " + count + " >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
@@ -137,6 +138,15 @@ TEST_F(PdfPages, EqualPagesStayDistinctPages) {
     EXPECT_EQ(pages[0].rot, 90);
     EXPECT_EQ(pages[1].rot, 0);
     EXPECT_EQ(pages[2].rot, 0);
+}
+
+TEST_F(PdfPages, APageListDeclaringMorePagesThanObjectsIsRefusedAtOnce) {
+    // A one-kilobyte file declaring three hundred million pages must not size anything by that number.
+    const QString source = write_equal_pages_pdf(out("count.pdf"), "300000000");
+    EXPECT_THROW(pdf_page_count(source), UserError);
+    EXPECT_THROW(merge_pdfs({source, source}, out("m.pdf")), UserError);
+    EXPECT_THROW(pdf_to_images(source, tmp.path(), {}, 72, QStringLiteral("PNG"), 92, false), UserError);
+    EXPECT_FALSE(QFileInfo::exists(out("m.pdf")));
 }
 
 TEST_F(PdfPages, RotationsAccumulate) {
