@@ -15,6 +15,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <optional>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace tavindo {
 
@@ -354,6 +360,42 @@ struct Moving {
     QString temporary;
 };
 
+// Held by a run for as long as it works on its files (the system drops it when the process ends, even by
+// kill -9), so a recovery never works against a run that is still going.
+class RunLock {
+public:
+    explicit RunLock(const QString& journal) : path_(journal + QStringLiteral(".lock")) {
+#ifdef Q_OS_UNIX
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+#endif
+    }
+    ~RunLock() {
+#ifdef Q_OS_UNIX
+        if (fd_ >= 0) {
+            if (held_)
+                ::unlink(QFile::encodeName(path_).constData());
+            ::close(fd_);
+        }
+#endif
+    }
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+    // Takes the lock without waiting; false when another process holds it.
+    bool take() {
+#ifdef Q_OS_UNIX
+        held_ = fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+#else
+        held_ = true;
+#endif
+        return held_;
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool held_ = false;
+};
+
 void write_journal(const QString& path, const QString& token, const char* state, const std::vector<Moving>& moving) {
     ordered_json entries = ordered_json::array();
     for (const Moving& m : moving)
@@ -423,6 +465,8 @@ RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks) {
     if (!make_folder(journal_folder, true))
         journal_not_written(QStringLiteral("پوشهٔ «%1» ساخته نشد").arg(ltr_isolate(journal_folder)));
     const QString journal = rename_journal_path(journal_folder, result.token);
+    RunLock lock(journal);
+    lock.take(); // a fresh token: nobody else holds it
     try {
         write_journal(journal, result.token, JOURNAL_PHASE_ONE, changing);
     } catch (const UserError& e) {
@@ -470,6 +514,13 @@ RenameResult recover_rename(const QString& token, const QString& journal_folder)
                             .arg(ltr_isolate(quote_input(token))));
     const QString folder = journal_folder.isEmpty() ? rename_journal_folder() : journal_folder;
     const QString journal = rename_journal_path(folder, token);
+    std::optional<RunLock> lock;
+    if (QFileInfo::exists(journal))
+        lock.emplace(journal);
+    if (lock && !lock->take())
+        throw UserError(QStringLiteral("تغییر نام با نشان %1 هنوز در جریان است؛ پس از پایان یا بسته شدن آن دوباره "
+                                       "امتحان کنید. به هیچ فایلی دست زده نشد.")
+                            .arg(ltr_isolate(token)));
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("دفترچهٔ تغییر نامی با نشان %1 پیدا نشد (شاید آن اجرا کامل شده است).")

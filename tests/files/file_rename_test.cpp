@@ -363,6 +363,30 @@ TEST(RecoverRename, ARunCutOffInPhaseOneGoesBackToTheOldNames) {
     EXPECT_FALSE(QFileInfo::exists(rename_journal_path(journals.path(), token)));
 }
 
+TEST(RecoverRename, ARunStillGoingIsNotRecovered) {
+    QTemporaryDir dir, journals;
+    const QString d = dir.path();
+    make_files(d, {"a", "b"});
+    RenameHooks hooks;
+    hooks.journal_folder = journals.path();
+    QString token;
+    bool refused = false;
+    hooks.before_phase_one = [&](const QString& t) { token = t; };
+    hooks.between_phases = [&] {
+        try {
+            recover_rename(token, journals.path());
+        } catch (const UserError& e) {
+            refused = e.message().contains(QStringLiteral("در جریان"));
+        }
+    };
+    const RenameResult result = apply_rename({{d + "/a", d + "/b"}, {d + "/b", d + "/a"}}, hooks);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+    EXPECT_EQ(read(d + "/a"), QByteArray("b"));
+    EXPECT_EQ(read(d + "/b"), QByteArray("a"));
+    EXPECT_TRUE(QDir(journals.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // journal and lock gone
+}
+
 TEST(RecoverRename, ARunCutOffBetweenThePhasesIsFinished) {
     QTemporaryDir dir, journals;
     const QString d = dir.path();
