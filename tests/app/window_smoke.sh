@@ -17,6 +17,10 @@ wait_window() { # name, seconds, [count: at least this many windows of that name
     return 1
 }
 
+# On a busy machine the virtual display may take a moment to accept clients.
+for _ in $(seq 1 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "the virtual display $DISPLAY did not answer"; exit 1; }
+
 "$APP" & first=$!
 wait_window "تاویندو" 90 || { echo "window did not appear"; exit 1; }
 
