@@ -3,6 +3,7 @@
 #include "common/user_error.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <optional>
 #include <thread>
@@ -27,6 +28,10 @@ QString job_error_message(const std::exception_ptr& error) {
     } catch (...) {
         return QStringLiteral("خطای ناشناخته");
     }
+}
+
+int worker_count() {
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
 BatchJob::BatchJob(QStringList items, Handler handler, Label label, int workers)

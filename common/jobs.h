@@ -75,6 +75,10 @@ private:
     Handler handler_;
 };
 
+// How many independent items to work on at once: one per core, at most four (memory for large pictures and
+// pages stays bounded).
+int worker_count();
+
 // Turns "what() of any exception" into the message shown to the user.
 QString job_error_message(const std::exception_ptr& error);
 

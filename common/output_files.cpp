@@ -33,6 +33,11 @@ QMutex& unique_path_lock() {
     return lock;
 }
 
+// Something is at `path`: a file, a folder or a link (also one that leads nowhere).
+bool occupied(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 QSet<QString>& reserved_paths() {
     static QSet<QString> paths;
     return paths;
@@ -89,7 +94,7 @@ QString numbered_path(const QString& path, int n) {
 QString get_unique_path(const QString& path) {
     const QString folder = QFileInfo(path).path();
     auto taken = [](const QString& candidate) {
-        return reserved_paths().contains(candidate) || QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
+        return reserved_paths().contains(candidate) || occupied(candidate);
     };
 
     QMutexLocker locker(&unique_path_lock());
@@ -213,7 +218,7 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
     remove_abandoned_temporaries(folder, 3600);
     // A name just handed out as new, or a caller that must not replace: the last step creates, never replaces.
     const bool must_be_new = take_fresh(path) || !options.replace;
-    if (!options.replace && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+    if (!options.replace && occupied(path))
         fail_write(requested_path, QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
 
     const QByteArray folder_name = QFile::encodeName(folder);
@@ -292,7 +297,7 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
         QString why;
         if (!rename_no_replace(QFile::decodeName(temp_name), QFile::decodeName(final_name), &why)) {
             ::unlink(temp_name.constData());
-            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            if (occupied(path))
                 fail_write(requested_path, QStringLiteral("برنامهٔ دیگری هم‌زمان فایلی به همین نام ساخت؛ آن فایل "
                                                           "دست نخورد. دوباره اجرا کنید"));
             fail_write(requested_path, why);
@@ -318,7 +323,7 @@ bool rename_no_replace(const QString& from, const QString& to, QString* error) {
 #endif
     // File systems without the flag: link + unlink never replaces either (folders use a checked rename).
     if (QFileInfo(from).isDir() && !QFileInfo(from).isSymLink()) {
-        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        if (occupied(to)) {
             if (error)
                 *error = system_error_text(EEXIST);
             return false;
@@ -355,7 +360,7 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
     const QString path = options.keep_link ? resolve_write_target(requested_path) : requested_path;
     ensure_regular_target(path);
     // Without a no-replace rename here, a new name is checked just before the write.
-    if ((take_fresh(path) || !options.replace) && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+    if ((take_fresh(path) || !options.replace) && occupied(path))
         fail_write(requested_path, QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -402,7 +407,7 @@ void write_text_file_with_bom(const QString& path, const QString& text, const Wr
 QString set_aside_damaged(const QString& path) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+    for (int n = 1; occupied(target); ++n)
         target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral(" (%1)").arg(n);
     return rename_no_replace(path, target) ? target : QString();
 }

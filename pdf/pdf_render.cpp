@@ -3,11 +3,11 @@
 #include "pdf/page_image_writer.h"
 
 #include "common/digits.h"
+#include "common/jobs.h"
 #include "common/output_files.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -151,7 +151,7 @@ struct PageRun {
 
 // Workers for a run: up to four, never more than the pages, two at most above 300 dpi (each holds a page).
 int render_workers(int pages, int dpi) {
-    int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
+    int workers = worker_count();
     if (dpi > 300)
         workers = std::min(workers, 2);
     return std::max(1, std::min(workers, pages));

@@ -20,7 +20,6 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
@@ -384,7 +383,7 @@ void ImageConvertToolPage::_start_image_conversion(const QStringList& paths, con
         [output_dir, options, per_image](const QString& path) {
             return convert_to_jpg(path, output_dir, per_image.value(path, options));
         },
-        BatchJob::Label{}, std::clamp(QThread::idealThreadCount(), 1, 4));
+        BatchJob::Label{}, worker_count());
     connect(job->job_signals(), &JobSignals::item_done, this, &ImageConvertToolPage::_on_conversion_finished);
     image_runner->start(
         job, paths.size(),

@@ -1,7 +1,4 @@
 #include "kit/jobs/jobs.h"
-
-#include <QThread>
-#include <algorithm>
 #include "kit/services.h"
 #include "kit/widgets/dialogs.h"
 
@@ -110,9 +107,8 @@ void run_uniform_batch(AppServices& app, JobRunner* runner, const QStringList& i
     }
     auto errors = std::make_shared<QStringList>();
     QPointer<QLabel> label(status);
-    // The items are independent files: one per core (at most four, to keep memory for large pictures bounded).
-    auto job = std::make_shared<BatchJob>(items, std::move(handler), BatchJob::Label{},
-                                          std::clamp(QThread::idealThreadCount(), 1, 4));
+    // The items are independent files: several at once.
+    auto job = std::make_shared<BatchJob>(items, std::move(handler), BatchJob::Label{}, worker_count());
     runner->start(
         job, items.size(),
         [&app, errors, label, success_text, output_dir](int succeeded, int failed, const QVariant&) {
