@@ -4,6 +4,7 @@
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "common/digits.h"
+#include "common/jobs.h"
 #include "common/json.h"
 #include "common/output_files.h"
 #include "common/system_errors.h"
@@ -17,10 +18,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace tavindo::cli {
@@ -57,7 +62,8 @@ const QString IMAGE_HELP = QStringLiteral(
     "در "
     "خروجی "
     "استاندارد\n"
-    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد کد "
+    "و خطای هر فایل در خروجی خطا می‌آید؛ اگر فایلی خطا داشته باشد "
+    "کد "
     "خروج "
     "۱ "
     "است. "
@@ -145,31 +151,63 @@ Common parse(const QStringList& args, const std::function<bool(const QStringList
     return c;
 }
 
-// Runs `work` on every file: progress on standard error when it is a terminal, per-file errors listed,
-// written paths (or a JSON array) on standard output. Exit 1 when any file failed.
+// Runs `work` on every file, on up to worker_count() threads: progress on standard error when it is a
+// terminal, per-file errors listed, written paths (or a JSON array) on standard output in the order the files
+// were given. Exit 1 when any file failed. Files sharing a base name run one after the other, so which of them
+// gets the numbered output name does not depend on timing.
 int run_files(const Common& c, const std::function<QString(const QString&)>& work) {
     const bool tty = isatty(STDERR_FILENO);
+    const int n = c.files.size();
+    struct Outcome {
+        QString output, error;
+    };
+    std::vector<Outcome> outcomes(static_cast<size_t>(n));
+    QSet<QString> base_names;
+    for (const QString& file : c.files)
+        base_names.insert(QFileInfo(file).completeBaseName().toCaseFolded());
+    const int workers = base_names.size() == n ? std::min(worker_count(), n) : 1;
+    std::atomic<int> next{0};
+    std::mutex progress;
+    int started = 0;
+    auto run = [&] {
+        for (int i = next++; i < n; i = next++) {
+            const QString& file = c.files[i];
+            if (tty) {
+                const std::lock_guard<std::mutex> lock(progress);
+                write_err_line(persianize_digits(QStringLiteral("[%1/%2] ").arg(++started).arg(n)) +
+                               QFileInfo(file).fileName());
+            }
+            Outcome& o = outcomes[size_t(i)];
+            try {
+                o.output = work(file);
+            } catch (const UserError& e) {
+                o.error = e.message();
+            } catch (const std::exception& e) {
+                o.error = unexpected_error_text(e);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < workers; ++t)
+        threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads)
+        t.join();
+
     ordered_json results = ordered_json::array();
     QStringList errors;
     QString written;
-    const int n = c.files.size();
     for (int i = 0; i < n; ++i) {
         const QString& file = c.files[i];
-        if (tty)
-            write_err_line(persianize_digits(QStringLiteral("[%1/%2] ").arg(i + 1).arg(n)) +
-                           QFileInfo(file).fileName());
+        const Outcome& o = outcomes[size_t(i)];
         ordered_json row;
         row["input"] = file.toStdString();
-        try {
-            const QString out = work(file);
-            row["output"] = out.toStdString();
-            written += out + QLatin1Char('\n');
-        } catch (const UserError& e) {
-            row["error"] = e.message().toStdString();
-            errors << QStringLiteral("%1: %2").arg(file, e.message());
-        } catch (const std::exception& e) {
-            row["error"] = unexpected_error_text(e).toStdString();
-            errors << QStringLiteral("%1: %2").arg(file, unexpected_error_text(e));
+        if (o.error.isNull()) {
+            row["output"] = o.output.toStdString();
+            written += o.output + QLatin1Char('\n');
+        } else {
+            row["error"] = o.error.toStdString();
+            errors << QStringLiteral("%1: %2").arg(file, o.error);
         }
         results.push_back(row);
     }
@@ -265,10 +303,12 @@ int run_resize(const QStringList& args) {
         if (w == W && h == H)
             return write_result(open_image(file), file, c, 85);
         if (qint64(w) * h > MAX_IMAGE_PIXELS)
-            throw UserError(persianize_digits(QStringLiteral("اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل "
-                                                             "است")
-                                                  .arg(w)
-                                                  .arg(h)));
+            throw UserError(persianize_digits(
+                QStringLiteral(
+                    "اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل "
+                    "است")
+                    .arg(w)
+                    .arg(h)));
         const Image image = open_image_for_size(file, w, h);
         return write_result(resize_exact(image, w, h, qint64(w) * h < qint64(W) * H), file, c, 85);
     });

@@ -210,11 +210,11 @@ namespace {
 
 void check_frame(int w, int h) {
     if (qint64(w) * h > MAX_IMAGE_PIXELS)
-        throw UserError(
+        throw UserError(persianize_digits(
             QStringLiteral(
                 "کادر خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است")
                 .arg(w)
-                .arg(h));
+                .arg(h)));
 }
 
 Image place_foreground(const Image& frame, const Image& image, int zoom, double ox, double oy) {
@@ -363,11 +363,11 @@ Image resize_image(const Image& image, const QString& mode, int width, int heigh
     if (w == W && h == H)
         return image;
     if (qint64(w) * h > MAX_IMAGE_PIXELS)
-        throw UserError(
+        throw UserError(persianize_digits(
             QStringLiteral(
                 "اندازه خروجی %1×%2 پیکسل بزرگ‌تر از حد ۲۰۰ مگاپیکسل است")
                 .arg(w)
-                .arg(h));
+                .arg(h)));
     return resize_exact(image, w, h, qint64(w) * h < qint64(W) * H);
 }
 

@@ -14,7 +14,6 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 FILES=("$IN"/photo*.jpg)
 N=${#FILES[@]}
-HALF=$(((N + 1) / 2))
 
 measure() { # label, command...
     local label=$1; shift
@@ -30,23 +29,24 @@ floor2() { # two workers, one file at a time each
     local FILES=("$IN"/photo*.jpg)
     printf '%s\n' "${FILES[@]}" | VIPS_CONCURRENCY=1 xargs -P 2 -I{} sh -c 'vips copy "$1" "$2/$(basename "$1")[Q=95,optimize_coding,interlace,strip]"' _ {} "$WORK/o"
 }
-ours_two() { # two processes, half the files each, one libvips thread each
+floor_frame() { # the blur's output size (4:5 frame): decode, centre on the frame, encode, two workers
     local FILES=("$IN"/photo*.jpg)
-    VIPS_CONCURRENCY=1 "$CLI" image convert "$@" --out "$WORK/o" "${FILES[@]:0:HALF}" &
-    VIPS_CONCURRENCY=1 "$CLI" image convert "$@" --out "$WORK/o" "${FILES[@]:HALF}"
-    wait
+    printf '%s\n' "${FILES[@]}" | VIPS_CONCURRENCY=1 xargs -P 2 -I{} sh -c '
+        w=$(vipsheader -f width "$1"); h=$(vipsheader -f height "$1")
+        fw=$(( w > h * 4 / 5 ? w : h * 4 / 5 )); fh=$(( h > w * 5 / 4 ? h : w * 5 / 4 ))
+        vips gravity "$1" "$2/$(basename "$1")[Q=95,optimize_coding,interlace,strip]" centre $fw $fh' _ {} "$WORK/o"
 }
 
-export -f floor floor2 ours_two
-export IN WORK CLI HALF
+export -f floor floor2 floor_frame
+export IN WORK CLI
 echo "files: $N photo-like JPEGs of 10-15 MP, cores: $(nproc)"
 printf "%-34s %9s %6s %11s\n" run wall CPU "max RSS"
 measure "floor: vips copy, sequential" floor
 measure "floor: vips copy, 2 workers" floor2
+measure "floor: 4:5 frame, 2 workers" floor_frame
 for mode in "crop 1:1" "blur 4:5"; do
     set -- $mode
-    measure "ours $1: one batch (libvips threads)" "$CLI" image convert --ratio "$2" --mode "$1" --quality 95 --out "$WORK/o" "${FILES[@]}"
-    measure "ours $1: 2 workers" ours_two --ratio "$2" --mode "$1" --quality 95
+    measure "ours $1: one batch" "$CLI" image convert --ratio "$2" --mode "$1" --quality 95 --out "$WORK/o" "${FILES[@]}"
     measure "pillow $1: 2-process pool" /usr/bin/python3 "$PEER" "$1" "$WORK/o" "$2" --jobs 2 "${FILES[@]}"
     measure "pillow $1: one process" /usr/bin/python3 "$PEER" "$1" "$WORK/o" "$2" "${FILES[@]}"
 done

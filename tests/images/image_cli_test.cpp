@@ -59,6 +59,36 @@ TEST(ImageCommand, ConvertListsResultsAndErrors) {
     EXPECT_EQ(r.out.trimmed(), QDir(out).filePath(QStringLiteral("photo (1).jpg")));
 }
 
+// Files are worked on side by side, but results come out in the order given, with widths that tell which
+// input each output came from; two inputs of the same name get "name" and "name (1)" in the order given.
+TEST(ImageCommand, ManyFilesKeepTheirOrderAndNames) {
+    QTemporaryDir dir;
+    QStringList inputs;
+    for (int i = 0; i < 8; ++i) {
+        inputs << dir.filePath(QStringLiteral("p%1.png").arg(i));
+        save_image(solid(10 + i, 10, {0, 100, 0, 255}), inputs.last(), QStringLiteral("PNG"));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("second")));
+    inputs << dir.filePath(QStringLiteral("second/p0.png"));
+    save_image(solid(50, 10, {0, 100, 0, 255}), inputs.last(), QStringLiteral("PNG"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (int round = 0; round < 3; ++round) {
+        const QString round_out = QDir(out).filePath(QString::number(round));
+        ASSERT_TRUE(QDir().mkpath(round_out));
+        const CliRun r = run_image(QStringList{"format", "--to", "png", "--out", round_out} + inputs);
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), inputs.size());
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(lines[i], QDir(round_out).filePath(QStringLiteral("p%1.png").arg(i)));
+            EXPECT_EQ(open_image(lines[i]).width(), 10 + i);
+        }
+        EXPECT_EQ(lines[8], QDir(round_out).filePath(QStringLiteral("p0 (1).png")));
+        EXPECT_EQ(open_image(lines[8]).width(), 50);
+    }
+}
+
 TEST(ImageCommand, FormatStampAndCollage) {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.tif"));

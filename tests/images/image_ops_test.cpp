@@ -160,6 +160,13 @@ TEST(Resize, ImageIsReturnedWhenNothingChanges) {
     const Image big = resize_image(img, RESIZE_MODES[3], 64);
     EXPECT_EQ(big.width(), 64);
     EXPECT_EQ(big.height(), 32);
+    // An output beyond the size limit is refused before anything is computed, with its size in Persian digits.
+    try {
+        resize_image(img, RESIZE_MODES[5], 20000, 20000);
+        ADD_FAILURE() << "a 400-megapixel output was accepted";
+    } catch (const UserError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("۲۰۰۰۰×۲۰۰۰۰"))) << e.message().toStdString();
+    }
 }
 
 // A picture split in halves on both axes (red steps at the middle column, green at the middle row) keeps its
