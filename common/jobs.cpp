@@ -30,6 +30,42 @@ QString job_error_message(const std::exception_ptr& error) {
     }
 }
 
+namespace {
+
+thread_local int current_index = -1;
+
+struct IndexScope {
+    explicit IndexScope(int index) { current_index = index; }
+    ~IndexScope() { current_index = -1; }
+};
+
+} // namespace
+
+int BatchJob::current_item_index() {
+    return current_index;
+}
+
+void ListTurns::wait_for(int index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    turn_changed_.wait(lock, [&] { return next_ >= index; });
+}
+
+void ListTurns::end(int index) {
+    if (index < 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (index != next_) {
+            ended_early_.insert(index);
+            return;
+        }
+        ++next_;
+        while (ended_early_.erase(next_))
+            ++next_;
+    }
+    turn_changed_.notify_all();
+}
+
 int worker_count() {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
@@ -38,14 +74,21 @@ BatchJob::BatchJob(QStringList items, Handler handler, Label label, int workers)
     : items_(std::move(items)), handler_(std::move(handler)), label_(label ? std::move(label) : Label(default_label)),
       workers_(std::max(1, workers)) {}
 
-QString BatchJob::default_label(const QString& item) { return QFileInfo(item).fileName(); }
+QString BatchJob::default_label(const QString& item) {
+    return QFileInfo(item).fileName();
+}
 
 void BatchJob::run() {
     const int total = items_.size();
     std::atomic<int> next{0}, done{0}, succeeded{0}, failed{0};
     std::vector<std::optional<QString>> results(static_cast<size_t>(total));
     auto work = [&] {
-        for (int i = next++; i < total && !should_stop(); i = next++) {
+        // Stop is checked before an item is taken, so every item taken reaches the handler (an item left
+        // halfway would hold up later ones waiting for their turn in list order).
+        while (!should_stop()) {
+            const int i = next++;
+            if (i >= total)
+                break;
             const QString& item = items_[i];
             QString name;
             try {
@@ -53,6 +96,7 @@ void BatchJob::run() {
             } catch (...) {
                 name = item;
             }
+            const IndexScope scope(i);
             try {
                 results[size_t(i)] = handler_(item);
                 ++succeeded;
@@ -79,7 +123,9 @@ void BatchJob::run() {
 
 SingleJob::SingleJob(Handler handler) : handler_(std::move(handler)) {}
 
-void SingleJob::report(int done, int total, const QString& message) { emit job_signals()->progress(done, total, message); }
+void SingleJob::report(int done, int total, const QString& message) {
+    emit job_signals()->progress(done, total, message);
+}
 
 void SingleJob::run() {
     QVariant result;

@@ -11,8 +11,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <set>
 
 namespace tavindo {
 
@@ -55,6 +58,8 @@ public:
     void run() override;
 
     static QString default_label(const QString& item);
+    // The list position of the item the calling thread's handler works on; -1 outside a batch handler.
+    static int current_item_index();
 
 private:
     QStringList items_;
@@ -73,6 +78,33 @@ public:
 
 private:
     Handler handler_;
+};
+
+// Lets the items of a parallel batch do one step in list order (take the next number of a naming series,
+// reserve an output name) while the rest of each item runs side by side. Every item the batch hands out must
+// end its turn exactly once: by `take` (the step runs, then the turn ends, also when the step throws) or by
+// `end` when it fails before reaching its step. An index below 0 (no batch) runs the step at once.
+class ListTurns {
+public:
+    template <typename Step> auto take(int index, Step&& step) {
+        if (index < 0)
+            return step();
+        wait_for(index);
+        struct EndTurn {
+            ListTurns* turns;
+            int index;
+            ~EndTurn() { turns->end(index); }
+        } end_turn{this, index};
+        return step();
+    }
+    void end(int index);
+
+private:
+    void wait_for(int index);
+    std::mutex mutex_;
+    std::condition_variable turn_changed_;
+    int next_ = 0;
+    std::set<int> ended_early_;
 };
 
 // How many independent items to work on at once: one per core, at most four (memory for large pictures and

@@ -1,6 +1,7 @@
 #include "images/pages/batch_image_tool_page.h"
 
 #include "common/digits.h"
+#include "common/jobs.h"
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "common/preset_book.h"
@@ -58,9 +59,11 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(new Banner(QStringLiteral("همه مراحل در یک عبور روی هر عکس اجرا می‌شوند: تغییر اندازه ← ویرایش "
+    layout->addWidget(new Banner(QStringLiteral("همه مراحل در یک عبور روی هر عکس اجرا می‌شوند: تغییر اندازه ← "
+                                                "ویرایش "
                                                 "رنگ ← واترمارک ← تغییر "
-                                                "فرمت و فشرده‌سازی ← نام‌گذاری. هر بخشی را که نمی‌خواهید، روی "
+                                                "فرمت و فشرده‌سازی ← نام‌گذاری. هر بخشی را که نمی‌خواهید، "
+                                                "روی "
                                                 "حالت «بدون تغییر» بگذارید."),
                                  Tone::Info));
 
@@ -140,7 +143,8 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
         {field_row(QStringLiteral("فرمت:"), {batch_format_combo, nullptr}),
          field_row(QStringLiteral("کیفیت:"), {batch_quality_spin, nullptr}),
          field_row(QStringLiteral("حجم هدف:"), {batch_target_kb, nullptr}),
-         new Banner(QStringLiteral("اگر «حجم هدف» را روی عددی بگذارید، کیفیت به‌صورت پله‌ای کم می‌شود تا حجم هر "
+         new Banner(QStringLiteral("اگر «حجم هدف» را روی عددی بگذارید، کیفیت به‌صورت پله‌ای کم می‌شود تا حجم "
+                                   "هر "
                                    "فایل "
                                    "زیر آن مقدار بیاید (فقط برای JPG و WEBP معنا دارد)."),
                     Tone::Info),
@@ -216,11 +220,24 @@ void BatchImageToolPage::run_batch_images() {
     s.target_kb = batch_target_kb->value();
     s.base = batch_name_pattern->text().trimmed();
     s.digits = batch_digits->value();
-    auto counter = std::make_shared<int>(batch_start_number->value()); // used by the batch's worker only
+    // Pictures are worked on side by side; names and series numbers are handed out in list order, and a
+    // picture that fails before its name is taken uses up no number.
+    auto counter = std::make_shared<int>(batch_start_number->value());
+    auto turns = std::make_shared<ListTurns>();
 
     app_._run_batch(
         runner, files,
-        [folder, s, counter](const QString& path) {
+        [folder, s, counter, turns](const QString& path) {
+            const int index = BatchJob::current_item_index();
+            struct EndTurnOnFailure {
+                ListTurns& turns;
+                int index;
+                bool reached = false;
+                ~EndTurnOnFailure() {
+                    if (!reached)
+                        turns.end(index);
+                }
+            } failure{*turns, index};
             // Size from the header, so a big JPEG can be decoded already reduced.
             const QPair<int, int> upright = upright_size(path);
             const QPair<int, int> target =
@@ -239,11 +256,14 @@ void BatchImageToolPage::run_batch_images() {
             if (!s.watermark.text.trimmed().isEmpty())
                 image = add_text_watermark(image, s.watermark);
             const ImageFormat& format = image_format(chosen_format_key(s.format_text, path));
-            QString stem = QFileInfo(path).completeBaseName();
-            if (!s.base.isEmpty())
-                stem = s.base + QStringLiteral("-") +
-                       QString::number((*counter)++).rightJustified(s.digits, QLatin1Char('0'));
-            const QString out = output_path_for(folder, stem, QString(), format.extension);
+            failure.reached = true;
+            const QString out = turns->take(index, [&] {
+                QString stem = QFileInfo(path).completeBaseName();
+                if (!s.base.isEmpty())
+                    stem = s.base + QStringLiteral("-") +
+                           QString::number((*counter)++).rightJustified(s.digits, QLatin1Char('0'));
+                return output_path_for(folder, stem, QString(), format.extension);
+            });
             if (s.target_kb > 0 && (format.key == QStringLiteral("JPG") || format.key == QStringLiteral("WEBP")))
                 return save_image_under_target_size(image, out, s.target_kb, format.key);
             return save_image(image, out, format.key, s.quality);

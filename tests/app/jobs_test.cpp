@@ -1,13 +1,13 @@
+#include "common/user_error.h"
 #include "kit/jobs/jobs.h"
 #include "kit/widgets/feedback.h"
-#include "common/user_error.h"
 #include "tests/support/gui_support.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QSet>
 #include <QLabel>
+#include <QMutex>
 #include <QPushButton>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
@@ -171,7 +171,8 @@ TEST(Jobs, SeveralWorkersRunEveryItemOnceAndKeepTheOrder) {
     int succeeded = -1, failed = -1;
     QStringList outputs;
     QList<int> progress;
-    QObject::connect(job->job_signals(), &JobSignals::progress, &panel, [&](int d, int, const QString&) { progress << d; });
+    QObject::connect(job->job_signals(), &JobSignals::progress, &panel,
+                     [&](int d, int, const QString&) { progress << d; });
     ASSERT_TRUE(runner.start(job, 40, [&](int s, int f, const QVariant& r) {
         succeeded = s, failed = f;
         outputs = r.toStringList();
@@ -190,4 +191,61 @@ TEST(Jobs, SeveralWorkersRunEveryItemOnceAndKeepTheOrder) {
     EXPECT_LE(most.load(), 3);
     EXPECT_EQ(progress.size(), 40);
     EXPECT_TRUE(progress.contains(40));
+}
+
+// Items worked on side by side take their turns in list order: item k's step runs only after every earlier
+// item has taken its turn or failed before it, whatever order the work itself finishes in. Cancelling while
+// later items wait for their turn ends the batch instead of leaving them waiting.
+TEST(Jobs, TurnsFollowTheListOrderWhateverFinishesFirst) {
+    for (const bool cancel : {false, true}) {
+        ProgressPanel panel;
+        JobRunner runner(&panel);
+        ListTurns turns;
+        QMutex lock;
+        QList<int> order;
+        std::atomic<int> started{0};
+        auto job = std::make_shared<BatchJob>(
+            items(30),
+            [&](const QString& item) -> QString {
+                const int index = BatchJob::current_item_index();
+                EXPECT_EQ(item, items(30)[index]);
+                ++started;
+                bool reached = false;
+                struct EndOnFailure {
+                    ListTurns& turns;
+                    int index;
+                    bool& reached;
+                    ~EndOnFailure() {
+                        if (!reached)
+                            turns.end(index);
+                    }
+                } guard{turns, index, reached};
+                QThread::msleep(index % 3 == 0 ? 12 : 1); // early items often finish last
+                if (index % 7 == 4)
+                    throw UserError(QStringLiteral("خراب"));
+                reached = true;
+                turns.take(index, [&] {
+                    QMutexLocker locker(&lock);
+                    order << index;
+                });
+                return item;
+            },
+            BatchJob::Label{}, 3);
+        int succeeded = -1;
+        ASSERT_TRUE(runner.start(job, 30, [&](int s, int, const QVariant&) { succeeded = s; }));
+        if (cancel) {
+            wait_until([&] { return started >= 10; });
+            runner.cancel();
+        }
+        wait_until([&] { return succeeded >= 0; });
+        ASSERT_GE(succeeded, 0) << "the batch did not finish";
+        QList<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(order, sorted);
+        for (int index : order)
+            EXPECT_NE(index % 7, 4);
+        if (!cancel)
+            EXPECT_EQ(order.size(), 30 - 4);
+        EXPECT_EQ(BatchJob::current_item_index(), -1);
+    }
 }

@@ -89,4 +89,31 @@ TEST_F(BatchImagePageTest, ABrokenPictureDoesNotUseUpANumber) {
     EXPECT_TRUE(page->status_label->text().endsWith(QStringLiteral(" — ۱ مورد خطا داشت")));
 }
 
+// Pictures run side by side, yet the series follows the list: a large first picture (slowest) still gets the
+// first number, and a broken one in the middle uses up none.
+TEST_F(BatchImagePageTest, SeriesNumbersFollowTheListWhenPicturesRunSideBySide) {
+    const QString bad = window->path(QStringLiteral("bad.jpg"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    page->batch_resize_combo->setCurrentIndex(0); // no change: the widths tell the pictures apart
+    page->files_row->set_paths({picture(QStringLiteral("big.jpg"), QStringLiteral("JPG"), 2400, 1800),
+                                picture(QStringLiteral("a.png"), QStringLiteral("PNG"), 41), bad,
+                                picture(QStringLiteral("b.png"), QStringLiteral("PNG"), 42),
+                                picture(QStringLiteral("c.png"), QStringLiteral("PNG"), 43)});
+    page->batch_name_pattern->setText(QStringLiteral("n"));
+    page->batch_format_combo->setCurrentText(QStringLiteral("PNG"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    const QList<QPair<QString, int>> expected = {
+        {"n-01.png", 2400}, {"n-02.png", 41}, {"n-03.png", 42}, {"n-04.png", 43}};
+    for (const auto& [name, width] : expected) {
+        const QString path = QDir(out).filePath(name);
+        ASSERT_TRUE(QFileInfo::exists(path)) << name.toStdString();
+        EXPECT_EQ(open_image(path).width(), width) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("n-05.png"))));
+}
+
 } // namespace
