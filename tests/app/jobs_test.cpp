@@ -242,10 +242,12 @@ TEST(Jobs, TurnsFollowTheListOrderWhateverFinishesFirst) {
         QList<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(order, sorted);
-        for (int index : order)
+        for (int index : order) {
             EXPECT_NE(index % 7, 4);
-        if (!cancel)
+        }
+        if (!cancel) {
             EXPECT_EQ(order.size(), 30 - 4);
+        }
         EXPECT_EQ(BatchJob::current_item_index(), -1);
     }
 }
