@@ -185,7 +185,14 @@ QString _letter_clean_user_text(const QString& text, bool strip_bidi) {
                 ++i;
             continue;
         }
-        if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF)
+        // Unicode's own line and paragraph separators (and NEL) end a line like a typed line break; a
+        // byte-order mark pasted mid-text, other control characters and non-characters are dropped.
+        if (c == 0x2028 || c == 0x2029 || c == 0x85) {
+            out += QLatin1Char('\n');
+            continue;
+        }
+        if ((c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F) || c == 0xFEFF || c == 0xFFFE ||
+            c == 0xFFFF)
             continue;
         if (strip_bidi && _letter_is_bidi_control(c))
             continue;

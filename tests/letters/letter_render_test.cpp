@@ -406,6 +406,13 @@ TEST(LetterRender, BidiControlsAreDroppedFromUserTextButNotFromPaths) {
     // Right-to-left and left-to-right marks are ordinary Persian typing and stay.
     EXPECT_EQ(_letter_clean_user_text(QString::fromUtf16(u"a\u200Fb\u200Ec")), QString::fromUtf16(u"a\u200Fb\u200Ec"));
     EXPECT_EQ(_letter_clean_user_text(QString::fromUtf16(u"/x/\u202Ey"), false), QString::fromUtf16(u"/x/\u202Ey"));
+    // Unicode line separators are line breaks (so a one-line field loses them with its other breaks); a stray
+    // byte-order mark and C1 controls go.
+    EXPECT_EQ(_letter_clean_user_text(QString::fromUtf16(u"\uFEFFالف\u2028ب\u2029پ\u0085ت\u0080\u009Fث")),
+              QString::fromUtf16(u"الف\nب\nپ\nتث"));
+    values.insert("topic", QString::fromUtf16(u"موضوع\u2028دوم\uFEFF"));
+    o.subject_override.clear();
+    EXPECT_EQ(render_letter(t, values, o).subject, QString::fromUtf16(u"ابلاغ موضوع\nدوم"));
 }
 
 TEST(LetterRender, InputSizesAreBounded) {
