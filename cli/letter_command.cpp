@@ -233,6 +233,13 @@ int run_render(const QStringList& args) {
     }
     if (spec.contains("profile")) {
         LetterProfile profile = LetterProfile::from_dict(spec_object(spec, "profile"));
+        // A picture named but not there would leave the letter without it while reporting success.
+        for (const auto& [path, what] : {std::pair{&profile.logo_path, "لوگوی"}, {&profile.letterhead_path, "سربرگ"}}) {
+            const QFileInfo picture(*path);
+            if (!path->isEmpty() && (!picture.isFile() || !picture.isReadable()))
+                throw UserError(QStringLiteral("فایل تصویر %1 فرستنده پیدا نشد یا خواندنی نیست: «%2»")
+                                    .arg(QString::fromUtf8(what), ltr_isolate(quote_input(*path))));
+        }
         options.profile = profile;
     }
     if (spec.contains("recipient"))

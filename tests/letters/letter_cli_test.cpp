@@ -111,6 +111,13 @@ TEST(LetterCli, RenderTextHtmlAndJson) {
     EXPECT_EQ(run_cli({"letter", "render", "-", "--txt", "--html"}, SPEC).exit_code, 2);
     EXPECT_EQ(run_cli({"letter", "render", "-", "--txt"}, "{\"template\": \"nothing\"}").exit_code, 1);
     EXPECT_EQ(run_cli({"letter", "render", "-", "--txt"}, "not json").exit_code, 1);
+    // A logo or letterhead picture named but missing (or a folder) is an error, not a letter without it.
+    for (const char* profile : {R"({"logo_path": "/no/such/logo.png"})", R"({"letterhead_path": "/tmp"})"}) {
+        const QByteArray spec = "{\"template\": \"fin_payment\", \"profile\": " + QByteArray(profile) + "}";
+        const CliRun bad = run_cli({"letter", "render", "-", "--txt"}, spec);
+        EXPECT_EQ(bad.exit_code, 1) << profile;
+        EXPECT_TRUE(bad.err.contains(QStringLiteral("پیدا نشد"))) << bad.err.toStdString();
+    }
 }
 
 TEST(LetterCli, RenderToFileRefusesToReplace) {
