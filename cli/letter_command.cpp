@@ -182,6 +182,7 @@ const ordered_json& spec_object(const ordered_json& object, const char* key) {
 void check_output(const QString& out, const QString& input, bool force) {
     if (!input.isEmpty() && input != QLatin1String("-") && same_file(out, input) && !force)
         throw UserError(QStringLiteral("فایل خروجی همان فایل ورودی است؛ برای جایگزینی --force بدهید."));
+    ensure_regular_target(out); // a folder or device is refused as such, --force or not
     if (QFileInfo::exists(out) && !force)
         throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.")
                             .arg(ltr_isolate(quote_input(out))));
@@ -334,6 +335,7 @@ int run_book(const QStringList& args) {
         return 0;
     }
     // Writing back over the input is the normal use; any other existing file needs --force.
+    ensure_regular_target(out);
     if (!same_file(out, input) && QFileInfo::exists(out) && !force)
         throw UserError(QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.")
                             .arg(ltr_isolate(quote_input(out))));

@@ -14,13 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <limits>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #ifdef Q_OS_UNIX
@@ -343,6 +343,7 @@ QList<int> pages_of(const QString& path, const QString& text) {
 QString write_output(const Args& a, const QStringList& inputs, const std::function<QString(const QString&)>& write) {
     const QString given = need_output(a);
     ensure_not_input(given, inputs);
+    ensure_regular_target(given); // a folder or device is refused as such, --force or not
     const bool exists = QFileInfo::exists(given) || QFileInfo(given).isSymLink();
     if (exists && !a.force)
         throw UserError(QStringLiteral("فایل %1 از قبل هست؛ برای جایگزینی --force بدهید.")
@@ -381,8 +382,8 @@ int run_op(const Args& a) {
         if (dpi < 36 || dpi > 1200)
             throw UsageError(QStringLiteral("وضوح باید بین ۳۶ و ۱۲۰۰ باشد."));
         const QList<int> pages = pages_of(in, a.pages);
-        const QStringList written =
-            pdf_to_images(in, need_out_dir(a), pages, dpi, a.format, a.quality == UNSET ? 92 : a.quality, a.gray, callbacks);
+        const QStringList written = pdf_to_images(in, need_out_dir(a), pages, dpi, a.format,
+                                                  a.quality == UNSET ? 92 : a.quality, a.gray, callbacks);
         print_paths(written);
         if (written.size() < pages.size()) {
             write_err_line(persianize_digits(

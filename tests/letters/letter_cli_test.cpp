@@ -133,6 +133,12 @@ TEST(LetterCli, RenderToFileRefusesToReplace) {
     r = run_cli({"letter", "render", "-", "--html", "--out", out, "--force"}, SPEC);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(read_bytes(out).startsWith("<body dir=\"rtl\""));
+    // A folder is named as such at once, with or without --force (never "give --force" first).
+    for (const QStringList& force : {QStringList(), QStringList{"--force"}}) {
+        r = run_cli(QStringList{"letter", "render", "-", "--txt", "--out", dir.path()} + force, SPEC);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(r.err.contains(q("یک فایل معمولی نیست"))) << r.err.toStdString();
+    }
 }
 
 TEST(LetterCli, BookNormalizeIsAFixedPoint) {
