@@ -31,6 +31,21 @@ QString left_code_points(const QString& text, int count) {
     return text.left(units);
 }
 
+QString left_utf8_bytes(const QString& text, int max_bytes) {
+    int units = 0, bytes = 0;
+    const int n = text.size();
+    while (units < n) {
+        const char16_t c = text[units].unicode();
+        const bool pair = text[units].isHighSurrogate() && units + 1 < n && text[units + 1].isLowSurrogate();
+        const int size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (bytes + size > max_bytes)
+            break;
+        bytes += size;
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
 } // namespace tavindo
 
 namespace tavindo {

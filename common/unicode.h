@@ -15,6 +15,9 @@ QVector<uint> code_points(const QString& text);
 // The first `count` code points of `text`, never cutting a surrogate pair.
 QString left_code_points(const QString& text, int count);
 
+// The longest start of `text` whose UTF-8 form fits in `max_bytes`, never cutting a character.
+QString left_utf8_bytes(const QString& text, int max_bytes);
+
 } // namespace tavindo
 
 namespace tavindo {

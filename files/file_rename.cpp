@@ -6,6 +6,7 @@
 #include "common/unicode.h"
 #include "common/user_error.h"
 #include "persian/calendars.h"
+#include "text/text_clean.h"
 #include "text/text_helpers.h"
 
 #include <QDir>
@@ -283,20 +284,32 @@ RenamePlan plan_rename(const QStringList& paths, const RenameOptions& options, c
         const QString stamp = _date_stamp(options.date_source, item.path, today, &stamp_from_modification);
         entry.date_from_modification = entry.date_from_modification || stamp_from_modification;
 
-        const QString stem = options.keep_original_name || options.base_name.isEmpty() ? own_stem : options.base_name;
+        QString stem = options.keep_original_name || options.base_name.isEmpty() ? own_stem : options.base_name;
         QString number;
         if (options.numbering) {
             number = QString::number(std::llabs(counter)).rightJustified(digits, QLatin1Char('0'));
             if (counter < 0)
                 number.prepend(QLatin1Char('-'));
         }
-        QStringList parts;
-        for (const QString& part : {at_start ? stamp : QString(), options.prefix, stem, number, options.suffix,
-                                    at_start ? QString() : stamp}) {
-            if (!part.isEmpty())
-                parts << part;
+        auto joined = [&] {
+            QStringList parts;
+            for (const QString& part : {at_start ? stamp : QString(), options.prefix, stem, number, options.suffix,
+                                        at_start ? QString() : stamp}) {
+                if (!part.isEmpty())
+                    parts << part;
+            }
+            return parts.join(options.separator);
+        };
+        QString name = joined();
+        // A name over the length bound is shortened in its stem, so the number, prefix, suffix and date that
+        // tell the files apart survive.
+        const auto too_long = [&] {
+            return name.toUtf8().size() > FILENAME_MAX_BYTES || code_point_count(name) > FILENAME_MAX_CHARS;
+        };
+        while (too_long() && !stem.isEmpty()) {
+            stem = strip_whitespace(left_code_points(stem, code_point_count(stem) - 1));
+            name = joined();
         }
-        QString name = parts.join(options.separator);
         if (!options.space_replacement.isEmpty())
             name.replace(QLatin1Char(' '), options.space_replacement);
         name = _apply_case(name, options.case_mode);

@@ -1,7 +1,7 @@
 #include "text/text_helpers.h"
 
-#include "common/unicode.h"
 #include "common/digits.h"
+#include "common/unicode.h"
 #include "text/text_chars.h"
 #include "text/text_clean.h"
 #include "text/text_internal.h"
@@ -98,7 +98,8 @@ QString sanitize_filename(const QString& name, const QString& replacement) {
         }
     }
     // The cut may leave a space or a dot at the end: trim again (a name never ends in either).
-    cleaned = strip_whitespace(strip_dots(strip_whitespace(left_code_points(cleaned, FILENAME_MAX_CHARS))));
+    cleaned = strip_whitespace(strip_dots(
+        strip_whitespace(left_utf8_bytes(left_code_points(cleaned, FILENAME_MAX_CHARS), FILENAME_MAX_BYTES))));
     if (cleaned.isEmpty())
         return QStringLiteral("بی\u200cنام");
     return cleaned;

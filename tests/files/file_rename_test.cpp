@@ -1,6 +1,7 @@
 #include "common/user_error.h"
 #include "files/file_rename.h"
 #include "tests/files/files_test_util.h"
+#include "text/text_helpers.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -292,6 +293,33 @@ TEST(ApplyRename, ATargetOutsideTheFolderIsRefused) {
     EXPECT_EQ(result.errors.size(), 2);
     EXPECT_EQ(read(d + "/a"), "a");
     EXPECT_EQ(read(d + "/b"), "b");
+}
+
+// A long Persian base name is shortened in its stem to the name length bound (a Persian letter is two bytes;
+// file systems take 255), keeping the numbers that tell the files apart — with and without the cleaning.
+TEST(PlanRename, LongNamesAreShortenedInTheStemAndKeepTheirNumbers) {
+    for (const bool sanitize : {true, false}) {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        make_files(d, {"a.jpg", "b.jpg", "c.jpg"});
+        RenameOptions o;
+        o.base_name = QString(170, QChar(0x0633));
+        o.prefix = "سفر";
+        o.suffix = "end";
+        o.sanitize = sanitize;
+        const RenamePlan plan = plan_rename({d + "/a.jpg", d + "/b.jpg", d + "/c.jpg"}, o);
+        const QStringList names = new_names(plan);
+        ASSERT_EQ(names.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(QFileInfo(names[i]).completeBaseName().toUtf8().size(), FILENAME_MAX_BYTES);
+            EXPECT_GE(QFileInfo(names[i]).completeBaseName().toUtf8().size(), FILENAME_MAX_BYTES - 1); // cut no more
+            EXPECT_TRUE(names[i].startsWith("سفر-")) << names[i].toStdString();
+            EXPECT_TRUE(names[i].endsWith(QStringLiteral("-%1-end.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))))
+                << names[i].toStdString();
+        }
+        const RenameResult result = apply_rename(plan);
+        EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+    }
 }
 
 TEST(ApplyRename, NamesUpToTheFileSystemLimitAreRenamed) {

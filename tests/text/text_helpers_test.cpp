@@ -55,8 +55,14 @@ TEST(SanitizeFilename, Cases) {
     const QString name = QString(179, QLatin1Char('a')) + emoji + QStringLiteral("b");
     EXPECT_EQ(sanitize_filename(name), QString(179, QLatin1Char('a')) + emoji);
     // What the cut leaves at the end is trimmed too.
-    EXPECT_EQ(sanitize_filename(QString(178, QLatin1Char('a')) + QStringLiteral(" .bc")), QString(178, QLatin1Char('a')));
-    EXPECT_EQ(sanitize_filename(QString(179, QLatin1Char('a')) + QStringLiteral(". b")), QString(179, QLatin1Char('a')));
+    EXPECT_EQ(sanitize_filename(QString(178, QLatin1Char('a')) + QStringLiteral(" .bc")),
+              QString(178, QLatin1Char('a')));
+    EXPECT_EQ(sanitize_filename(QString(179, QLatin1Char('a')) + QStringLiteral(". b")),
+              QString(179, QLatin1Char('a')));
+    // Persian letters take two bytes each: 150 of them are cut to the 200-byte bound (file systems allow 255).
+    EXPECT_EQ(sanitize_filename(QString(150, QChar(0x0628))), QString(100, QChar(0x0628)));
+    EXPECT_EQ(sanitize_filename(QString(99, QChar(0x0628)) + QStringLiteral("ab")), QString(99, QChar(0x0628)) + "ab");
+    EXPECT_EQ(sanitize_filename(QString(99, QChar(0x0628)) + emoji), QString(99, QChar(0x0628)));
 }
 
 TEST(TextCounts, WordsCharactersLines) {
