@@ -24,19 +24,46 @@ TEST(FindReplace, PlainModeIsLiteral) {
     EXPECT_EQ(count_matches(QStringLiteral("(a+)* [x] \\d"), QStringLiteral("(a+)* [x] \\d"), plain), 1);
 }
 
-TEST(FindReplace, WholeWordPersian) {
-    FindOptions whole;
-    whole.whole_word = true;
-    // Written together, the plural is one word: only the second 'کتاب' is whole.
-    EXPECT_EQ(count_matches(u8("کتابها کتاب"), u8("کتاب"), whole), 1);
-    // A ZWNJ ends the word before it (as in 'می\u200cرود' below), so with it both count.
-    EXPECT_EQ(count_matches(u8("کتاب\u200cها کتاب"), u8("کتاب"), whole), 2);
-    EXPECT_EQ(count_matches(u8("می\u200cرود"), u8("می"), whole), 1);
-    EXPECT_EQ(count_matches(u8("کتابخانه"), u8("کتاب"), whole), 0);
-    // Persian letters that are not word characters for every engine still block: U+0670 (superscript alef).
-    EXPECT_EQ(count_matches(u8("کتاب\u0670"), u8("کتاب"), whole), 0);
-    EXPECT_TRUE(is_whole_word_neighbour(U'\u0670'));
-    EXPECT_FALSE(is_whole_word_neighbour(U'\u200c'));
+TEST(FindReplace, WholeWordBoundaries) {
+    // A whole-word match has no letter, digit, combining mark or zero-width (non-)joiner on either side:
+    // the ZWNJ joins the parts of one written word ('صورت\u200cجلسه', 'کتاب\u200cها', 'می\u200cرود').
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* find;
+        bool regex;
+        const char* replaced; // every match replaced by "X"
+    };
+    const Case cases[] = {
+        {"zwnj inside the word", "صورت\u200cجلسه و جلسه", "جلسه", false, "صورت\u200cجلسه و X"},
+        {"zwnj after the word", "کتاب\u200cها کتاب", "کتاب", false, "کتاب\u200cها X"},
+        {"zwnj after a prefix", "می\u200cرود و می", "می", false, "می\u200cرود و X"},
+        {"zero-width joiner", "جلسه\u200d جلسه", "جلسه", false, "جلسه\u200d X"},
+        {"written together", "کتابها کتابخانه کتاب", "کتاب", false, "کتابها کتابخانه X"},
+        {"superscript alef", "کتاب\u0670 کتاب", "کتاب", false, "کتاب\u0670 X"},
+        {"diacritic", "کتاب\u064b کتاب", "کتاب", false, "کتاب\u064b X"},
+        {"start and end of text", "جلسه امروز جلسه", "جلسه", false, "X امروز X"},
+        {"next to punctuation", "«جلسه»، (جلسه). جلسه؛جلسه؟", "جلسه", false, "«X»، (X). X؛X؟"},
+        {"line breaks", "جلسه\nجلسه\tجلسه", "جلسه", false, "X\nX\tX"},
+        {"digits are word characters", "جلسه۲ ۲جلسه جلسه", "جلسه", false, "جلسه۲ ۲جلسه X"},
+        {"latin", "cat concat cat_s cat. Cat", "cat", false, "X concat cat_s X. X"},
+        {"latin next to zwnj", "cat\u200cs cat", "cat", false, "cat\u200cs X"},
+        {"regex with zwnj text", "صورت\u200cجلسه جلسه جلسات", "جلس\\w+", true, "صورت\u200cجلسه X X"},
+        {"regex alternatives", "صورت\u200cجلسه نشست جلسه", "جلسه|نشست", true, "صورت\u200cجلسه X X"},
+        {"regex class cannot reach past zwnj", "صورت\u200cجلسه", "\\w+", true, "صورت\u200cجلسه"},
+    };
+    FindOptions options;
+    options.whole_word = true;
+    for (const Case& c : cases) {
+        options.regex = c.regex;
+        const ReplaceResult r = replace_matches(u8(c.text), u8(c.find), QStringLiteral("X"), options);
+        EXPECT_EQ(visible(r.text), visible(u8(c.replaced))) << c.name;
+        EXPECT_EQ(count_matches(u8(c.text), u8(c.find), options), r.count) << c.name;
+    }
+    for (char32_t c : {U'\u200c', U'\u200d', U'\u064b', U'\u0670', U'a', U'\u06f2', U'_'})
+        EXPECT_TRUE(is_whole_word_neighbour(c)) << uint(c);
+    for (char32_t c : {U' ', U'.', U'\u060c', U'\u00ab', U'\n'})
+        EXPECT_FALSE(is_whole_word_neighbour(c)) << uint(c);
 }
 
 TEST(FindReplace, InvalidPatternIsAnErrorWithTheEngineMessage) {
