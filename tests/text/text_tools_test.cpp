@@ -6,6 +6,7 @@
 #include "text_test_util.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 #include <atomic>
 #include <future>
@@ -167,6 +168,39 @@ TEST(TextDiff, HtmlEscapesUserTextAndMarksSpans) {
     EXPECT_TRUE(html.contains(QStringLiteral("background:#dfd; color:#090")));
     EXPECT_EQ(html_escape_text(QStringLiteral("a  b\n\"")), QStringLiteral("a &nbsp;b<br>&quot;"));
     EXPECT_EQ(diff_plain_text(diff.unified), QStringLiteral("[-<b>x</b>-]{+<i>x</i>+} & y"));
+}
+
+TEST(TextDiff, DeletionAndItsReplacementStayApartInTheView) {
+    struct Case {
+        const char* first;
+        const char* second;
+        DiffMode mode;
+        const char* shown; // the view's text: tags dropped, entities read back
+    };
+    const Case cases[] = {
+        {"قیمت ۱۲۰ ریال", "قیمت ۱۵۰ ریال", DiffMode::Word, "قیمت ۱۲۰ ۱۵۰ ریال"},
+        {"از فروردین", "از اردیبهشت", DiffMode::Word, "از فروردین اردیبهشت"},
+        {"۱۲۰", "۱۵۰", DiffMode::Char, "۱۲ ۵۰"},
+        {"a b", "a c d", DiffMode::Word, "a b c d"},              // the inserted run is longer than the deleted one
+        {"یک\nدو\n", "یک\nسه\n", DiffMode::Line, "یک\nدو\nسه\n"}, // a line break already parts them
+        {"a b c", "a c", DiffMode::Word, "a b c"},                // a deletion alone gets nothing
+        {"a c", "a b c", DiffMode::Word, "a b c"},                // nor an insertion alone
+        {"ab", "a b", DiffMode::Char, "a b"},                     // an inserted space needs none
+    };
+    const DiffColours colours{QStringLiteral("#fdd"), QStringLiteral("#900"), QStringLiteral("#dfd"),
+                              QStringLiteral("#090")};
+    for (const Case& c : cases) {
+        const TextDiff diff = diff_texts(u8(c.first), u8(c.second), c.mode);
+        QString shown = diff_fragment_html(diff.unified, colours);
+        shown.replace(QStringLiteral("<br>"), QStringLiteral("\n"))
+            .remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        shown.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        EXPECT_EQ(visible(shown), visible(u8(c.shown))) << c.first << " / " << c.second;
+    }
+    // The space sits between the coloured runs, not inside either, and the plain rendering is unchanged.
+    const TextDiff diff = diff_texts(u8("۱۲۰"), u8("۱۵۰"), DiffMode::Word);
+    EXPECT_TRUE(diff_fragment_html(diff.unified, colours).contains(QStringLiteral("</span> <span")));
+    EXPECT_EQ(diff_plain_text(diff.unified), u8("[-۱۲۰-]{+۱۵۰+}"));
 }
 
 TEST(TextDiff, CancelledRunGivesNothingAndAWorkerGivesTheSameResult) {
