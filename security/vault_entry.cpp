@@ -234,7 +234,7 @@ QByteArray vault_csv_bytes(const QList<VaultEntry>& entries) {
 }
 
 QString vault_masked_password(const QString& password) {
-    return QString(qMin(code_point_count(password), 12), QChar(0x25CF));
+    return password.isEmpty() ? QString() : QString(VAULT_MASK_DOTS, QChar(0x25CF));
 }
 
 void wipe_entries(QList<VaultEntry>& entries) {

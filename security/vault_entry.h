@@ -47,7 +47,9 @@ bool parse_vault_entries(const char* data, std::size_t size, QList<VaultEntry>& 
 // a field quoted (quotes doubled) only when it holds a comma, a quote or a line break.
 QByteArray vault_csv_bytes(const QList<VaultEntry>& entries);
 
-// The password as shown while hidden: "●" once per character (code point), at most 12.
+// The password as shown while hidden: always VAULT_MASK_DOTS times "●", whatever its length, so that the list
+// does not tell how long each password is; nothing for an entry without a password.
+constexpr int VAULT_MASK_DOTS = 8;
 QString vault_masked_password(const QString& password);
 
 // Overwrites the texts of the entries where no other copy shares them, then empties the list.

@@ -26,9 +26,11 @@ QString head_for(RegexError::Kind kind) {
     return QStringLiteral("عبارت باقاعده نامعتبر است:");
 }
 
-// Word characters of the engine's Unicode mode and the Persian letter ranges, as a class body.
+// Word characters of the engine's Unicode mode, combining marks, the Persian letter ranges and the zero-width
+// (non-)joiners, as a class body: 'صورت\u200cجلسه' is one word, so 'جلسه' is not whole inside it.
 // (\uhhhh is the hexadecimal escape of the engine's Python-like mode, see compile_pattern.)
-const QString NEIGHBOUR_CLASS = QStringLiteral("[\\w\\u0621-\\u063A\\u0641-\\u064A\\u0670-\\u06D3]");
+const QString NEIGHBOUR_CLASS =
+    QStringLiteral("[\\w\\p{M}\\u0621-\\u063A\\u0641-\\u064A\\u0670-\\u06D3\\u200C\\u200D]");
 
 QString escape_literal(const QString& text) {
     QString out;
@@ -77,7 +79,7 @@ RegexError::RegexError(Kind kind, const QString& detail)
     : UserError(head_for(kind) + QLatin1Char('\n') + detail), kind_(kind), detail_(detail) {}
 
 bool is_whole_word_neighbour(char32_t c) {
-    return is_word_char(c) || is_persian_letter(c);
+    return is_word_char(c) || is_persian_letter(c) || QChar::isMark(uint(c)) || c == 0x200C || c == 0x200D;
 }
 
 struct TextFinder::Impl {

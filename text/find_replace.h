@@ -32,7 +32,8 @@ private:
 };
 
 // Characters that may not touch a whole-word match: word characters (letters and digits of any script, the
-// underscore) and the Persian letters U+0621..U+063A, U+0641..U+064A, U+0670..U+06D3.
+// underscore), combining marks, the Persian letters U+0621..U+063A, U+0641..U+064A, U+0670..U+06D3, and the
+// zero-width non-joiner and joiner (U+200C, U+200D), which join the parts of one written word.
 bool is_whole_word_neighbour(char32_t c);
 
 struct FindMatch {

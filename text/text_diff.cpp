@@ -166,7 +166,15 @@ QString html_escape_text(const QString& text) {
 
 QString diff_fragment_html(const std::vector<DiffSegment>& segments, const DiffColours& colours) {
     QString html;
+    const DiffSegment* previous = nullptr;
     for (const DiffSegment& segment : segments) {
+        // A deleted run and the inserted run right after it would read as one word ("۱۲۰" + "۱۵۰" as
+        // "۱۲۰۱۵۰"): a space outside both keeps them apart, unless one of them already ends at a space.
+        if (previous && previous->kind != DiffKind::Same && segment.kind != DiffKind::Same &&
+            previous->kind != segment.kind && !previous->text.isEmpty() && !segment.text.isEmpty() &&
+            !previous->text.back().isSpace() && !segment.text.front().isSpace())
+            html += QLatin1Char(' ');
+        previous = &segment;
         const QString text = html_escape_text(segment.text);
         switch (segment.kind) {
         case DiffKind::Same:

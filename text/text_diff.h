@@ -84,7 +84,8 @@ struct DiffColours {
 
 // Escaping of user text for the rich-text views: & < > escaped, line feeds as <br>, space pairs kept.
 QString html_escape_text(const QString& text);
-// The segments as an HTML fragment: deletions struck through, insertions highlighted, all text escaped.
+// The segments as an HTML fragment: deletions struck through, insertions highlighted, all text escaped; a
+// deletion and the insertion that follows it are kept apart by a space outside both (none at a space).
 QString diff_fragment_html(const std::vector<DiffSegment>& segments, const DiffColours& colours);
 // A plain-text rendering for terminals: [-deleted-] and {+inserted+}.
 QString diff_plain_text(const std::vector<DiffSegment>& segments);

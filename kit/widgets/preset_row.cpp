@@ -133,9 +133,10 @@ PresetRow::PresetRow(AppServices& app, const QString& group, const QStringList& 
     combo = new QComboBox;
     combo->setMinimumWidth(190);
     combo->setObjectName(QStringLiteral("preset_combo_") + group);
+    combo->setPlaceholderText(QStringLiteral("پریستی ذخیره نشده"));
     load_btn = make_button(QStringLiteral("📥 بارگذاری"), ButtonKind::Outlined);
     save_btn = make_button(QStringLiteral("💾 ذخیره تنظیمات فعلی"), ButtonKind::Filled);
-    delete_btn = make_button(QStringLiteral("🗑️"), ButtonKind::Icon, QStringLiteral("حذف این پریست"));
+    delete_btn = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Outlined, QStringLiteral("حذف این پریست"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +150,7 @@ PresetRow::PresetRow(AppServices& app, const QString& group, const QStringList& 
     connect(load_btn, &QPushButton::clicked, this, &PresetRow::_load_preset);
     connect(save_btn, &QPushButton::clicked, this, &PresetRow::_save_preset);
     connect(delete_btn, &QPushButton::clicked, this, &PresetRow::_delete_preset);
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &PresetRow::_sync_preset_buttons);
     connect(&store_, &PresetStore::group_changed, this, [this](const QString& changed) {
         if (changed == group_)
             _refresh_preset_combo();
@@ -170,6 +172,14 @@ void PresetRow::_refresh_preset_combo() {
     combo->addItems(sorted_names());
     const int index = combo->findText(current, Qt::MatchExactly);
     combo->setCurrentIndex(index >= 0 ? index : (combo->count() ? 0 : -1));
+    _sync_preset_buttons();
+}
+
+void PresetRow::_sync_preset_buttons() {
+    const bool chosen = combo->currentIndex() >= 0;
+    combo->setEnabled(combo->count() > 0); // an empty list shows its placeholder greyed
+    load_btn->setEnabled(chosen);
+    delete_btn->setEnabled(chosen);
 }
 
 void PresetRow::_save_preset() {

@@ -69,6 +69,9 @@ public:
 
 private:
     QStringList sorted_names() const;
+    // Load and delete act on a chosen preset: enabled only while the combo shows one; an empty combo is
+    // disabled, showing its placeholder.
+    void _sync_preset_buttons();
 
     AppServices& app_;
     PresetStore& store_;

@@ -106,6 +106,9 @@ PageRangeField::PageRangeField(const QString& placeholder, QWidget* parent) : QW
     layout->setSpacing(4);
     edit = new QLineEdit(QStringLiteral("همه"));
     edit->setPlaceholderText(placeholder);
+    // On the right like every field of the form, whatever the text: a range of digits ("۲-۴، ۹") has no
+    // right-to-left letter and would otherwise be set on the left. Its characters keep their typed order.
+    edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     edit->setClearButtonEnabled(true);
     error = make_label(QString(), QStringLiteral("FieldError"), Qt::AlignRight | Qt::AlignVCenter, true);
     error->setStyleSheet(QStringLiteral("color: #b3261e;"));

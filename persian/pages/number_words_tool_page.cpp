@@ -84,6 +84,14 @@ NumberWordsToolPage::NumberWordsToolPage(AppServices& app, QWidget* parent) : QW
     connect(nw_copy_words_btn, &QPushButton::clicked, this, &NumberWordsToolPage::copy_words);
     connect(nw_copy_grouped_btn, &QPushButton::clicked, this, &NumberWordsToolPage::copy_grouped);
     connect(nw_copy_number_btn, &QPushButton::clicked, this, &NumberWordsToolPage::copy_number);
+    _sync_copy_buttons();
+}
+
+void NumberWordsToolPage::_sync_copy_buttons() {
+    const bool words = _words_shown_valid && !nw_input->text().trimmed().isEmpty();
+    nw_copy_words_btn->setEnabled(words);
+    nw_copy_grouped_btn->setEnabled(words && !nw_grouped_label->text().isEmpty());
+    nw_copy_number_btn->setEnabled(_number_shown_valid && !nw_words_input->text().trimmed().isEmpty());
 }
 
 void NumberWordsToolPage::run_number_to_words() {
@@ -92,6 +100,7 @@ void NumberWordsToolPage::run_number_to_words() {
     nw_words_label->setText(view.words);
     nw_grouped_label->setText(view.grouped);
     nw_grouped_label->setVisible(!view.grouped.isEmpty());
+    _sync_copy_buttons();
 }
 
 void NumberWordsToolPage::run_words_to_number() {
@@ -104,6 +113,7 @@ void NumberWordsToolPage::run_words_to_number() {
         _number_shown_valid = false; // the label holds the reading error, not a number
     }
     nw_number_label->setText(shown);
+    _sync_copy_buttons();
 }
 
 void NumberWordsToolPage::copy_words() {

@@ -39,6 +39,8 @@ public:
     QPushButton* nw_copy_number_btn = nullptr;
 
 private:
+    // The copy buttons act only on a result that is a number or its words, never on a placeholder or an error.
+    void _sync_copy_buttons();
     AppServices& app_;
     bool _words_shown_valid = true;  // the words label holds words, not an error
     bool _number_shown_valid = true; // the number label holds a number, not a reading error

@@ -21,7 +21,9 @@ from fractions import Fraction
 OUT = os.path.join("tests", "data", "text", "text_tools_golden.json")
 
 ZWNJ = "\u200c"
-NEIGHBOUR = "[\\w\u0621-\u063a\u0641-\u064a\u0670-\u06d3]"
+# Word characters, the Persian letters, the zero-width (non-)joiners and the combining marks of the Latin and
+# Arabic blocks (re has no \p{M}; the cases below use no other marks).
+NEIGHBOUR = "[\\w\u0300-\u036f\u0621-\u063a\u0641-\u064a\u064b-\u065f\u0670-\u06d3\u06d6-\u06ed\u200c\u200d]"
 
 
 def python_pattern(find, regex, whole_word):

@@ -11,6 +11,7 @@
 #include "security/pages/vault_session.h"
 #include "security/password_generator.h"
 #include "common/digits.h"
+#include "common/unicode.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,8 +45,10 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     options->add(field_row(QStringLiteral("طول رمز:"), {pw_length_slider, pw_length_spin}));
     pw_upper_check = new QCheckBox(QStringLiteral("حروف بزرگ (A-Z)"));
     pw_lower_check = new QCheckBox(QStringLiteral("حروف کوچک (a-z)"));
-    pw_digits_check = new QCheckBox(QStringLiteral("اعداد (0-9)"));
-    pw_symbols_check = new QCheckBox(QStringLiteral("نمادها (!@#$...)"));
+    // Ranges made only of digits and symbols would be laid out right to left inside the Persian label ("9-0"):
+    // isolated left to right, they read as typed.
+    pw_digits_check = new QCheckBox(QStringLiteral("اعداد (%1)").arg(ltr_isolate(QStringLiteral("0-9"))));
+    pw_symbols_check = new QCheckBox(QStringLiteral("نمادها (%1)").arg(ltr_isolate(QStringLiteral("!@#$..."))));
     for (QCheckBox* check : {pw_upper_check, pw_lower_check, pw_digits_check, pw_symbols_check})
         check->setChecked(true);
     options->add(row({pw_upper_check, pw_lower_check, pw_digits_check, pw_symbols_check, nullptr}, 18));
@@ -88,6 +91,13 @@ PasswordGeneratorToolPage::PasswordGeneratorToolPage(AppServices& app, QWidget* 
     connect(pw_copy_btn, &QPushButton::clicked, this, &PasswordGeneratorToolPage::copy_generated_password);
     connect(pw_copy_all_btn, &QPushButton::clicked, this, &PasswordGeneratorToolPage::_copy_all_passwords);
     connect(pw_save_btn, &QPushButton::clicked, this, &PasswordGeneratorToolPage::_save_password_to_vault);
+    _sync_result_buttons();
+}
+
+void PasswordGeneratorToolPage::_sync_result_buttons() {
+    const bool has_password = !pw_output->text().isEmpty();
+    for (QPushButton* button : {pw_copy_btn, pw_copy_all_btn, pw_save_btn})
+        button->setEnabled(has_password);
 }
 
 void PasswordGeneratorToolPage::run_generate_password() {
@@ -111,6 +121,7 @@ void PasswordGeneratorToolPage::run_generate_password() {
     pw_list->clear();
     pw_list->addItems(passwords);
     pw_list->setVisible(passwords.size() > 1);
+    _sync_result_buttons();
 }
 
 void PasswordGeneratorToolPage::copy_generated_password() {

@@ -50,6 +50,9 @@ public:
     QPushButton* pw_copy_all_btn = nullptr;
 
 private:
+    // Copy and save act on a generated password: enabled once there is one.
+    void _sync_result_buttons();
+
     AppServices& app_;
     VaultSession& session_;
 };

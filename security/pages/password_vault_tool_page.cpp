@@ -91,7 +91,7 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     vault_show_check = new QCheckBox(
         persianize_digits(QStringLiteral("نمایش رمزها به‌صورت متن (به‌جای ●●●) — پس از %1 ثانیه خودکار خاموش می‌شود")
                               .arg(VAULT_SHOW_SECONDS)));
-    vault_add_btn = make_button(QStringLiteral("➕ افزودن رمز جدید"), ButtonKind::Filled);
+    vault_add_btn = make_button(QStringLiteral("+ افزودن رمز جدید"), ButtonKind::Filled);
     vault_edit_btn = make_button(QStringLiteral("✏️ ویرایش"), ButtonKind::Outlined);
     vault_copy_btn = make_button(QStringLiteral("📋 کپی رمز انتخاب‌شده"), ButtonKind::Success);
     vault_delete_btn = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Danger);
@@ -115,6 +115,7 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     connect(vault_export_btn, &QPushButton::clicked, this, &PasswordVaultToolPage::_export_vault_csv);
     connect(vault_search, &QLineEdit::textChanged, this, &PasswordVaultToolPage::_refresh_vault_table);
     connect(vault_table, &QTableWidget::cellDoubleClicked, this, &PasswordVaultToolPage::_edit_vault_entry);
+    connect(vault_table, &QTableWidget::currentCellChanged, this, &PasswordVaultToolPage::_sync_vault_buttons);
     connect(vault_show_check, &QCheckBox::toggled, this, &PasswordVaultToolPage::_on_vault_show_toggled);
     connect(_vault_show_timer, &QTimer::timeout, this, &PasswordVaultToolPage::_on_vault_show_timeout);
     connect(vault_add_btn, &QPushButton::clicked, this, &PasswordVaultToolPage::_add_vault_entry);
@@ -172,6 +173,27 @@ void PasswordVaultToolPage::_sync_vault_status() {
     else
         vault_status_label->setText(
             QStringLiteral("🔒 قفل است. برای دیدن رمزها، رمز اصلی را وارد کنید.\nمحل فایل: %1").arg(path));
+    _sync_vault_buttons();
+}
+
+void PasswordVaultToolPage::_sync_vault_buttons() {
+    PasswordVault& vault = session_.vault();
+    const bool exists = vault.exists();
+    const bool open = vault.is_unlocked();
+    const bool selected = open && _selected_vault_index() >= 0;
+    // Opening (which creates the first vault) is offered until the vault is open; restoring a backup and the
+    // lock-time choice work in every state; everything else needs a vault that exists, is open or has a row chosen.
+    vault_unlock_btn->setEnabled(!open);
+    vault_lock_btn->setEnabled(open);
+    vault_master_btn->setEnabled(open);
+    vault_backup_btn->setEnabled(exists);
+    vault_export_btn->setEnabled(open);
+    vault_search->setEnabled(open);
+    vault_show_check->setEnabled(open);
+    vault_add_btn->setEnabled(open);
+    vault_edit_btn->setEnabled(selected);
+    vault_copy_btn->setEnabled(selected);
+    vault_delete_btn->setEnabled(selected);
 }
 
 void PasswordVaultToolPage::_refresh_vault_table() {
@@ -268,7 +290,8 @@ void PasswordVaultToolPage::_on_vault_lock_combo_changed(int index) {
 
 void PasswordVaultToolPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    _sync_lock_combo(); // the settings page may have changed it meanwhile
+    _sync_lock_combo();   // the settings page may have changed it meanwhile
+    _sync_vault_status(); // and the vault file may have come or gone
 }
 
 // --- status card -----------------------------------------------------------------------------------------

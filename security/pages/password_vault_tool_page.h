@@ -74,6 +74,8 @@ protected:
 
 private:
     void _on_vault_state_changed();
+    // Each button enabled only when it can act in the vault's state (none, locked, open; a row chosen).
+    void _sync_vault_buttons();
     void _on_vault_show_toggled(bool checked);
     void _on_vault_show_timeout();
     void _on_vault_lock_combo_changed(int index);

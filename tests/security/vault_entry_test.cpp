@@ -100,13 +100,16 @@ TEST(VaultEntry, CsvQuotesOnlyWhereNeeded) {
     EXPECT_EQ(vault_csv_bytes({}), QByteArray("\xEF\xBB\xBFtitle,username,password,note\r\n"));
 }
 
-TEST(VaultEntry, MaskedPasswordHasAtMostTwelveDots) {
-    const std::pair<QString, int> cases[] = {
-        {QString(), 0},
-        {QStringLiteral("abcde"), 5},
-        {QStringLiteral("abcdefghijklmnopqrst"), 12},
-        {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(3), 3}, // characters, not UTF-16 units
+TEST(VaultEntry, MaskedPasswordDoesNotTellTheLength) {
+    const QString mask(8, QChar(0x25CF));
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("a"), mask},
+        {QStringLiteral("abcdefg"), mask},
+        {QStringLiteral("abcdefghijklm"), mask},
+        {QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"), mask},
+        {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(3), mask},
     };
-    for (const auto& [password, dots] : cases)
-        EXPECT_EQ(vault_masked_password(password), QString(dots, QChar(0x25CF))) << password.toStdString();
+    for (const auto& [password, shown] : cases)
+        EXPECT_EQ(vault_masked_password(password), shown) << password.toStdString();
 }

@@ -329,11 +329,6 @@ const std::vector<Scene>& scenes() {
                  w.toolbox->open_tool(QString::fromLatin1(id));
              w.toolbox->show_catalogue();
          }},
-        {"tool-coming",
-         [](MainWindow& w) {
-             w.nav->set_current(NAV_TOOLBOX);
-             w.toolbox->open_tool(QStringLiteral("collage"));
-         }},
         {"tool-date", [](MainWindow& w) { w.open_tool(QStringLiteral("date_converter")); }},
         {"tool-units", [](MainWindow& w) { w.open_tool(QStringLiteral("unit_converter")); }},
         {"tool-units-temperature",

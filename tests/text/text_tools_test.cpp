@@ -6,6 +6,7 @@
 #include "text_test_util.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 #include <atomic>
 #include <future>
@@ -24,19 +25,46 @@ TEST(FindReplace, PlainModeIsLiteral) {
     EXPECT_EQ(count_matches(QStringLiteral("(a+)* [x] \\d"), QStringLiteral("(a+)* [x] \\d"), plain), 1);
 }
 
-TEST(FindReplace, WholeWordPersian) {
-    FindOptions whole;
-    whole.whole_word = true;
-    // Written together, the plural is one word: only the second 'کتاب' is whole.
-    EXPECT_EQ(count_matches(u8("کتابها کتاب"), u8("کتاب"), whole), 1);
-    // A ZWNJ ends the word before it (as in 'می\u200cرود' below), so with it both count.
-    EXPECT_EQ(count_matches(u8("کتاب\u200cها کتاب"), u8("کتاب"), whole), 2);
-    EXPECT_EQ(count_matches(u8("می\u200cرود"), u8("می"), whole), 1);
-    EXPECT_EQ(count_matches(u8("کتابخانه"), u8("کتاب"), whole), 0);
-    // Persian letters that are not word characters for every engine still block: U+0670 (superscript alef).
-    EXPECT_EQ(count_matches(u8("کتاب\u0670"), u8("کتاب"), whole), 0);
-    EXPECT_TRUE(is_whole_word_neighbour(U'\u0670'));
-    EXPECT_FALSE(is_whole_word_neighbour(U'\u200c'));
+TEST(FindReplace, WholeWordBoundaries) {
+    // A whole-word match has no letter, digit, combining mark or zero-width (non-)joiner on either side:
+    // the ZWNJ joins the parts of one written word ('صورت\u200cجلسه', 'کتاب\u200cها', 'می\u200cرود').
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* find;
+        bool regex;
+        const char* replaced; // every match replaced by "X"
+    };
+    const Case cases[] = {
+        {"zwnj inside the word", "صورت\u200cجلسه و جلسه", "جلسه", false, "صورت\u200cجلسه و X"},
+        {"zwnj after the word", "کتاب\u200cها کتاب", "کتاب", false, "کتاب\u200cها X"},
+        {"zwnj after a prefix", "می\u200cرود و می", "می", false, "می\u200cرود و X"},
+        {"zero-width joiner", "جلسه\u200d جلسه", "جلسه", false, "جلسه\u200d X"},
+        {"written together", "کتابها کتابخانه کتاب", "کتاب", false, "کتابها کتابخانه X"},
+        {"superscript alef", "کتاب\u0670 کتاب", "کتاب", false, "کتاب\u0670 X"},
+        {"diacritic", "کتاب\u064b کتاب", "کتاب", false, "کتاب\u064b X"},
+        {"start and end of text", "جلسه امروز جلسه", "جلسه", false, "X امروز X"},
+        {"next to punctuation", "«جلسه»، (جلسه). جلسه؛جلسه؟", "جلسه", false, "«X»، (X). X؛X؟"},
+        {"line breaks", "جلسه\nجلسه\tجلسه", "جلسه", false, "X\nX\tX"},
+        {"digits are word characters", "جلسه۲ ۲جلسه جلسه", "جلسه", false, "جلسه۲ ۲جلسه X"},
+        {"latin", "cat concat cat_s cat. Cat", "cat", false, "X concat cat_s X. X"},
+        {"latin next to zwnj", "cat\u200cs cat", "cat", false, "cat\u200cs X"},
+        {"regex with zwnj text", "صورت\u200cجلسه جلسه جلسات", "جلس\\w+", true, "صورت\u200cجلسه X X"},
+        {"regex alternatives", "صورت\u200cجلسه نشست جلسه", "جلسه|نشست", true, "صورت\u200cجلسه X X"},
+        {"regex class cannot reach past zwnj", "صورت\u200cجلسه", "\\w+", true, "صورت\u200cجلسه"},
+    };
+    FindOptions options;
+    options.whole_word = true;
+    for (const Case& c : cases) {
+        options.regex = c.regex;
+        const ReplaceResult r = replace_matches(u8(c.text), u8(c.find), QStringLiteral("X"), options);
+        EXPECT_EQ(visible(r.text), visible(u8(c.replaced))) << c.name;
+        EXPECT_EQ(count_matches(u8(c.text), u8(c.find), options), r.count) << c.name;
+    }
+    for (char32_t c : {U'\u200c', U'\u200d', U'\u064b', U'\u0670', U'a', U'\u06f2', U'_'})
+        EXPECT_TRUE(is_whole_word_neighbour(c)) << uint(c);
+    for (char32_t c : {U' ', U'.', U'\u060c', U'\u00ab', U'\n'})
+        EXPECT_FALSE(is_whole_word_neighbour(c)) << uint(c);
 }
 
 TEST(FindReplace, InvalidPatternIsAnErrorWithTheEngineMessage) {
@@ -140,6 +168,39 @@ TEST(TextDiff, HtmlEscapesUserTextAndMarksSpans) {
     EXPECT_TRUE(html.contains(QStringLiteral("background:#dfd; color:#090")));
     EXPECT_EQ(html_escape_text(QStringLiteral("a  b\n\"")), QStringLiteral("a &nbsp;b<br>&quot;"));
     EXPECT_EQ(diff_plain_text(diff.unified), QStringLiteral("[-<b>x</b>-]{+<i>x</i>+} & y"));
+}
+
+TEST(TextDiff, DeletionAndItsReplacementStayApartInTheView) {
+    struct Case {
+        const char* first;
+        const char* second;
+        DiffMode mode;
+        const char* shown; // the view's text: tags dropped, entities read back
+    };
+    const Case cases[] = {
+        {"قیمت ۱۲۰ ریال", "قیمت ۱۵۰ ریال", DiffMode::Word, "قیمت ۱۲۰ ۱۵۰ ریال"},
+        {"از فروردین", "از اردیبهشت", DiffMode::Word, "از فروردین اردیبهشت"},
+        {"۱۲۰", "۱۵۰", DiffMode::Char, "۱۲ ۵۰"},
+        {"a b", "a c d", DiffMode::Word, "a b c d"},              // the inserted run is longer than the deleted one
+        {"یک\nدو\n", "یک\nسه\n", DiffMode::Line, "یک\nدو\nسه\n"}, // a line break already parts them
+        {"a b c", "a c", DiffMode::Word, "a b c"},                // a deletion alone gets nothing
+        {"a c", "a b c", DiffMode::Word, "a b c"},                // nor an insertion alone
+        {"ab", "a b", DiffMode::Char, "a b"},                     // an inserted space needs none
+    };
+    const DiffColours colours{QStringLiteral("#fdd"), QStringLiteral("#900"), QStringLiteral("#dfd"),
+                              QStringLiteral("#090")};
+    for (const Case& c : cases) {
+        const TextDiff diff = diff_texts(u8(c.first), u8(c.second), c.mode);
+        QString shown = diff_fragment_html(diff.unified, colours);
+        shown.replace(QStringLiteral("<br>"), QStringLiteral("\n"))
+            .remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        shown.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        EXPECT_EQ(visible(shown), visible(u8(c.shown))) << c.first << " / " << c.second;
+    }
+    // The space sits between the coloured runs, not inside either, and the plain rendering is unchanged.
+    const TextDiff diff = diff_texts(u8("۱۲۰"), u8("۱۵۰"), DiffMode::Word);
+    EXPECT_TRUE(diff_fragment_html(diff.unified, colours).contains(QStringLiteral("</span> <span")));
+    EXPECT_EQ(diff_plain_text(diff.unified), u8("[-۱۲۰-]{+۱۵۰+}"));
 }
 
 TEST(TextDiff, CancelledRunGivesNothingAndAWorkerGivesTheSameResult) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QSpinBox>
 
 using namespace tavindo;
@@ -36,6 +37,22 @@ TEST_F(PdfToImagePage, ChosenFileShowsItsPageCountAndRendersTheChosenPages) {
         << page->pi_status->text();
     EXPECT_EQ(window->status, page->pi_status->text());
     EXPECT_EQ(window->offered_folders, QStringList{window->output_dir});
+}
+
+TEST(PageRangeFieldTest, TextSitsOnTheRightWhateverItIs) {
+    PageRangeField field(QStringLiteral("مثلاً: ۱-۳"));
+    field.resize(400, field.sizeHint().height());
+    field.show();
+    for (const QString& text :
+         {QStringLiteral("۲-۴، ۹"), QStringLiteral("1-3"), QStringLiteral("همه"), QStringLiteral("فرد"), QString()}) {
+        field.edit->setText(text);
+        for (int position : {0, int(text.size())}) {
+            field.edit->setCursorPosition(position);
+            field.edit->grab(); // the line edit places its text when it paints
+            const QRect cursor = field.edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_GT(cursor.center().x(), field.edit->width() / 2) << text.toStdString() << " at " << position;
+        }
+    }
 }
 
 TEST_F(PdfToImagePage, PageRangeErrorsShowInlineAndStopTheRun) {

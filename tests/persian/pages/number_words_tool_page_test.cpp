@@ -116,21 +116,50 @@ TEST_F(NumberWordsPageTest, CopyButtonsCopyTheLabelsWithAToast) {
     EXPECT_EQ(test::last_toast().first, QStringLiteral("عدد کپی شد"));
 }
 
+TEST_F(NumberWordsPageTest, CopyButtonsAreEnabledOnlyWithSomethingValidToCopy) {
+    struct Case {
+        QLineEdit* input;
+        QString text;
+        bool words, grouped, number; // the copy buttons' enabled states after typing
+    };
+    const Case cases[] = {
+        {page->nw_input, QStringLiteral("1250000"), true, true, false},
+        {page->nw_input, QStringLiteral("abc"), false, false, false},
+        {page->nw_input, QStringLiteral("   "), false, false, false},
+        {page->nw_input, QStringLiteral("۱۲.۵"), true, true, false},
+        {page->nw_words_input, QStringLiteral("بیست و پنج میلیون"), false, false, true},
+        {page->nw_words_input, QStringLiteral("سی و پنج کیلو"), false, false, false},
+        {page->nw_words_input, QString(), false, false, false},
+    };
+    EXPECT_FALSE(page->nw_copy_words_btn->isEnabled());
+    EXPECT_FALSE(page->nw_copy_grouped_btn->isEnabled());
+    EXPECT_FALSE(page->nw_copy_number_btn->isEnabled());
+    for (const Case& c : cases) {
+        page->nw_input->clear();
+        page->nw_words_input->clear();
+        c.input->setText(c.text);
+        EXPECT_EQ(page->nw_copy_words_btn->isEnabled(), c.words) << c.text.toStdString();
+        EXPECT_EQ(page->nw_copy_grouped_btn->isEnabled(), c.grouped) << c.text.toStdString();
+        EXPECT_EQ(page->nw_copy_number_btn->isEnabled(), c.number) << c.text.toStdString();
+    }
+}
+
 TEST_F(NumberWordsPageTest, AnErrorShownIsNeverCopied) {
     struct Case {
         QLineEdit* input;
         QString text;
-        QPushButton* button;
+        void (NumberWordsToolPage::*copy)();
     };
     const Case cases[] = {
-        {page->nw_input, QStringLiteral("abc"), page->nw_copy_words_btn},
-        {page->nw_input, QStringLiteral("abc"), page->nw_copy_grouped_btn},
-        {page->nw_words_input, QStringLiteral("سی و پنج کیلو"), page->nw_copy_number_btn},
+        {page->nw_input, QStringLiteral("abc"), &NumberWordsToolPage::copy_words},
+        {page->nw_input, QStringLiteral("abc"), &NumberWordsToolPage::copy_grouped},
+        {page->nw_words_input, QStringLiteral("سی و پنج کیلو"), &NumberWordsToolPage::copy_number},
     };
+    // Reached without the (disabled) buttons, the copies still refuse.
     for (const Case& c : cases) {
         test::reset_feedback();
         c.input->setText(c.text);
-        c.button->click();
+        (page->*c.copy)();
         EXPECT_EQ(test::clipboard_text(), test::UNTOUCHED) << c.text.toStdString();
         EXPECT_EQ(test::last_toast().second, QStringLiteral("warn")) << c.text.toStdString();
         EXPECT_TRUE(test::last_toast().first.contains(QStringLiteral("چیزی کپی نشد")));

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -100,19 +101,64 @@ TEST_F(GeneratorPageTest, GeneratesManyAndShowsTheFirstOnesStrength) {
     EXPECT_EQ(page->pw_output->text(), before);
 }
 
-TEST_F(GeneratorPageTest, EmptyResultWarnsAndTouchesNothing) {
-    const std::pair<QPushButton*, QString> cases[] = {
-        {page->pw_copy_btn, QStringLiteral("ابتدا یک رمز عبور تولید کنید")},
-        {page->pw_copy_all_btn, QStringLiteral("ابتدا رمز عبور تولید کنید")},
-        {page->pw_save_btn, QStringLiteral("ابتدا یک رمز عبور تولید کنید")},
+TEST_F(GeneratorPageTest, CharacterRangesReadLeftToRightInsideThePersianLabels) {
+    const struct {
+        QCheckBox* check;
+        QChar first, last; // the range's ends as written: the first must be drawn left of the last
+    } cases[] = {
+        {page->pw_upper_check, QLatin1Char('A'), QLatin1Char('Z')},
+        {page->pw_lower_check, QLatin1Char('a'), QLatin1Char('z')},
+        {page->pw_digits_check, QLatin1Char('0'), QLatin1Char('9')},
+        {page->pw_symbols_check, QLatin1Char('!'), QLatin1Char('$')},
     };
-    for (const auto& [button, text] : cases) {
-        button->click();
-        EXPECT_EQ(last_toast(), std::make_pair(text, QStringLiteral("warn")));
+    for (const auto& c : cases) {
+        const QString text = c.check->text();
+        QTextLayout layout(text, c.check->font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        ASSERT_TRUE(line.isValid());
+        const int first = text.indexOf(c.first), last = text.indexOf(c.last);
+        ASSERT_TRUE(first >= 0 && last > first) << text.toStdString();
+        EXPECT_LT(line.cursorToX(first), line.cursorToX(last)) << text.toStdString();
+    }
+}
+
+TEST_F(GeneratorPageTest, EmptyResultWarnsAndTouchesNothing) {
+    const struct {
+        QPushButton* button;
+        void (PasswordGeneratorToolPage::*action)();
+        QString warning;
+    } cases[] = {
+        {page->pw_copy_btn, &PasswordGeneratorToolPage::copy_generated_password,
+         QStringLiteral("ابتدا یک رمز عبور تولید کنید")},
+        {page->pw_copy_all_btn, &PasswordGeneratorToolPage::_copy_all_passwords,
+         QStringLiteral("ابتدا رمز عبور تولید کنید")},
+        {page->pw_save_btn, &PasswordGeneratorToolPage::_save_password_to_vault,
+         QStringLiteral("ابتدا یک رمز عبور تولید کنید")},
+    };
+    // Nothing to copy or save yet: the buttons wait for a password, and the actions still refuse on their own.
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.button->isEnabled()) << c.button->text().toStdString();
+        (page->*c.action)();
+        EXPECT_EQ(last_toast(), std::make_pair(c.warning, QStringLiteral("warn")));
     }
     EXPECT_EQ(clipboard_text(), QStringLiteral("<untouched>"));
     EXPECT_TRUE(dialog_seams::shown().isEmpty());
     EXPECT_FALSE(app.vault().exists());
+
+    // A failed generation leaves them waiting; a generated password enables them.
+    set_groups(false, false, false, false);
+    page->pw_generate_btn->click();
+    for (const auto& c : cases)
+        EXPECT_FALSE(c.button->isEnabled()) << c.button->text().toStdString();
+    set_groups(true, true, true, true);
+    page->pw_generate_btn->click();
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.button->isEnabled()) << c.button->text().toStdString();
 }
 
 TEST_F(GeneratorPageTest, CopiesThroughTheClipboardGuard) {

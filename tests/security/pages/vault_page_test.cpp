@@ -137,6 +137,47 @@ TEST(NewMasterDialogTest, StrengthLabelNamesTheMinimumBelowEightCharacters) {
     EXPECT_EQ(dialog.repeat_edit->echoMode(), QLineEdit::Normal);
 }
 
+TEST_F(VaultPageTest, ButtonsAreEnabledOnlyWhenTheyCanAct) {
+    enum Step { NoVault, Locked, Open, OpenWithRow, LockedAgain };
+    const struct {
+        Step step;
+        bool unlock, lock, master, backup, restore, csv, search, add, row_actions;
+    } cases[] = {
+        {NoVault, true, false, false, false, true, false, false, false, false},
+        {Locked, true, false, false, true, true, false, false, false, false},
+        {Open, false, true, true, true, true, true, true, true, false},
+        {OpenWithRow, false, true, true, true, true, true, true, true, true},
+        {LockedAgain, true, false, false, true, true, false, false, false, false},
+    };
+    build();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        if (c.step == Locked) {
+            write_vault(app.vault().path(), MASTER, {make_entry(QStringLiteral("t"), QString(), QStringLiteral("p"))});
+            page->_sync_vault_status();
+        } else if (c.step == Open) {
+            unlock_with(MASTER);
+            ASSERT_TRUE(app.vault().is_unlocked());
+        } else if (c.step == OpenWithRow) {
+            select_row(0);
+        } else if (c.step == LockedAgain) {
+            page->vault_lock_btn->click();
+        }
+        EXPECT_EQ(page->vault_unlock_btn->isEnabled(), c.unlock);
+        EXPECT_EQ(page->vault_lock_btn->isEnabled(), c.lock);
+        EXPECT_EQ(page->vault_master_btn->isEnabled(), c.master);
+        EXPECT_EQ(page->vault_backup_btn->isEnabled(), c.backup);
+        EXPECT_EQ(page->vault_restore_btn->isEnabled(), c.restore);
+        EXPECT_EQ(page->vault_export_btn->isEnabled(), c.csv);
+        EXPECT_EQ(page->vault_search->isEnabled(), c.search);
+        EXPECT_EQ(page->vault_show_check->isEnabled(), c.search);
+        EXPECT_EQ(page->vault_add_btn->isEnabled(), c.add);
+        EXPECT_TRUE(page->vault_lock_combo->isEnabled());
+        for (QPushButton* button : {page->vault_edit_btn, page->vault_copy_btn, page->vault_delete_btn})
+            EXPECT_EQ(button->isEnabled(), c.row_actions) << button->text().toStdString();
+    }
+}
+
 TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
     open_vault_with({});
     const QString long_password = QStringLiteral("p4ssw0rd-0123456789x"); // 20 characters
@@ -152,7 +193,9 @@ TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
 
     EXPECT_EQ(column(0), QStringList({QStringLiteral("ایمیل کاری"), QStringLiteral("بانک")}));
     EXPECT_EQ(column(1), QStringList({QStringLiteral("ali"), QStringLiteral("u2")}));
-    EXPECT_EQ(column(2), QStringList({QString(12, QChar(0x25CF)), QString(5, QChar(0x25CF))}));
+    // Hidden passwords all show the same mask: the list does not tell 20 characters from 5.
+    const QString mask(8, QChar(0x25CF));
+    EXPECT_EQ(column(2), QStringList({mask, mask}));
     EXPECT_EQ(column(3), QStringList({QStringLiteral("یادداشت"), QString()}));
 
     // Shown as text, then hidden again by the show timer; the selected entry stays selected.
@@ -163,12 +206,13 @@ TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
     const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
     EXPECT_EQ(column(2), QStringList({isolated(long_password), isolated(QStringLiteral("12345"))}));
     ASSERT_TRUE(wait_until([&] { return !page->vault_show_check->isChecked(); }));
-    EXPECT_EQ(column(2)[1], QString(5, QChar(0x25CF)));
+    EXPECT_EQ(column(2)[1], mask);
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("نمایش رمزها برای امنیت خاموش شد"), QStringLiteral("info")));
 
     // Edit needs a selected row; the dialog starts from the entry and keeps its creation time.
     page->vault_table->setCurrentItem(nullptr);
-    page->vault_edit_btn->click();
+    EXPECT_FALSE(page->vault_edit_btn->isEnabled());
+    page->_edit_vault_entry(); // reached without the button (a double click that lost its row)
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("ابتدا یک ردیف را انتخاب کنید"), QStringLiteral("warn")));
     const double created = app.vault().entries[1].created_at;
     select_row(1);
@@ -211,10 +255,10 @@ TEST_F(VaultPageTest, AddEditCopyDeleteWithMaskedPasswords) {
 
     page->vault_lock_btn->click();
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("گاوصندوق قفل شد"), QStringLiteral("info")));
-    for (QPushButton* button : {page->vault_copy_btn, page->vault_delete_btn}) {
-        button->click();
-        EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("ابتدا گاوصندوق را باز کنید"), QStringLiteral("warn")));
-    }
+    page->_copy_vault_password();
+    EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("ابتدا گاوصندوق را باز کنید"), QStringLiteral("warn")));
+    page->_delete_vault_entry();
+    EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("ابتدا گاوصندوق را باز کنید"), QStringLiteral("warn")));
 }
 
 TEST_F(VaultPageTest, SearchNormalisesLettersAndCoversNotes) {
@@ -381,7 +425,7 @@ TEST_F(VaultPageTest, WaitingTimeGrowsAfterTheThirdFailure) {
 
 TEST_F(VaultPageTest, BackupRestoreAndCsvExport) {
     build();
-    page->vault_backup_btn->click();
+    page->_backup_vault_file();
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("هنوز گاوصندوقی ساخته نشده است"), QStringLiteral("warn")));
 
     QList<VaultEntry> ten;
@@ -389,6 +433,7 @@ TEST_F(VaultPageTest, BackupRestoreAndCsvExport) {
         ten << make_entry(QStringLiteral("t%1").arg(i), QStringLiteral("u"), QStringLiteral("p"));
     write_vault(app.vault().path(), MASTER, ten);
     const QByteArray original = file_bytes(app.vault().path());
+    page->_sync_vault_status(); // the file appeared behind the page's back
 
     // Backup: a byte-for-byte copy; the vault need not be open.
     dialog_seams::set_next_save_path(app.path(QStringLiteral("copy.vault")));

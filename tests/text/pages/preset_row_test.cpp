@@ -57,11 +57,15 @@ protected:
 TEST_F(PresetRowTest, WithoutAFileTheComboIsEmptyAndLoadAndDeleteWarn) {
     EXPECT_EQ(row()->combo->count(), 0);
     EXPECT_EQ(row()->combo->minimumWidth(), 190);
+    EXPECT_EQ(row()->combo->placeholderText(), QStringLiteral("پریستی ذخیره نشده"));
+    EXPECT_FALSE(row()->combo->isEnabled());
     EXPECT_EQ(row()->delete_btn->toolTip(), QStringLiteral("حذف این پریست"));
-    row()->load_btn->click();
+    EXPECT_FALSE(row()->load_btn->isEnabled());
+    EXPECT_FALSE(row()->delete_btn->isEnabled());
+    row()->_load_preset(); // reached without the buttons, they still refuse
     EXPECT_EQ(test::last_toast(),
               std::make_pair(QStringLiteral("پریستی برای بارگذاری انتخاب نشده است"), QStringLiteral("warn")));
-    row()->delete_btn->click();
+    row()->_delete_preset();
     EXPECT_EQ(test::last_toast(), std::make_pair(QStringLiteral("پریستی انتخاب نشده است"), QStringLiteral("warn")));
     EXPECT_TRUE(test::shown_of(QStringLiteral("ask")).isEmpty());
     EXPECT_FALSE(QFile::exists(presets_file()));
@@ -156,6 +160,19 @@ TEST_F(PresetRowTest, DeletesOnlyAfterYes) {
     EXPECT_EQ(combo_items(row()->combo), QStringList{QStringLiteral("دوم")});
     EXPECT_EQ(test::last_toast(), std::make_pair(QStringLiteral("پریست حذف شد"), QStringLiteral("info")));
     EXPECT_FALSE(read_all(presets_file()).contains("اول"));
+
+    // With the last one gone there is nothing to load or delete.
+    EXPECT_TRUE(row()->delete_btn->isEnabled());
+    dialog_seams::set_next_answer(true);
+    row()->delete_btn->click();
+    EXPECT_EQ(row()->combo->count(), 0);
+    EXPECT_FALSE(row()->combo->isEnabled());
+    EXPECT_FALSE(row()->load_btn->isEnabled());
+    EXPECT_FALSE(row()->delete_btn->isEnabled());
+    save_as(QStringLiteral("سوم"));
+    EXPECT_TRUE(row()->combo->isEnabled());
+    EXPECT_TRUE(row()->load_btn->isEnabled());
+    EXPECT_TRUE(row()->delete_btn->isEnabled());
 }
 
 TEST_F(PresetRowTest, AWriteFailureWarnsWithTheReason) {
