@@ -10,8 +10,12 @@ namespace {
 
 const QString NOTHING_FOUND = QStringLiteral("هیچ\u200cکدام از نشانه\u200cهای رایج فهرست\u200cشده در متن یافت نشد.");
 
+// The examples a one-line list quotes: line breaks and runs of spaces inside a match become one space.
 QStringList first_matches(const AISignResult& result) {
-    return result.matches.mid(0, AI_REPORT_EXAMPLES);
+    QStringList examples;
+    for (const QString& match : result.matches.mid(0, AI_REPORT_EXAMPLES))
+        examples << match.simplified();
+    return examples;
 }
 
 } // namespace

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         QApplication::setFont(font);
         THEME.apply();
         install_wheel_guard();
+        install_dialog_fitting();
         // HEIC/HEIF (and AVIF) through libvips when this machine's libheif can decode them.
         register_extra_image_formats();
 

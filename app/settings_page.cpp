@@ -232,7 +232,8 @@ QDialog* build_shortcuts_dialog(QWidget* parent) {
         QLabel* keys = make_label(r.keys, QStringLiteral("Code"), Qt::AlignLeft | Qt::AlignVCenter);
         keys->setMinimumWidth(150);
         keys->setLayoutDirection(Qt::LeftToRight);
-        QLabel* text = make_label(r.description, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
+        // One line each: the dialog is as wide as its longest description.
+        QLabel* text = make_label(r.description, QString(), Qt::AlignRight | Qt::AlignVCenter);
         auto* line = new QHBoxLayout;
         line->setSpacing(12);
         line->addWidget(text, 1);
@@ -260,7 +261,7 @@ QDialog* build_support_dialog(QWidget* parent, const std::vector<SupportContact>
         return dialog;
     }
     // No address published: say where help is and what to send to whoever gave out the program.
-    QLabel* notice = make_label(SUPPORT_WITHOUT_ADDRESS_TEXT, QStringLiteral("Muted"), Qt::AlignCenter, true);
+    QLabel* notice = make_label(SUPPORT_WITHOUT_ADDRESS_TEXT, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
     notice->setMinimumWidth(440);
     layout->addWidget(notice);
     QLabel* log_path = make_label(ltr_path(crash_log_path()), QString(), Qt::AlignCenter, true);

@@ -194,6 +194,12 @@ QCheckBox::indicator:hover { border: 2px solid {primary}; }
 QCheckBox::indicator:checked { background: {primary}; border: 2px solid {primary}; image: url(@check16); }
 QCheckBox::indicator:disabled { border: 2px solid {outline_variant}; }
 QCheckBox::indicator:checked:disabled { background: {outline_variant}; border: 2px solid {outline_variant}; }
+QAbstractItemView::indicator { width: 19px; height: 19px; border: 2px solid {outline}; border-radius: 6px; background: {surface_lowest}; }
+QAbstractItemView::indicator:hover { border: 2px solid {primary}; }
+QAbstractItemView::indicator:checked { background: {primary}; border: 2px solid {primary}; image: url(@check16); }
+QAbstractItemView::indicator:indeterminate { background: {primary_container}; border: 2px solid {primary}; }
+QAbstractItemView::indicator:disabled { border: 2px solid {outline_variant}; }
+QAbstractItemView::indicator:checked:disabled { background: {outline_variant}; border: 2px solid {outline_variant}; }
 QRadioButton::indicator { border: 2px solid {outline}; border-radius: 10px; }
 QRadioButton::indicator:hover { border: 2px solid {primary}; }
 QRadioButton::indicator:checked { background: {primary}; border: 2px solid {primary}; image: url(@dot12); }

@@ -5,13 +5,19 @@
 #include "kit/widgets/kit.h"
 #include "common/locations.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavindo {
 
@@ -92,6 +98,62 @@ void PathRow::browse() {
     emit changed();
 }
 
+namespace {
+
+constexpr int NAV_ICON_SIZE = 20;
+constexpr int NAV_ICON_GAP = 6; // between the symbol and the text, on the text's side
+
+// The box of the pixels drawn on a transparent canvas (empty when nothing was drawn).
+QRect drawn_box(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// An emoji as a picture `size` pixels high (and twice that for dense screens), in the application font,
+// which falls back to the colour emoji font: the symbol's size no longer follows the text's. `gap` free
+// pixels follow it on the side the text is on.
+QIcon emoji_icon(const QString& emoji, int size, int gap) {
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        const int side = size * scale;
+        QImage canvas(side * 3, side * 3, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        QFont font = QApplication::font();
+        font.setPixelSize(side * 2);
+        painter.setFont(font);
+        painter.drawText(canvas.rect(), Qt::AlignCenter, emoji);
+        painter.end();
+        const QRect box = drawn_box(canvas);
+        if (box.isEmpty())
+            return QIcon();
+        const QImage glyph = canvas.copy(box).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImage picture(side + gap * scale, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        const int start = QApplication::layoutDirection() == Qt::RightToLeft ? gap * scale : 0;
+        painter.begin(&picture);
+        painter.drawImage(start + (side - glyph.width()) / 2, (side - glyph.height()) / 2, glyph);
+        painter.end();
+        QPixmap pixmap = QPixmap::fromImage(picture);
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
 NavRail::NavRail(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("NavRail"));
     setFixedWidth(216);
@@ -110,7 +172,14 @@ QLabel* NavRail::add_header(const QString& text) {
 }
 
 QPushButton* NavRail::add_item(const QString& icon, const QString& text) {
-    auto* button = new QPushButton(icon + QStringLiteral("   ") + text);
+    auto* button = new QPushButton(text);
+    const QIcon picture = emoji_icon(icon, NAV_ICON_SIZE, NAV_ICON_GAP);
+    if (picture.isNull()) {
+        button->setText(icon + QStringLiteral("   ") + text);
+    } else {
+        button->setIcon(picture);
+        button->setIconSize(QSize(NAV_ICON_SIZE + NAV_ICON_GAP, NAV_ICON_SIZE));
+    }
     button->setObjectName(QStringLiteral("NavItem"));
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <deque>
@@ -290,6 +291,57 @@ QString get_text_input(QWidget* parent, const QString& title, const QString& lab
     const QString text = accepted ? edit->text() : QString();
     edit->clear();
     return text;
+}
+
+namespace {
+constexpr int DIALOG_MARGIN = 16; // free space kept around a dialog inside its window
+constexpr int TITLE_BAR = 48;     // what a window manager's frame takes above a dialog window
+const QSize SMALLEST_ROOM(360, 320);
+
+class DialogFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The show event comes after the dialog took its size and before it is placed and mapped.
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched))
+                fit_dialog(dialog);
+        }
+        return false;
+    }
+};
+} // namespace
+
+QSize dialog_room(const QWidget* dialog) {
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QWidget* over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (over)
+        room = (over->size() - QSize(2 * DIALOG_MARGIN, 2 * DIALOG_MARGIN)).expandedTo(SMALLEST_ROOM);
+    if (dialog->isWindow()) {
+        const QScreen* screen = over ? over->screen() : dialog->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            room = room.boundedTo(screen->availableGeometry().size() - QSize(0, TITLE_BAR));
+    }
+    return room;
+}
+
+void fit_dialog(QWidget* dialog) {
+    const QSize room = dialog_room(dialog);
+    const QSize size = dialog->size();
+    if (size.width() > room.width() || size.height() > room.height())
+        dialog->resize(size.boundedTo(room).expandedTo(dialog->minimumSize()));
+}
+
+void install_dialog_fitting() {
+    static DialogFitter* fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    fitter = new DialogFitter(qApp);
+    qApp->installEventFilter(fitter);
 }
 
 } // namespace tavindo

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and file dialogs of the program, with test seams so page tests never block.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,14 @@ QString get_save_file_name(QWidget* parent, const QString& title, const QString&
 QString get_existing_directory(QWidget* parent, const QString& title, const QString& start);
 QString get_text_input(QWidget* parent, const QString& title, const QString& label, const QString& initial,
                        bool* ok, bool password = false);
+
+// A dialog is never larger than the window it opens over (a dialog that is a window of its own: nor than the
+// free area of its screen, less its title bar). `dialog_room` is that size for `dialog`;
+// `fit_dialog` shrinks a dialog to it, its scroll areas taking the difference so its buttons stay in view.
+// `install_dialog_fitting` applies the rule, once for the application, to every dialog as it is shown.
+QSize dialog_room(const QWidget* dialog);
+void fit_dialog(QWidget* dialog);
+void install_dialog_fitting();
 
 // Test seams. In non-interactive mode no dialog is ever shown: message boxes are recorded, questions
 // and dialogs take the queued answers (none queued: closed / cancelled).

@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tavindo {
 
@@ -44,6 +45,7 @@ LetterPagesView::LetterPagesView(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_ = new QWidget(this);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(6, 6, 6, 6);
@@ -53,6 +55,7 @@ LetterPagesView::LetterPagesView(QWidget* parent) : QScrollArea(parent) {
 }
 
 void LetterPagesView::set_pages(const QVector<QImage>& images) {
+    pages_ = images;
     while (labels_.size() < images.size()) {
         auto* label = new QLabel(content_);
         label->setFrameShape(QFrame::Box);
@@ -60,16 +63,39 @@ void LetterPagesView::set_pages(const QVector<QImage>& images) {
         column_->addWidget(label, 0, Qt::AlignHCenter);
         labels_.append(label);
     }
-    for (int i = 0; i < labels_.size(); ++i) {
-        QLabel* label = labels_[i];
-        if (i < images.size()) {
-            label->setPixmap(QPixmap::fromImage(images[i]));
-            label->setVisible(true);
-        } else {
-            label->clear();
-            label->setVisible(false);
-        }
+    for (int i = images.size(); i < labels_.size(); ++i) {
+        labels_[i]->clear();
+        labels_[i]->setVisible(false);
     }
+    show_pages(true);
+}
+
+int LetterPagesView::page_width() const {
+    const QMargins margins = column_->contentsMargins();
+    const int frame = labels_.isEmpty() ? 0 : 2 * labels_.first()->frameWidth();
+    return std::max(1, viewport()->width() - margins.left() - margins.right() - frame);
+}
+
+void LetterPagesView::show_pages(bool force) {
+    const int width = page_width();
+    if (!force && width == shown_width_)
+        return;
+    shown_width_ = width;
+    const qreal ratio = devicePixelRatioF();
+    for (int i = 0; i < pages_.size(); ++i) {
+        const QImage& page = pages_[i];
+        const int pixels = int(std::lround(width * ratio));
+        QPixmap pixmap =
+            QPixmap::fromImage(page.width() > pixels ? page.scaledToWidth(pixels, Qt::SmoothTransformation) : page);
+        pixmap.setDevicePixelRatio(page.width() > pixels ? ratio : 1.0);
+        labels_[i]->setPixmap(pixmap);
+        labels_[i]->setVisible(true);
+    }
+}
+
+void LetterPagesView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    show_pages(false);
 }
 
 } // namespace tavindo

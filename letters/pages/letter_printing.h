@@ -25,17 +25,29 @@ void _print_letter_pages(const LetterDocument& doc, QPrinter& printer, const QSt
 bool print_letter(const LetterDocument& doc, QWidget* parent, const QString& font_family = QString());
 
 // A frameless scroll area with one framed, centred image label per page. Labels are kept and reused: once
-// the page count has been reached, rebuilding the preview creates no widgets.
+// the page count has been reached, rebuilding the preview creates no widgets. A page wider than the view is
+// shown scaled down to the view's width (never up): the column scrolls only up and down.
 class LetterPagesView : public QScrollArea {
 public:
     explicit LetterPagesView(QWidget* parent = nullptr);
     void set_pages(const QVector<QImage>& images);
     const QVector<QLabel*>& labels() const { return labels_; }
+    // The page images as given, before any scaling.
+    const QVector<QImage>& pages() const { return pages_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The widest a page may be shown, in device-independent pixels.
+    int page_width() const;
+    void show_pages(bool force);
+
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QVector<QLabel*> labels_;
+    QVector<QImage> pages_;
+    int shown_width_ = -1;
 };
 
 } // namespace tavindo

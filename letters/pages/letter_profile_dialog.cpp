@@ -138,10 +138,11 @@ LetterProfileDialog::LetterProfileDialog(const LetterProfile* profile, QWidget* 
     grid->addWidget(margin_top, 0, 1);
     grid->addWidget(make_label(QStringLiteral("حاشیه پایین:")), 0, 2);
     grid->addWidget(margin_bottom, 0, 3);
-    grid->addWidget(make_label(QStringLiteral("حاشیه چپ:")), 1, 0);
-    grid->addWidget(margin_left, 1, 1);
-    grid->addWidget(make_label(QStringLiteral("حاشیه راست:")), 1, 2);
-    grid->addWidget(margin_right, 1, 3);
+    // The dialog runs right to left: the first columns are on the right, and so is the right margin.
+    grid->addWidget(make_label(QStringLiteral("حاشیه راست:")), 1, 0);
+    grid->addWidget(margin_right, 1, 1);
+    grid->addWidget(make_label(QStringLiteral("حاشیه چپ:")), 1, 2);
+    grid->addWidget(margin_left, 1, 3);
     column->addLayout(grid);
 
     letterhead_preview = make_label(QString(), QStringLiteral("PreviewBox"), Qt::AlignCenter, true);

@@ -118,6 +118,16 @@ TEST(AIReport, ViewShowsPersianCountAndEscapedExamples) {
     EXPECT_EQ(html.count(QStringLiteral("<p ")), 1);
 }
 
+// A match that spans a paragraph break is quoted on one line, in the view and in the saved report.
+TEST(AIReport, ExamplesKeepToOneLine) {
+    const QStringList matches = {"در نهایت، می\u200cتوان گفت", "\n\nدر نهایت", "الف\n  ب\t"};
+    const AIAnalysis a = one_finding("ai_buzzwords", matches);
+    const QString html = ai_report_html(a.results, COLOURS);
+    EXPECT_TRUE(html.contains(q("نمونه: «در نهایت، می\u200cتوان گفت»، «در نهایت»، «الف ب»</span>")))
+        << html.toStdString();
+    EXPECT_TRUE(ai_report_text(a).contains(q("  نمونه\u200cها: در نهایت، می\u200cتوان گفت، در نهایت، الف ب\n")));
+}
+
 TEST(AIReport, ViewWithoutFindings) {
     EXPECT_EQ(
         ai_report_html(analyze_ai_writing_signs(QString()).results, COLOURS),

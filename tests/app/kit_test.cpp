@@ -1,4 +1,5 @@
 #include "common/locations.h"
+#include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
@@ -10,10 +11,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -201,7 +204,83 @@ TEST(Kit, NavRailSelection) {
     rail.set_current(7); // out of range: ignored
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(rail.current(), 1);
-    EXPECT_EQ(rail.item(0)->text(), QStringLiteral("📝   متن"));
+    // The symbol is a picture of the rail's icon size, in colour; the text is the section's name.
+    EXPECT_EQ(rail.item(0)->text(), QStringLiteral("متن"));
+    EXPECT_EQ(rail.item(0)->iconSize().height(), 20);
+    const QImage icon =
+        rail.item(1)->icon().pixmap(rail.item(1)->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn_rows = 0, coloured = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        bool any = false;
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            any = true;
+            coloured += c.hsvSaturation() > 80 ? 1 : 0;
+        }
+        drawn_rows += any ? 1 : 0;
+    }
+    EXPECT_GE(drawn_rows, 16);
+    EXPECT_GT(coloured, 20);
+}
+
+// A dialog taller than the window it opens over shrinks to it; its form scrolls and its buttons stay in view.
+// Both as a window of its own and drawn inside the window.
+TEST(Kit, TallDialogsFitTheWindowTheyOpenOver) {
+    QWidget window;
+    window.resize(1024, 700);
+    window.show();
+    for (const bool own_window : {true, false}) {
+        auto* dialog = new QDialog(&window);
+        if (!own_window)
+            dialog->setWindowFlags(Qt::Widget);
+        auto* outer = new QVBoxLayout(dialog);
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        for (int i = 0; i < 30; ++i)
+            column->addWidget(new QLineEdit(QStringLiteral("ردیف")));
+        outer->addWidget(wrap_scrollable(form), 1);
+        auto* save = make_button(QStringLiteral("ذخیره"), ButtonKind::Filled);
+        outer->addLayout(row({nullptr, save}));
+        dialog->resize(600, 1200);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_LE(dialog->height(), 700 - 32) << own_window;
+        EXPECT_LE(dialog->height(), dialog_room(dialog).height()) << own_window;
+        EXPECT_EQ(dialog->width(), 600) << own_window; // narrow enough already: left as it was
+        EXPECT_TRUE(dialog->rect().contains(QRect(save->mapTo(dialog, QPoint(0, 0)), save->size()))) << own_window;
+        delete dialog;
+    }
+    // A dialog that fits is not touched.
+    QDialog small(&window);
+    small.resize(400, 300);
+    small.show();
+    QApplication::processEvents();
+    EXPECT_EQ(small.size(), QSize(400, 300));
+}
+
+// Tick boxes inside lists look like the program's check boxes: the same size and the theme's fill.
+TEST(Kit, ListTickBoxesAreTheThemesCheckBoxes) {
+    QListWidget list;
+    list.resize(300, 120);
+    auto* item = new QListWidgetItem(QStringLiteral("بانک ملت"), &list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    list.show();
+    QApplication::processEvents();
+    const QImage shot = list.grab().toImage();
+    const QColor fill(THEME.p.primary);
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) <
+                12)
+                box |= QRect(x, y, 1, 1);
+        }
+    EXPECT_GE(box.width(), 18);
+    EXPECT_GE(box.height(), 18);
 }
 
 TEST(Kit, CollapsibleCardRestartsFromZero) {

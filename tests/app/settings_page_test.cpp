@@ -15,11 +15,13 @@
 #include "tests/support/page_helpers.h"
 #include "text/pages/text_page.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +185,31 @@ TEST_F(SettingsPageTest, TheHeifBannerFollowsWhatStartUpFound) {
     IMAGE_EXTRA_FORMATS = found;
 }
 
+// Every shortcut's description stays on one line: the dialog widens to the longest one and still fits a
+// 1024 × 700 window.
+TEST_F(SettingsPageTest, ShortcutDescriptionsKeepToOneLine) {
+    QWidget window;
+    window.resize(1024, 700);
+    window.show();
+    std::unique_ptr<QDialog> dialog(build_shortcuts_dialog(&window));
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_LE(dialog->width(), 1024);
+    EXPECT_LE(dialog->height(), 700);
+    int found = 0;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        for (const ShortcutRow& row : shortcut_rows()) {
+            if (label->text() != row.description)
+                continue;
+            ++found;
+            EXPECT_FALSE(label->wordWrap()) << row.description.toStdString();
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(row.description))
+                << row.description.toStdString();
+        }
+    }
+    EXPECT_EQ(found, int(shortcut_rows().size()));
+}
+
 TEST_F(SettingsPageTest, SupportRowsShowOnlyAddressesThatExist) {
     for (const SupportContact& contact : support_contacts()) {
         EXPECT_FALSE(contact.url.isEmpty());
@@ -209,6 +236,19 @@ TEST_F(SettingsPageTest, SupportRowsShowOnlyAddressesThatExist) {
     }
     EXPECT_TRUE(names_log);
     EXPECT_TRUE(says_none);
+    // The notice is body text, read from the right: no smaller than the path under it.
+    without->ensurePolished();
+    for (const QLabel* label : without->findChildren<QLabel*>()) {
+        if (!label->text().startsWith(QStringLiteral("برای این نسخه")))
+            continue;
+        EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+        EXPECT_FALSE(label->alignment() & Qt::AlignHCenter);
+        for (const QLabel* other : without->findChildren<QLabel*>()) {
+            if (other->text().contains(crash_log_path())) {
+                EXPECT_GE(QFontInfo(label->font()).pixelSize(), QFontInfo(other->font()).pixelSize());
+            }
+        }
+    }
     without->findChild<QPushButton*>(QStringLiteral("SupportHelp"))->click();
     EXPECT_EQ(shown_dialog_titles(), QStringList{QStringLiteral("راهنمای تاویندو")});
 }

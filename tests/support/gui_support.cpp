@@ -32,6 +32,7 @@ void prepare_application() {
     QApplication::setFont(font);
     THEME.apply();
     install_wheel_guard();
+    install_dialog_fitting();
     dialog_seams::set_noninteractive(true);
 }
 

@@ -702,8 +702,8 @@ const std::vector<Scene>& scenes() {
              dialog->setWindowFlags(Qt::Widget);
              dialog->setAutoFillBackground(true);
              dialog->resize(580, 780);
-             dialog->move((w.width() - dialog->width()) / 2, 40);
              dialog->show();
+             dialog->move((w.width() - dialog->width()) / 2, (w.height() - dialog->height()) / 2);
              dialog->raise();
          }},
         {"letter-profile-letterhead",

@@ -14,10 +14,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardPaths>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -342,6 +344,47 @@ TEST_F(LetterPageTest, ProfileDialogNeverLowersTheCounterAndRefusesDuplicateName
     EXPECT_EQ(page->letter_book.profiles[0].name, QStringLiteral("پروفایل من"));
 }
 
+// The profile dialog is taller than a small window: it shrinks to the window, its form scrolls and its
+// buttons stay in view.
+TEST(LetterProfileDialogTest, FitsASmallWindowWithItsButtonsInView) {
+    QWidget window;
+    window.resize(1024, 700);
+    window.show();
+    LetterProfile profile;
+    profile.name = QStringLiteral("پروفایل من");
+    auto* dialog = new LetterProfileDialog(&profile, &window);
+    dialog->resize(580, 900);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_LE(dialog->height(), 700);
+    const QRect inside = dialog->rect();
+    int buttons = 0;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() != QStringLiteral("ذخیره") && button->text() != QStringLiteral("انصراف"))
+            continue;
+        ++buttons;
+        const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(inside.contains(at)) << button->text().toStdString();
+    }
+    EXPECT_EQ(buttons, 2);
+    delete dialog;
+}
+
+// Right to left: the right margin's box is on the right, and each box still sets its own margin.
+TEST(LetterProfileDialogTest, RightMarginBoxIsOnTheRight) {
+    LetterProfile profile;
+    LetterProfileDialog dialog(&profile);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GT(dialog.margin_right->mapTo(&dialog, QPoint(0, 0)).x(),
+              dialog.margin_left->mapTo(&dialog, QPoint(0, 0)).x());
+    dialog.margin_right->setValue(31);
+    dialog.margin_left->setValue(17);
+    const LetterProfile result = dialog.result_profile();
+    EXPECT_DOUBLE_EQ(result.margin_right, 31);
+    EXPECT_DOUBLE_EQ(result.margin_left, 17);
+}
+
 TEST_F(LetterPageTest, DamagedBookIsSetAsideAndNamed) {
     QFile damaged(window->path(QStringLiteral("letter_book.json")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -452,9 +495,8 @@ TEST_F(LetterPageTest, ImageLetterheadPreviewShowsThePagesOfThePdf) {
     EXPECT_EQ(shown_pages(), expected.size());
     EXPECT_EQ(letter_page_count(*page->_letter_document, APP_FONT_FAMILY), expected.size());
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(
-            page->pages_view->labels()[i]->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32),
-            expected[i].convertToFormat(QImage::Format_RGB32))
+        EXPECT_EQ(page->pages_view->pages()[i].convertToFormat(QImage::Format_RGB32),
+                  expected[i].convertToFormat(QImage::Format_RGB32))
             << "page " << i;
     EXPECT_TRUE(page->preview_note->text().contains(persianize_digits(QString::number(expected.size())) +
                                                     QStringLiteral(" صفحه")));

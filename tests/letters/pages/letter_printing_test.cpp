@@ -1,5 +1,6 @@
 #include "letters/pages/letter_printing.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -34,6 +35,28 @@ TEST(LetterPagesView, LabelsAreReused) {
     view.set_pages({page, page});
     EXPECT_EQ(view.labels(), first);
     EXPECT_FALSE(view.labels()[1]->isHidden());
+}
+
+TEST(LetterPagesView, PagesFitTheViewWidthAndNeverScrollSideways) {
+    LetterPagesView view;
+    view.resize(420, 500);
+    view.show();
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    view.set_pages({page, page});
+    QApplication::processEvents();
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (QLabel* label : view.labels()) {
+        EXPECT_LE(label->width(), view.viewport()->width());
+        EXPECT_GE(label->x(), 0);
+        const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+        EXPECT_NEAR(double(shown.height()) / shown.width(), 1169.0 / 827.0, 0.01); // scaled, not cropped
+    }
+    // Wider than the page: the page keeps its own size.
+    view.resize(1100, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(view.labels()[0]->pixmap(Qt::ReturnByValue).width(), 827);
+    EXPECT_EQ(view.pages()[0].width(), 827);
 }
 
 TEST(LetterPrinting, PrinterIsFullPageA4AndPrintsEveryPage) {
