@@ -18,13 +18,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -151,23 +151,28 @@ Common parse(const QStringList& args, const std::function<bool(const QStringList
     return c;
 }
 
+// One processed picture, encoded, with the parts of its output name.
+struct Encoded {
+    QByteArray bytes;
+    QString stem, suffix, extension;
+};
+
 // Runs `work` on every file, on up to worker_count() threads: progress on standard error when it is a
 // terminal, per-file errors listed, written paths (or a JSON array) on standard output in the order the files
-// were given. Exit 1 when any file failed. Files sharing a base name run one after the other, so which of them
-// gets the numbered output name does not depend on timing.
-int run_files(const Common& c, const std::function<QString(const QString&)>& work) {
+// were given. Exit 1 when any file failed. Pictures are decoded, worked on and encoded side by side; output
+// names are handed out in the order of the files (a failed file takes none), so which file gets "name (1)"
+// never depends on timing.
+int run_files(const Common& c, const std::function<Encoded(const QString&)>& work) {
     const bool tty = isatty(STDERR_FILENO);
     const int n = c.files.size();
     struct Outcome {
         QString output, error;
     };
     std::vector<Outcome> outcomes(static_cast<size_t>(n));
-    QSet<QString> base_names;
-    for (const QString& file : c.files)
-        base_names.insert(QFileInfo(file).completeBaseName().toCaseFolded());
-    const int workers = base_names.size() == n ? std::min(worker_count(), n) : 1;
+    const int workers = std::min(worker_count(), n);
     std::atomic<int> next{0};
     std::mutex progress;
+    ListTurns turns;
     int started = 0;
     auto run = [&] {
         for (int i = next++; i < n; i = next++) {
@@ -178,18 +183,31 @@ int run_files(const Common& c, const std::function<QString(const QString&)>& wor
                                QFileInfo(file).fileName());
             }
             Outcome& o = outcomes[size_t(i)];
+            bool named = false;
             try {
-                o.output = work(file);
+                const Encoded encoded = work(file);
+                named = true;
+                const QString out = turns.take(
+                    i, [&] { return output_path_for(c.out, encoded.stem, encoded.suffix, encoded.extension); });
+                ensure_not_input(out, {file});
+                write_file_atomic(out, encoded.bytes);
+                o.output = out;
             } catch (const UserError& e) {
                 o.error = e.message();
             } catch (const std::exception& e) {
                 o.error = unexpected_error_text(e);
             }
+            if (!named)
+                turns.end(i);
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 1; t < workers; ++t)
-        threads.emplace_back(run);
+    try {
+        for (int t = 1; t < workers; ++t)
+            threads.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the files.
+    }
     run();
     for (std::thread& t : threads)
         t.join();
@@ -222,18 +240,17 @@ int run_files(const Common& c, const std::function<QString(const QString&)>& wor
     return errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
 
-// Writes one processed picture next to the others: the chosen (or the input's own) format, the suffix,
-// a fresh name.
-QString write_result(const Image& image, const QString& input, const Common& c, int default_quality, int target_kb = 0,
-                     bool keep_exif = false) {
+// One processed picture in the chosen (or the input's own) format, named after the input and the suffix.
+Encoded encoded_result(const Image& image, const QString& input, const Common& c, int default_quality,
+                       int target_kb = 0, bool keep_exif = false) {
     const QString key = c.format == QLatin1String("same") ? same_format_key(input) : c.format;
-    const QString out =
-        output_path_for(c.out, QFileInfo(input).completeBaseName(), c.suffix, image_format(key).extension);
-    ensure_not_input(out, {input});
+    Encoded e{QByteArray(), QFileInfo(input).completeBaseName(), c.suffix, image_format(key).extension};
     const int quality = c.quality >= 0 ? c.quality : default_quality;
     if (target_kb > 0 && (key == QLatin1String("JPG") || key == QLatin1String("WEBP")))
-        return save_image_under_target_size(image, out, target_kb, key);
-    return save_image(image, out, key, quality, keep_exif, input);
+        e.bytes = encode_under_target_size(image, target_kb, key);
+    else
+        e.bytes = encode_image(image, key, quality, keep_exif, input);
+    return e;
 }
 
 int run_convert(const QStringList& args) {
@@ -269,7 +286,10 @@ int run_convert(const QStringList& args) {
     });
     if (c.quality >= 0)
         o.quality = std::clamp(c.quality, 1, 100);
-    return run_files(c, [&](const QString& file) { return convert_to_jpg(file, c.out, o); });
+    return run_files(c, [&](const QString& file) {
+        return Encoded{encode_image(converted_image(file, o), QStringLiteral("JPG"), o.quality),
+                       QFileInfo(file).completeBaseName(), QString(), QStringLiteral(".jpg")};
+    });
 }
 
 int run_resize(const QStringList& args) {
@@ -301,7 +321,7 @@ int run_resize(const QStringList& args) {
         const auto [W, H] = upright_size(file);
         const auto [w, h] = resize_target(W, H, rule, width, height, percent);
         if (w == W && h == H)
-            return write_result(open_image(file), file, c, 85);
+            return encoded_result(open_image(file), file, c, 85);
         if (qint64(w) * h > MAX_IMAGE_PIXELS)
             throw UserError(persianize_digits(
                 QStringLiteral(
@@ -310,7 +330,7 @@ int run_resize(const QStringList& args) {
                     .arg(w)
                     .arg(h)));
         const Image image = open_image_for_size(file, w, h);
-        return write_result(resize_exact(image, w, h, qint64(w) * h < qint64(W) * H), file, c, 85);
+        return encoded_result(resize_exact(image, w, h, qint64(w) * h < qint64(W) * H), file, c, 85);
     });
 }
 
@@ -338,7 +358,7 @@ int run_format(const QStringList& args) {
         throw UsageError(QStringLiteral("قالب مقصد را با --to بدهید"));
     c.format = to;
     return run_files(
-        c, [&](const QString& file) { return write_result(open_image(file), file, c, 90, target_kb, keep_exif); });
+        c, [&](const QString& file) { return encoded_result(open_image(file), file, c, 90, target_kb, keep_exif); });
 }
 
 int run_adjust(const QStringList& args) {
@@ -386,8 +406,9 @@ int run_adjust(const QStringList& args) {
         preset.name = MANUAL_PRESET_NAME;
     if (c.suffix.isNull())
         c.suffix = QStringLiteral("-ویرایش\u200cشده");
-    return run_files(
-        c, [&](const QString& file) { return write_result(apply_adjustments(open_image(file), preset), file, c, 92); });
+    return run_files(c, [&](const QString& file) {
+        return encoded_result(apply_adjustments(open_image(file), preset), file, c, 92);
+    });
 }
 
 QString to_position(const QString& value) {
@@ -446,7 +467,7 @@ int run_stamp(const QStringList& args) {
         image = add_text_watermark(image, wm);
         if (logo_image)
             image = add_logo(image, logo_image, logo);
-        return write_result(image, file, c, 92);
+        return encoded_result(image, file, c, 92);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <algorithm>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -109,8 +110,12 @@ void BatchJob::run() {
         }
     };
     std::vector<std::thread> helpers;
-    for (int w = 1; w < std::min(workers_, total); ++w)
-        helpers.emplace_back(work);
+    try {
+        for (int w = 1; w < std::min(workers_, total); ++w)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the items.
+    }
     work();
     for (std::thread& helper : helpers)
         helper.join();

@@ -33,6 +33,30 @@ QMutex& unique_path_lock() {
     return lock;
 }
 
+// The process's file-creation mask, read without changing it: setting it to read it back (umask(0) then
+// umask(mask)) would, for a moment, give files created meanwhile by other threads world-writable modes.
+mode_t process_umask() {
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+#endif
+    static const mode_t at_start = [] {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        return mask;
+    }();
+    return at_start;
+}
+
 // Something is at `path`: a file, a folder or a link (also one that leads nowhere).
 bool occupied(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
@@ -93,9 +117,7 @@ QString numbered_path(const QString& path, int n) {
 
 QString get_unique_path(const QString& path) {
     const QString folder = QFileInfo(path).path();
-    auto taken = [](const QString& candidate) {
-        return reserved_paths().contains(candidate) || occupied(candidate);
-    };
+    auto taken = [](const QString& candidate) { return reserved_paths().contains(candidate) || occupied(candidate); };
 
     QMutexLocker locker(&unique_path_lock());
     QString candidate = path;
@@ -120,7 +142,8 @@ QString resolve_write_target(const QString& path) {
     const bool regular = !QFileInfo(target).isSymLink() && QFileInfo(target).isFile();
 #endif
     if (!regular)
-        throw UserError(QStringLiteral("%1 پیوندی است که به یک فایل معمولی موجود نمی‌رسد؛ در آن چیزی نوشته "
+        throw UserError(QStringLiteral("%1 پیوندی است که به یک فایل معمولی موجود نمی‌رسد؛ در آن چیزی "
+                                       "نوشته "
                                        "نمی‌شود.")
                             .arg(quoted(path)));
     return target;
@@ -219,7 +242,8 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
     // A name just handed out as new, or a caller that must not replace: the last step creates, never replaces.
     const bool must_be_new = take_fresh(path) || !options.replace;
     if (!options.replace && occupied(path))
-        fail_write(requested_path, QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
+        fail_write(requested_path,
+                   QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
 
     const QByteArray folder_name = QFile::encodeName(folder);
     const QByteArray final_name = QFile::encodeName(info.absoluteFilePath());
@@ -250,9 +274,7 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
         fail(errno);
     if (!options.owner_only && !unnamed) {
         // mkostemp creates 0600; give the file the mode a plain create would have.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, 0666 & ~process_umask());
     }
     struct stat old {};
     if (!options.owner_only && ::stat(final_name.constData(), &old) == 0)
@@ -298,7 +320,8 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
         if (!rename_no_replace(QFile::decodeName(temp_name), QFile::decodeName(final_name), &why)) {
             ::unlink(temp_name.constData());
             if (occupied(path))
-                fail_write(requested_path, QStringLiteral("برنامهٔ دیگری هم‌زمان فایلی به همین نام ساخت؛ آن فایل "
+                fail_write(requested_path, QStringLiteral("برنامهٔ دیگری هم‌زمان فایلی به همین نام ساخت؛ آن "
+                                                          "فایل "
                                                           "دست نخورد. دوباره اجرا کنید"));
             fail_write(requested_path, why);
         }
@@ -361,7 +384,8 @@ void write_file_atomic(const QString& requested_path, const QByteArray& data, co
     ensure_regular_target(path);
     // Without a no-replace rename here, a new name is checked just before the write.
     if ((take_fresh(path) || !options.replace) && occupied(path))
-        fail_write(requested_path, QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
+        fail_write(requested_path,
+                   QStringLiteral("فایلی به این نام هست و جایگزین نمی‌شود"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail_write(requested_path, system_reason_text(file.errorString()));

@@ -86,10 +86,23 @@ Image wrap(const VImage& v) {
     return Image(p);
 }
 
+// The reason shown for a libvips failure, in Persian. libvips keeps one English error buffer for the whole
+// process, so with pictures worked on side by side it may also hold another picture's message: only its first
+// line is read, to choose among a few reasons, and the buffer is cleared.
 QString vips_message(const VError& e) {
-    QString text = QString::fromUtf8(e.what()).trimmed();
+    const QString first = QString::fromUtf8(e.what()).trimmed().section(QLatin1Char('\n'), 0, 0).toLower();
     vips_error_clear();
-    return text;
+    const auto has = [&](const char* part) { return first.contains(QLatin1String(part)); };
+    if (has("known format") || has("known file format") || has("not a known"))
+        return QStringLiteral("قالب این فایل شناخته نشد");
+    if (has("premature end") || has("truncated") || has("out of data") || has("unexpected end") || has("short read"))
+        return QStringLiteral("فایل ناقص است (بخشی از آن بریده شده)");
+    if (has("too large") || has("too big") || has("too wide") || has("too high"))
+        return QStringLiteral("تصویر برای این قالب بیش از حد بزرگ است");
+    if (has("out of memory") || has("memory allocation"))
+        return QStringLiteral("حافظه کافی نیست");
+    return QStringLiteral(
+        "داده‌های تصویر خراب است یا این کار روی آن ممکن نیست");
 }
 
 [[noreturn]] void fail(const QString& what, const VError& e) {
@@ -357,6 +370,12 @@ Image decode(const QByteArray& bytes, const QString& name, int shrink) {
 }
 
 QByteArray read_picture_file(const QString& path) {
+    // Only a regular file: reading a named pipe or a device would wait for ever (and hold up a batch).
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw UserError(QStringLiteral("«%1» یک فایل معمولی نیست و به‌عنوان تصویر خوانده "
+                                       "نمی‌شود")
+                            .arg(file_label(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(

@@ -310,6 +310,14 @@ QString output_path_for(const QString& output_dir, const QString& stem, const QS
 }
 
 QString convert_to_jpg(const QString& input_path, const QString& output_dir, const ImageConvertOptions& options) {
+    const Image image = converted_image(input_path, options);
+    const QString out = output_path_for(output_dir, QFileInfo(input_path).completeBaseName(), QString(),
+                                        QStringLiteral(".jpg"), options.avoid_overwrite);
+    ensure_not_input(out, {input_path});
+    return save_image(image, out, QStringLiteral("JPG"), options.quality, false);
+}
+
+Image converted_image(const QString& input_path, const ImageConvertOptions& options) {
     Image image = open_image(input_path);
     if (options.manual_crop_box && options.manual_crop_box->size() == 4) {
         const QList<int>& b = *options.manual_crop_box;
@@ -319,11 +327,7 @@ QString convert_to_jpg(const QString& input_path, const QString& output_dir, con
                                    options.zoom_percent, options.offset_x_frac, options.offset_y_frac,
                                    options.pad_bg_color);
     }
-    image = flatten_to_rgb(image, Rgb{255, 255, 255});
-    const QString out = output_path_for(output_dir, QFileInfo(input_path).completeBaseName(), QString(),
-                                        QStringLiteral(".jpg"), options.avoid_overwrite);
-    ensure_not_input(out, {input_path});
-    return save_image(image, out, QStringLiteral("JPG"), options.quality, false);
+    return flatten_to_rgb(image, Rgb{255, 255, 255});
 }
 
 QPair<int, int> resize_target(int W, int H, const QString& mode, int width, int height, int percent) {
@@ -375,7 +379,7 @@ int png_compression_level(int quality) {
     return std::clamp(round_even((100 - quality) / 11.0), 0, 9);
 }
 
-QString save_image_under_target_size(const Image& image, const QString& out_path, int target_kb, const QString& fmt) {
+QByteArray encode_under_target_size(const Image& image, int target_kb, const QString& fmt) {
     const qint64 target = qint64(std::max(10, target_kb)) * 1024;
     QByteArray bytes;
     for (int q = 92; q >= 25; q -= 8) {
@@ -383,7 +387,11 @@ QString save_image_under_target_size(const Image& image, const QString& out_path
         if (bytes.size() <= target)
             break;
     }
-    write_file_atomic(out_path, bytes);
+    return bytes;
+}
+
+QString save_image_under_target_size(const Image& image, const QString& out_path, int target_kb, const QString& fmt) {
+    write_file_atomic(out_path, encode_under_target_size(image, target_kb, fmt));
     return out_path;
 }
 

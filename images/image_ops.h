@@ -133,8 +133,10 @@ Image solid_image(int width, int height, Rgb color, int alpha = -1);
 // `layer` over `base` (standard "over" with the layer's alpha); RGBA result of the base's size.
 Image composite_over(const Image& base, const Image& layer);
 
-// Opens, crops or changes the ratio, flattens on white and writes "<name>.jpg" in output_dir (a fresh name
-// when avoid_overwrite). Returns the written path.
+// Opens, crops or changes the ratio and flattens on white: the picture convert_to_jpg writes.
+Image converted_image(const QString& input_path, const ImageConvertOptions& options = ImageConvertOptions{});
+// Writes converted_image as "<name>.jpg" in output_dir (a fresh name when avoid_overwrite). Returns the
+// written path.
 QString convert_to_jpg(const QString& input_path, const QString& output_dir,
                        const ImageConvertOptions& options = ImageConvertOptions{});
 
@@ -165,6 +167,8 @@ QByteArray encode_image(const Image& image, const QString& fmt = QStringLiteral(
 QString save_image(const Image& image, const QString& out_path, const QString& fmt = QStringLiteral("JPG"),
                    int quality = 90, bool keep_metadata = false, const QString& source_path = QString());
 // Qualities 92, 84, …, 28 until the file is at most max(10, target_kb) KB; stays at 28 otherwise.
+QByteArray encode_under_target_size(const Image& image, int target_kb, const QString& fmt = QStringLiteral("JPG"));
+// Writes encode_under_target_size to out_path.
 QString save_image_under_target_size(const Image& image, const QString& out_path, int target_kb,
                                      const QString& fmt = QStringLiteral("JPG"));
 

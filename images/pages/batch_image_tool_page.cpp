@@ -59,10 +59,12 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(new Banner(QStringLiteral("همه مراحل در یک عبور روی هر عکس اجرا می‌شوند: تغییر اندازه ← "
+    layout->addWidget(new Banner(QStringLiteral("همه مراحل در یک عبور روی هر عکس اجرا می‌شوند: تغییر اندازه "
+                                                "← "
                                                 "ویرایش "
                                                 "رنگ ← واترمارک ← تغییر "
-                                                "فرمت و فشرده‌سازی ← نام‌گذاری. هر بخشی را که نمی‌خواهید، "
+                                                "فرمت و فشرده‌سازی ← نام‌گذاری. هر بخشی را که "
+                                                "نمی‌خواهید، "
                                                 "روی "
                                                 "حالت «بدون تغییر» بگذارید."),
                                  Tone::Info));
@@ -143,7 +145,8 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
         {field_row(QStringLiteral("فرمت:"), {batch_format_combo, nullptr}),
          field_row(QStringLiteral("کیفیت:"), {batch_quality_spin, nullptr}),
          field_row(QStringLiteral("حجم هدف:"), {batch_target_kb, nullptr}),
-         new Banner(QStringLiteral("اگر «حجم هدف» را روی عددی بگذارید، کیفیت به‌صورت پله‌ای کم می‌شود تا حجم "
+         new Banner(QStringLiteral("اگر «حجم هدف» را روی عددی بگذارید، کیفیت به‌صورت پله‌ای کم می‌شود تا "
+                                   "حجم "
                                    "هر "
                                    "فایل "
                                    "زیر آن مقدار بیاید (فقط برای JPG و WEBP معنا دارد)."),
@@ -256,6 +259,11 @@ void BatchImageToolPage::run_batch_images() {
             if (!s.watermark.text.trimmed().isEmpty())
                 image = add_text_watermark(image, s.watermark);
             const ImageFormat& format = image_format(chosen_format_key(s.format_text, path));
+            // Encoded before the number is taken: a picture the encoder refuses uses up no number either.
+            const QByteArray bytes =
+                s.target_kb > 0 && (format.key == QStringLiteral("JPG") || format.key == QStringLiteral("WEBP"))
+                    ? encode_under_target_size(image, s.target_kb, format.key)
+                    : encode_image(image, format.key, s.quality);
             failure.reached = true;
             const QString out = turns->take(index, [&] {
                 QString stem = QFileInfo(path).completeBaseName();
@@ -264,9 +272,8 @@ void BatchImageToolPage::run_batch_images() {
                            QString::number((*counter)++).rightJustified(s.digits, QLatin1Char('0'));
                 return output_path_for(folder, stem, QString(), format.extension);
             });
-            if (s.target_kb > 0 && (format.key == QStringLiteral("JPG") || format.key == QStringLiteral("WEBP")))
-                return save_image_under_target_size(image, out, s.target_kb, format.key);
-            return save_image(image, out, format.key, s.quality);
+            write_file_atomic(out, bytes);
+            return out;
         },
         status_label,
         [folder](int ok, int bad) {

@@ -87,6 +87,18 @@ TEST(ImageCommand, ManyFilesKeepTheirOrderAndNames) {
         EXPECT_EQ(lines[8], QDir(round_out).filePath(QStringLiteral("p0 (1).png")));
         EXPECT_EQ(open_image(lines[8]).width(), 50);
     }
+    // Names that differ but clean to the same output name ("big." and "big"): the first given, though slower,
+    // still gets the plain name.
+    const QString slow = dir.filePath(QStringLiteral("big..png"));
+    save_image(noise(1600, 1200), slow, QStringLiteral("PNG"));
+    const QString quick = dir.filePath(QStringLiteral("big.png"));
+    save_image(solid(12, 10, {0, 0, 0, 255}), quick, QStringLiteral("PNG"));
+    const QString clash_out = QDir(out).filePath(QStringLiteral("clash"));
+    ASSERT_TRUE(QDir().mkpath(clash_out));
+    const CliRun r = run_image({"format", "--to", "jpg", "--out", clash_out, slow, quick});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(open_image(QDir(clash_out).filePath(QStringLiteral("big.jpg"))).width(), 1600);
+    EXPECT_EQ(open_image(QDir(clash_out).filePath(QStringLiteral("big (1).jpg"))).width(), 12);
 }
 
 TEST(ImageCommand, FormatStampAndCollage) {

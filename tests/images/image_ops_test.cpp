@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace tavindo;
@@ -279,8 +281,25 @@ TEST(Opening, RefusalsAreUserErrors) {
     QFile f(data_path("orient-6.jpg"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray jpg = f.readAll();
-    EXPECT_THROW(open_image_from_bytes(jpg.left(jpg.size() / 2), QStringLiteral("cut.jpg")), UserError);
     EXPECT_THROW(open_image(QStringLiteral("/nonexistent/photo.jpg")), UserError);
+    // The reasons are Persian, one line each (the library's own English text is not passed on).
+    for (const QByteArray& bytes : {jpg.left(jpg.size() / 2), QByteArray("not a picture at all")}) {
+        try {
+            open_image_from_bytes(bytes, QStringLiteral("cut.jpg"));
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_FALSE(
+                e.message().section(QStringLiteral(": "), 1).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1Char('\n')));
+        }
+    }
+    // A named pipe is refused at once instead of waiting for a writer for ever.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(open_image(fifo), UserError);
+    EXPECT_THROW(upright_size(fifo), UserError);
 
     // A header claiming 20000 × 20000 pixels is refused before decoding.
     QByteArray ihdr = be32(20000) + be32(20000) + QByteArray("\x08\x02\x00\x00\x00", 5);
