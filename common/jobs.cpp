@@ -34,16 +34,42 @@ QString job_error_message(const std::exception_ptr& error) {
 namespace {
 
 thread_local int current_index = -1;
+thread_local BatchJob* current_batch = nullptr;
+thread_local bool current_turn_taken = false;
 
+// Marks the item the calling thread works on; at its end, the item's turn in list order is ended unless the
+// handler took it.
 struct IndexScope {
-    explicit IndexScope(int index) { current_index = index; }
-    ~IndexScope() { current_index = -1; }
+    IndexScope(BatchJob* job, ListTurns& turns, int index) : turns(turns), index(index) {
+        current_index = index;
+        current_batch = job;
+        current_turn_taken = false;
+    }
+    ~IndexScope() {
+        if (!current_turn_taken)
+            turns.end(index);
+        current_index = -1;
+        current_batch = nullptr;
+        current_turn_taken = false;
+    }
+    IndexScope(const IndexScope&) = delete;
+    IndexScope& operator=(const IndexScope&) = delete;
+    ListTurns& turns;
+    int index;
 };
 
 } // namespace
 
 int BatchJob::current_item_index() {
     return current_index;
+}
+
+BatchJob* BatchJob::current_job() {
+    return current_batch;
+}
+
+bool& BatchJob::turn_taken() {
+    return current_turn_taken;
 }
 
 void ListTurns::wait_for(int index) {
@@ -97,7 +123,7 @@ void BatchJob::run() {
             } catch (...) {
                 name = item;
             }
-            const IndexScope scope(i);
+            const IndexScope scope(this, turns_, i);
             try {
                 results[size_t(i)] = handler_(item);
                 ++succeeded;

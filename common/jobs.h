@@ -47,39 +47,6 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-class BatchJob : public Job {
-public:
-    using Handler = std::function<QString(const QString& item)>;
-    using Label = std::function<QString(const QString& item)>;
-
-    // With `workers` above 1, that many items run at once (the handler must then be safe to call from
-    // several threads); progress counts finished items and the result list keeps the items' order.
-    BatchJob(QStringList items, Handler handler, Label label = {}, int workers = 1);
-    void run() override;
-
-    static QString default_label(const QString& item);
-    // The list position of the item the calling thread's handler works on; -1 outside a batch handler.
-    static int current_item_index();
-
-private:
-    QStringList items_;
-    Handler handler_;
-    Label label_;
-    int workers_ = 1;
-};
-
-class SingleJob : public Job {
-public:
-    using Handler = std::function<QVariant(SingleJob& job)>;
-
-    explicit SingleJob(Handler handler);
-    void report(int done, int total, const QString& message = QString());
-    void run() override;
-
-private:
-    Handler handler_;
-};
-
 // Lets the items of a parallel batch do one step in list order (take the next number of a naming series,
 // reserve an output name) while the rest of each item runs side by side. Every item the batch hands out must
 // end its turn exactly once: by `take` (the step runs, then the turn ends, also when the step throws) or by
@@ -105,6 +72,53 @@ private:
     std::condition_variable turn_changed_;
     int next_ = 0;
     std::set<int> ended_early_;
+};
+
+class BatchJob : public Job {
+public:
+    using Handler = std::function<QString(const QString& item)>;
+    using Label = std::function<QString(const QString& item)>;
+
+    // With `workers` above 1, that many items run at once (the handler must then be safe to call from
+    // several threads); progress counts finished items and the result list keeps the items' order.
+    BatchJob(QStringList items, Handler handler, Label label = {}, int workers = 1);
+    void run() override;
+
+    static QString default_label(const QString& item);
+    // The list position of the item the calling thread's handler works on; -1 outside a batch handler.
+    static int current_item_index();
+    // Called from a handler: runs `step` once every earlier item's handler has run its own step or ended, so
+    // what the step hands out (an output name, the next number of a series) follows the list while the rest
+    // of the items runs side by side. Outside a batch handler the step runs at once. One step per item.
+    template <typename Step> static auto in_list_order(Step&& step) {
+        BatchJob* job = current_job();
+        if (!job || turn_taken())
+            return step();
+        turn_taken() = true;
+        return job->turns_.take(current_item_index(), std::forward<Step>(step));
+    }
+
+private:
+    static BatchJob* current_job();
+    static bool& turn_taken();
+
+    QStringList items_;
+    Handler handler_;
+    Label label_;
+    int workers_ = 1;
+    ListTurns turns_;
+};
+
+class SingleJob : public Job {
+public:
+    using Handler = std::function<QVariant(SingleJob& job)>;
+
+    explicit SingleJob(Handler handler);
+    void report(int done, int total, const QString& message = QString());
+    void run() override;
+
+private:
+    Handler handler_;
 };
 
 // How many independent items to work on at once: one per core, at most four (memory for large pictures and

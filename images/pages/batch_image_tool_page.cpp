@@ -59,15 +59,17 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(new Banner(QStringLiteral("همه مراحل در یک عبور روی هر عکس اجرا می‌شوند: تغییر اندازه "
-                                                "← "
-                                                "ویرایش "
-                                                "رنگ ← واترمارک ← تغییر "
-                                                "فرمت و فشرده‌سازی ← نام‌گذاری. هر بخشی را که "
-                                                "نمی‌خواهید، "
-                                                "روی "
-                                                "حالت «بدون تغییر» بگذارید."),
-                                 Tone::Info));
+    layout->addWidget(new Banner(
+        QStringLiteral(
+            "همه مراحل در یک عبور روی هر عکس اجرا می‌شوند: تغییر اندازه "
+            "← "
+            "ویرایش "
+            "رنگ ← واترمارک ← تغییر "
+            "فرمت و فشرده‌سازی ← نام‌گذاری. هر بخشی را که "
+            "نمی‌خواهید، "
+            "روی "
+            "حالت «بدون تغییر» بگذارید."),
+        Tone::Info));
 
     auto* files_card = new Card(QStringLiteral("فایل‌ها"));
     files_row = new PathRow(QStringLiteral("عکس‌ها:"), QStringLiteral("files"), IMAGE_FILE_FILTER);
@@ -145,7 +147,8 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
         {field_row(QStringLiteral("فرمت:"), {batch_format_combo, nullptr}),
          field_row(QStringLiteral("کیفیت:"), {batch_quality_spin, nullptr}),
          field_row(QStringLiteral("حجم هدف:"), {batch_target_kb, nullptr}),
-         new Banner(QStringLiteral("اگر «حجم هدف» را روی عددی بگذارید، کیفیت به‌صورت پله‌ای کم می‌شود تا "
+         new Banner(QStringLiteral("اگر «حجم هدف» را روی عددی بگذارید، کیفیت به‌صورت پله‌ای کم می‌شود "
+                                   "تا "
                                    "حجم "
                                    "هر "
                                    "فایل "
@@ -226,21 +229,10 @@ void BatchImageToolPage::run_batch_images() {
     // Pictures are worked on side by side; names and series numbers are handed out in list order, and a
     // picture that fails before its name is taken uses up no number.
     auto counter = std::make_shared<int>(batch_start_number->value());
-    auto turns = std::make_shared<ListTurns>();
 
     app_._run_batch(
         runner, files,
-        [folder, s, counter, turns](const QString& path) {
-            const int index = BatchJob::current_item_index();
-            struct EndTurnOnFailure {
-                ListTurns& turns;
-                int index;
-                bool reached = false;
-                ~EndTurnOnFailure() {
-                    if (!reached)
-                        turns.end(index);
-                }
-            } failure{*turns, index};
+        [folder, s, counter](const QString& path) {
             // Size from the header, so a big JPEG can be decoded already reduced.
             const QPair<int, int> upright = upright_size(path);
             const QPair<int, int> target =
@@ -264,8 +256,7 @@ void BatchImageToolPage::run_batch_images() {
                 s.target_kb > 0 && (format.key == QStringLiteral("JPG") || format.key == QStringLiteral("WEBP"))
                     ? encode_under_target_size(image, s.target_kb, format.key)
                     : encode_image(image, format.key, s.quality);
-            failure.reached = true;
-            const QString out = turns->take(index, [&] {
+            const QString out = BatchJob::in_list_order([&] {
                 QString stem = QFileInfo(path).completeBaseName();
                 if (!s.base.isEmpty())
                     stem = s.base + QStringLiteral("-") +

@@ -40,8 +40,10 @@ ImageAdjustToolPage::ImageAdjustToolPage(AppServices& app, QWidget* parent)
     files_card->add({files_row, output_row});
     layout->addWidget(files_card);
 
-    auto* preset_card = new Card(QStringLiteral("پریست"), QStringLiteral("یک پریست انتخاب کنید یا با پیش‌نمایش زنده "
-                                                                         "دستی تنظیمش کنید."));
+    auto* preset_card =
+        new Card(QStringLiteral("پریست"),
+                 QStringLiteral("یک پریست انتخاب کنید یا با پیش‌نمایش زنده "
+                                "دستی تنظیمش کنید."));
     preset_combo = new QComboBox;
     for (const AdjustPreset& p : ADJUST_PRESETS())
         preset_combo->addItem(p.name);
@@ -143,8 +145,9 @@ void ImageAdjustToolPage::run_image_adjust() {
         [folder, preset, format_text, quality, suffix](const QString& path) {
             const Image adjusted = apply_adjustments(open_image(path), preset);
             const ImageFormat& format = image_format(chosen_format_key(format_text, path));
-            const QString out = output_path_for(folder, QFileInfo(path).completeBaseName(), suffix, format.extension);
-            return save_image(adjusted, out, format.key, quality);
+            return write_named_in_list_order(encode_image(adjusted, format.key, quality), [&] {
+                return output_path_for(folder, QFileInfo(path).completeBaseName(), suffix, format.extension);
+            });
         },
         status_label,
         [folder, name = preset.name](int ok, int bad) {

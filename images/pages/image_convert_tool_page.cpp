@@ -3,6 +3,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "images/image_ops.h"
 #include "images/pages/image_dialogs.h"
 #include "images/pages/image_page_util.h"
 #include "kit/jobs/jobs.h"
@@ -20,7 +21,6 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -29,6 +29,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace tavindo {
@@ -199,7 +200,8 @@ ImageConvertToolPage::ImageConvertToolPage(AppServices& app, QWidget* parent) : 
              QStringLiteral("تصاویر تبدیل‌شده در پوشه انتخابی ذخیره می‌شوند. "
                             "دکمه‌های "
                             "«حذف» "
-                            "فایل‌های خروجی را واقعاً از روی دیسک پاک می‌کنند، نه فقط "
+                            "فایل‌های خروجی را واقعاً از روی دیسک پاک می‌کنند، نه "
+                            "فقط "
                             "از "
                             "این "
                             "فهرست."),
@@ -381,7 +383,14 @@ void ImageConvertToolPage::_start_image_conversion(const QStringList& paths, con
     auto job = std::make_shared<BatchJob>(
         paths,
         [output_dir, options, per_image](const QString& path) {
-            return convert_to_jpg(path, output_dir, per_image.value(path, options));
+            const ImageConvertOptions& o = per_image.value(path, options);
+            return write_named_in_list_order(
+                encode_image(converted_image(path, o), QStringLiteral("JPG"), o.quality), [&] {
+                    const QString out = output_path_for(output_dir, QFileInfo(path).completeBaseName(), QString(),
+                                                        QStringLiteral(".jpg"), o.avoid_overwrite);
+                    ensure_not_input(out, {path});
+                    return out;
+                });
         },
         BatchJob::Label{}, worker_count());
     connect(job->job_signals(), &JobSignals::item_done, this, &ImageConvertToolPage::_on_conversion_finished);
@@ -423,7 +432,8 @@ void ImageConvertToolPage::delete_selected_images() {
         return;
     }
     if (!ask(this,
-             persianize_digits(QStringLiteral("%1 فایل خروجی انتخاب‌شده برای همیشه از روی دیسک حذف می‌شوند "
+             persianize_digits(QStringLiteral("%1 فایل خروجی انتخاب‌شده برای همیشه از روی دیسک حذف "
+                                              "می‌شوند "
                                               "و "
                                               "این "
                                               "کار "
@@ -448,12 +458,14 @@ void ImageConvertToolPage::delete_all_images() {
         return;
     }
     if (!ask(this,
-             persianize_digits(QStringLiteral("همه %1 فایل خروجی برای همیشه از روی دیسک حذف می‌شوند و "
-                                              "این "
-                                              "کار "
-                                              "قابل "
-                                              "بازگشت نیست. مطمئن هستید؟")
-                                   .arg(converted_paths.size())),
+             persianize_digits(
+                 QStringLiteral(
+                     "همه %1 فایل خروجی برای همیشه از روی دیسک حذف می‌شوند و "
+                     "این "
+                     "کار "
+                     "قابل "
+                     "بازگشت نیست. مطمئن هستید؟")
+                     .arg(converted_paths.size())),
              QStringLiteral("حذف همه فایل‌ها از دیسک")))
         return;
     for (const QString& path : converted_paths)

@@ -4,6 +4,7 @@
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "images/image_ops.h"
+#include "images/pages/image_page_util.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -80,9 +81,9 @@ void ImageFormatToolPage::run_image_format_convert() {
         runner, files,
         [folder, format, quality, keep_exif](const QString& path) {
             const Image image = open_image(path);
-            const QString out =
-                output_path_for(folder, QFileInfo(path).completeBaseName(), QString(), format.extension);
-            return save_image(image, out, format.key, quality, keep_exif, path);
+            return write_named_in_list_order(encode_image(image, format.key, quality, keep_exif, path), [&] {
+                return output_path_for(folder, QFileInfo(path).completeBaseName(), QString(), format.extension);
+            });
         },
         status_label,
         [folder, key = format.key](int ok, int bad) {

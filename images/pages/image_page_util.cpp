@@ -1,5 +1,7 @@
 #include "images/pages/image_page_util.h"
 
+#include "common/jobs.h"
+#include "common/output_files.h"
 #include "images/image_ops.h"
 #include "kit/theme/theme.h"
 
@@ -30,6 +32,12 @@ QString chosen_format_key(const QString& combo_text, const QString& input_path) 
     if (combo_text == SAME_FORMAT_LABEL || combo_text.isEmpty())
         return same_format_key(input_path);
     return image_format(combo_text).key;
+}
+
+QString write_named_in_list_order(const QByteArray& bytes, const std::function<QString()>& name) {
+    const QString out = BatchJob::in_list_order(name);
+    write_file_atomic(out, bytes);
+    return out;
 }
 
 } // namespace tavindo

@@ -3,8 +3,10 @@
 
 #include "images/image.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -29,5 +31,10 @@ void style_color_swatch(QPushButton* swatch, const QColor& color);
 inline const QString SAME_FORMAT_LABEL = QStringLiteral("همان فرمت اصلی");
 // The format key a combo stands for: its text, or the same-format rule for `input_path`.
 QString chosen_format_key(const QString& combo_text, const QString& input_path);
+
+// For a batch handler: names an already encoded picture in list order (`name` runs after every earlier picture
+// of the batch has been named or has failed, so which picture gets "name (1)" never depends on which finishes
+// first) and writes it there. Returns the written path.
+QString write_named_in_list_order(const QByteArray& bytes, const std::function<QString()>& name);
 
 } // namespace tavindo

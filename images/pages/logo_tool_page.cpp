@@ -74,9 +74,11 @@ LogoToolPage::LogoToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(new Banner(QStringLiteral("لوگو یا متن دلخواه را روی صدها عکس قرار دهید. می‌توانید موقعیت را "
+    layout->addWidget(new Banner(QStringLiteral("لوگو یا متن دلخواه را روی صدها عکس قرار دهید. می‌توانید موقعیت "
+                                                "را "
                                                 "از "
-                                                "گزینه‌های آماده انتخاب کنید یا با موقعیت آزاد، درصد افقی و "
+                                                "گزینه‌های آماده انتخاب کنید یا با موقعیت آزاد، درصد افقی "
+                                                "و "
                                                 "عمودی "
                                                 "دقیق را تعیین فرمایید."),
                                  Tone::Info));
@@ -319,8 +321,9 @@ void LogoToolPage::run_logo_batch() {
         [folder, options, logo, format_text, quality, suffix](const QString& path) {
             const Image stamped = add_logo(open_image(path), logo, options);
             const ImageFormat& format = image_format(chosen_format_key(format_text, path));
-            const QString out = output_path_for(folder, QFileInfo(path).completeBaseName(), suffix, format.extension);
-            return save_image(stamped, out, format.key, quality);
+            return write_named_in_list_order(encode_image(stamped, format.key, quality), [&] {
+                return output_path_for(folder, QFileInfo(path).completeBaseName(), suffix, format.extension);
+            });
         },
         status_label,
         [folder](int ok, int bad) {

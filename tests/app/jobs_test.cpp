@@ -194,13 +194,12 @@ TEST(Jobs, SeveralWorkersRunEveryItemOnceAndKeepTheOrder) {
 }
 
 // Items worked on side by side take their turns in list order: item k's step runs only after every earlier
-// item has taken its turn or failed before it, whatever order the work itself finishes in. Cancelling while
-// later items wait for their turn ends the batch instead of leaving them waiting.
+// item has taken its turn or failed, whatever order the work itself finishes in. Cancelling while later items
+// wait for their turn ends the batch instead of leaving them waiting.
 TEST(Jobs, TurnsFollowTheListOrderWhateverFinishesFirst) {
     for (const bool cancel : {false, true}) {
         ProgressPanel panel;
         JobRunner runner(&panel);
-        ListTurns turns;
         QMutex lock;
         QList<int> order;
         std::atomic<int> started{0};
@@ -210,21 +209,10 @@ TEST(Jobs, TurnsFollowTheListOrderWhateverFinishesFirst) {
                 const int index = BatchJob::current_item_index();
                 EXPECT_EQ(item, items(30)[index]);
                 ++started;
-                bool reached = false;
-                struct EndOnFailure {
-                    ListTurns& turns;
-                    int index;
-                    bool& reached;
-                    ~EndOnFailure() {
-                        if (!reached)
-                            turns.end(index);
-                    }
-                } guard{turns, index, reached};
                 QThread::msleep(index % 3 == 0 ? 12 : 1); // early items often finish last
                 if (index % 7 == 4)
                     throw UserError(QStringLiteral("خراب"));
-                reached = true;
-                turns.take(index, [&] {
+                BatchJob::in_list_order([&] {
                     QMutexLocker locker(&lock);
                     order << index;
                 });
@@ -248,6 +236,8 @@ TEST(Jobs, TurnsFollowTheListOrderWhateverFinishesFirst) {
         if (!cancel) {
             EXPECT_EQ(order.size(), 30 - 4);
         }
-        EXPECT_EQ(BatchJob::current_item_index(), -1);
     }
+    // Outside a batch the step runs at once.
+    EXPECT_EQ(BatchJob::current_item_index(), -1);
+    EXPECT_EQ(BatchJob::in_list_order([] { return 7; }), 7);
 }

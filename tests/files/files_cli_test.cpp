@@ -185,16 +185,17 @@ TEST(FilesCommand, DryRunNamesFilesAsTheRunDoes) {
 TEST(FilesCommand, LongNamesAreRenamed) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    const QString longest = QString(127, QChar(0x0633)) + "x"; // 255 bytes
+    const QString longest = QString(127, QChar(0x0633)) + "x"; // 255 bytes: the longest name the system takes
     write(d + "/" + longest, "long");
+    // "a" + 255 bytes would be too long: the stem is shortened (to 200 bytes in all), also without cleaning.
     const CliRun run = run_cli({"rename", d + "/" + longest, "--keep-name", "--prefix", "a", "--separator", "",
                                 "--no-numbering", "--no-sanitize"});
-    // "a" + 255 bytes is one byte too many for the new name: a clean refusal, the file keeps its name.
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(read(d + "/" + longest), "long");
-    const CliRun shorter =
-        run_cli({"rename", d + "/" + longest, "--base", QString(127, QChar(0x0645)) + "y", "--no-numbering"});
-    EXPECT_EQ(shorter.exit_code, 0) << shorter.err.toStdString();
-    EXPECT_EQ(read(d + "/" + QString(127, QChar(0x0645)) + "y"), "long");
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const QString shortened = "a" + QString(99, QChar(0x0633));
+    EXPECT_EQ(read(d + "/" + shortened), "long");
+    const CliRun again =
+        run_cli({"rename", d + "/" + shortened, "--base", QString(127, QChar(0x0645)) + "y", "--no-numbering"});
+    EXPECT_EQ(again.exit_code, 0) << again.err.toStdString();
+    EXPECT_EQ(read(d + "/" + QString(100, QChar(0x0645))), "long");
     EXPECT_EQ(snapshot(d).size(), 1u);
 }

@@ -67,4 +67,21 @@ TEST_F(ImageFormatPageTest, ABrokenFileIsCountedAndTheOthersGoOn) {
         << page->status_label->text().toStdString();
 }
 
+// Two pictures of the same name from different folders, the first much slower: the first given still gets
+// the plain name, whichever finishes first.
+TEST_F(ImageFormatPageTest, SameNamesAreGivenOutInListOrder) {
+    ASSERT_TRUE(QDir().mkpath(window->path(QStringLiteral("one"))));
+    ASSERT_TRUE(QDir().mkpath(window->path(QStringLiteral("two"))));
+    const QString slow = window->path(QStringLiteral("one/photo.png"));
+    save_image(test::noise(1800, 1400), slow, QStringLiteral("PNG"), 90);
+    const QString quick = window->path(QStringLiteral("two/photo.png"));
+    save_image(test::solid(9, 7, {1, 2, 3, 255}), quick, QStringLiteral("PNG"), 90);
+    page->files_row->set_paths({slow, quick});
+    page->format_combo->setCurrentText(QStringLiteral("JPG"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(open_image(QDir(out).filePath(QStringLiteral("photo.jpg"))).width(), 1800);
+    EXPECT_EQ(open_image(QDir(out).filePath(QStringLiteral("photo (1).jpg"))).width(), 9);
+}
+
 } // namespace
