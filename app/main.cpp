@@ -1,6 +1,7 @@
 // Tavindo: start-up.
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "common/jobs.h"
 #include "common/locations.h"
 #include "kit/theme/app_look.h"
 #include "kit/theme/theme.h"
@@ -42,6 +43,7 @@ bool answer_command_line(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace tavindo;
+    limit_memory_arenas();
     if (answer_command_line(argc, argv))
         return 0;
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

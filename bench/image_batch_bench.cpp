@@ -36,6 +36,7 @@ double cpu_seconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    limit_memory_arenas(); // as the program does
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     test::isolate_user_folders();

@@ -1,6 +1,7 @@
 // tavindo-cli: the companion command line of Tavindo. Links the core libraries only.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/jobs.h"
 #include "common/locations.h"
 #include "common/system_errors.h"
 #include "common/user_error.h"
@@ -95,6 +96,7 @@ static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const Q
 }
 
 int main(int argc, char** argv) {
+    tavindo::limit_memory_arenas();
     // Text drawn on pictures and PDF pages needs the platform font database: those groups run a windowless
     // QGuiApplication on the offscreen platform.
     const bool gui = argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "image") == 0 ||

@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tavindo {
 
@@ -91,6 +94,13 @@ void ListTurns::end(int index) {
             ++next_;
     }
     turn_changed_.notify_all();
+}
+
+void limit_memory_arenas() {
+#ifdef __GLIBC__
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
+#endif
 }
 
 int worker_count() {

@@ -121,6 +121,12 @@ private:
     Handler handler_;
 };
 
+// Called first thing in main: at most four C-library heaps for all threads. By default every thread that
+// allocates (each libvips worker, each batch worker) may get a heap of its own, and freed picture buffers stay
+// spread over them: a 300-photo batch peaked at 555 MB instead of 345 MB, with no loss of speed measured.
+// MALLOC_ARENA_MAX in the environment still wins.
+void limit_memory_arenas();
+
 // How many independent items to work on at once: one per core, at most four (memory for large pictures and
 // pages stays bounded).
 int worker_count();
