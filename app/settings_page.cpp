@@ -132,6 +132,7 @@ const std::vector<ShortcutRow>& shortcut_rows() {
         {QStringLiteral("Ctrl+Shift+V"), QStringLiteral("ورود متن از کلیپ‌بورد")},
         {QStringLiteral("Ctrl+Shift+C"), QStringLiteral("کپی خروجی صفحه")},
         {QStringLiteral("Ctrl+Enter"), QStringLiteral("اجرای عملیات اصلی همان صفحه")},
+        {QStringLiteral("Ctrl+P"), QStringLiteral("چاپ نامه (صفحه نامه‌نگاری)")},
         {QStringLiteral("Ctrl+K"), QStringLiteral("رفتن به جست‌وجوی جعبه‌ابزار")},
         {QStringLiteral("Escape"), QStringLiteral("بازگشت از صفحه یک ابزار به فهرست ابزارها")},
         {QStringLiteral("F1"), QStringLiteral("راهنمای برنامه")},
