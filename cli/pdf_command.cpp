@@ -370,8 +370,26 @@ void print_paths(const QStringList& paths) {
     write_out(paths.join(QLatin1Char('\n')) + (paths.isEmpty() ? QString() : QStringLiteral("\n")));
 }
 
+// A damaged PDF is rebuilt by the reader and the operation goes on; the user is told, since the result may miss
+// parts of it. Files that cannot be opened at all are left to the operation's own error.
+void warn_about_repaired_inputs(const QStringList& inputs) {
+    for (const QString& in : inputs) {
+        if (!in.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || !QFileInfo(in).isFile())
+            continue;
+        try {
+            if (pdf_file_was_repaired(in))
+                write_err_line(QStringLiteral("هشدار: ساختار فایل «%1» آسیب دیده بود و بازسازی شد؛ ممکن است بخشی از "
+                                              "آن در خروجی نباشد.")
+                                   .arg(ltr_isolate(QFileInfo(in).fileName())));
+        } catch (const UserError&) {
+        }
+    }
+}
+
 int run_op(const Args& a) {
     const PdfCallbacks callbacks = cli_callbacks();
+    if (a.op != QLatin1String("from-images") && a.op != QLatin1String("from-word"))
+        warn_about_repaired_inputs(a.inputs);
     if (a.op == QLatin1String("to-images")) {
         allow_only(a, {"--out", "--pages", "--dpi", "--format", "--quality", "--gray"});
         const QString in = one_input(a);

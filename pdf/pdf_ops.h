@@ -46,6 +46,9 @@ inline constexpr int PDF_PASSWORD_MAX_BYTES = 127;
 inline constexpr qint64 PDF_MAX_RENDER_PIXELS = qint64(1) << 28;
 
 int pdf_page_count(const QString& path);
+// True when the file's structure was damaged (a cut download, a broken cross-reference table) and had to be
+// rebuilt to open it: what is read from it may miss pages or parts of pages.
+bool pdf_file_was_repaired(const QString& path);
 
 // Renders `pages` (1-based, in the given order; numbers outside the document are skipped) to
 // "<out_dir>/<name>-صفحه<NN>.<ext>". Returns the written paths (fewer when stopped).

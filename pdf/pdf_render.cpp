@@ -83,6 +83,14 @@ int pdf_page_count(const QString& path) {
     return mu::page_count(ctx, doc.p, path);
 }
 
+bool pdf_file_was_repaired(const QString& path) {
+    mu::Context ctx;
+    mu::Document doc(ctx);
+    mu::open_pdf(doc, path, mu::PasswordPolicy::allow);
+    mu::page_count(ctx, doc.p, path); // reading the page list may itself set off the repair
+    return pdf_was_repaired(ctx, doc.p) != 0;
+}
+
 namespace {
 
 // Pages to pictures on several threads. The calling thread hands out pages one at a time, asking should_stop

@@ -69,6 +69,25 @@ TEST_F(PdfCli, FromWordNeedsAnOutputFolderAndReportsEachFailure) {
     EXPECT_TRUE(missing.out.isEmpty());
 }
 
+// A cut file (its cross-reference table lost) is rebuilt by the reader: the operation goes on and says so; a
+// whole file gets no such warning.
+TEST_F(PdfCli, ARepairedFileIsReported) {
+    QFile whole(fixture("ten.pdf"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(out("cut.pdf"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.lastIndexOf("xref")));
+    cut.close();
+    const Result repaired = run({"text", out("cut.pdf")});
+    EXPECT_EQ(repaired.code, 0) << repaired.err.toStdString();
+    EXPECT_TRUE(repaired.err.contains(QStringLiteral("بازسازی شد"))) << repaired.err.toStdString();
+    EXPECT_TRUE(repaired.out.contains(QStringLiteral("Page 1"))) << repaired.out.toStdString();
+    const Result fine = run({"text", fixture("ten.pdf")});
+    EXPECT_EQ(fine.code, 0);
+    EXPECT_FALSE(fine.err.contains(QStringLiteral("بازسازی"))) << fine.err.toStdString();
+}
+
 TEST_F(PdfCli, PagesOperationsAndExistingOutput) {
     const Result merged = run({"merge", fixture("ten.pdf"), fixture("links.pdf"), "-o", out("m.pdf")});
     EXPECT_EQ(merged.code, 0) << merged.err.toStdString();
@@ -165,8 +184,8 @@ TEST_F(PdfCli, ALinkIsFollowedToItsFileAndMissingFoldersAreRefused) {
     EXPECT_FALSE(long_value.err.contains(QString(81, 'x')));
 
     // Negative numbers are values like any other: out of range, never taken as "not given".
-    for (const QStringList& option : {QStringList{"--dpi", "-5"}, QStringList{"--quality", "-5"},
-                                      QStringList{"--quality", "101"}}) {
+    for (const QStringList& option :
+         {QStringList{"--dpi", "-5"}, QStringList{"--quality", "-5"}, QStringList{"--quality", "101"}}) {
         const Result bad = run(QStringList{"to-images", fixture("ten.pdf"), "--out", dir.path()} + option);
         EXPECT_EQ(bad.code, 2) << option.join(' ').toStdString();
         EXPECT_TRUE(bad.err.contains(QStringLiteral("باید بین"))) << bad.err.toStdString();
