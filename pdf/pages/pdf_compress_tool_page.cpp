@@ -69,7 +69,7 @@ void PdfCompressToolPage::_on_compress_pdf_selected() {
     QString text = QStringLiteral("حجم فعلی: ") + human_size(QFileInfo(path).size());
     if (require_mupdf(window())) {
         try {
-            text = fa_number(pdf_page_count(path)) + QStringLiteral(" صفحه — ") + text;
+            text = fa_number(pdf_page_count(path)) + QStringLiteral(" صفحه — ") + text + repaired_note(path);
         } catch (const std::exception&) {
             // only the size
         }

@@ -66,6 +66,17 @@ QString pdf_size_summary(const QString& path) {
     return text;
 }
 
+QString repaired_note(const QString& path) {
+    try {
+        if (pdf_file_was_repaired(path))
+            return QStringLiteral("\n⚠️ ساختار این فایل آسیب دیده بود و بازسازی شد؛ ممکن است بخشی از آن در "
+                                  "خروجی "
+                                  "نباشد.");
+    } catch (const std::exception&) {
+    }
+    return QString();
+}
+
 QString save_file_name(QWidget* parent, const QString& title, const QString& start, const QString& filter,
                        const QString& suffix) {
     QString path;

@@ -34,6 +34,9 @@ QString existing_input(const PathRow* row);
 QString prepare_output_folder(AppServices& app, const PathRow* row);
 // "{n} صفحه — حجم: {size}" style summary of a PDF: page count when it can be read, else only the size.
 QString pdf_size_summary(const QString& path);
+// For a file-information line: a second line saying the file was damaged and rebuilt to be read (the result
+// may miss parts of it); empty for a sound file or one that cannot be read at all.
+QString repaired_note(const QString& path);
 
 // A save dialog that adds `suffix` ("pdf", "txt") to a name typed without one, so the overwrite question is
 // asked about the file really written. Empty when cancelled.

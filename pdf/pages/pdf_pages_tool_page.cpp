@@ -88,7 +88,7 @@ void PdfPagesToolPage::_on_pdf_pages_selected() {
         try {
             const int count = pdf_page_count(path);
             pp_pages->set_page_count(count);
-            text = fa_number(count) + QStringLiteral(" صفحه — ") + text;
+            text = fa_number(count) + QStringLiteral(" صفحه — ") + text + repaired_note(path);
         } catch (const std::exception&) {
             // only the size
         }

@@ -100,7 +100,8 @@ void PdfToImageToolPage::_on_pdf_selected() {
     try {
         _pdf_page_count = pdf_page_count(path);
         pi_info->setText(QStringLiteral("این فایل %1 صفحه دارد — حجم: %2")
-                             .arg(fa_number(_pdf_page_count), persianize_digits(human_size(QFileInfo(path).size()))));
+                             .arg(fa_number(_pdf_page_count), persianize_digits(human_size(QFileInfo(path).size()))) +
+                         repaired_note(path));
     } catch (const std::exception& e) {
         pi_info->setText(QStringLiteral("این فایل خوانده نشد: ") + QString::fromUtf8(e.what()));
     }

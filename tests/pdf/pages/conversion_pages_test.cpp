@@ -83,6 +83,23 @@ TEST_F(PdfToImagePage, PageRangeErrorsShowInlineAndStopTheRun) {
     EXPECT_TRUE(files_in(window->output_dir).isEmpty());
 }
 
+// A cut file the reader can rebuild opens, and the page says it was rebuilt.
+TEST_F(PdfToImagePage, RebuiltFileSaysSo) {
+    QFile whole(fixture(QStringLiteral("ten.pdf")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = window->path(QStringLiteral("cut.pdf"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.lastIndexOf("xref")));
+    out.close();
+    choose(page->pi_input, cut);
+    EXPECT_EQ(page->_pdf_page_count, 10);
+    EXPECT_TRUE(page->pi_info->text().contains(QStringLiteral("بازسازی شد"))) << page->pi_info->text();
+    choose(page->pi_input, copy_fixture(QStringLiteral("ten.pdf")));
+    EXPECT_FALSE(page->pi_info->text().contains(QStringLiteral("بازسازی"))) << page->pi_info->text();
+}
+
 TEST_F(PdfToImagePage, DamagedFileSaysSoAndTheRunDoesNothing) {
     choose(page->pi_input, damaged_pdf());
     EXPECT_EQ(page->_pdf_page_count, 0);
