@@ -823,7 +823,6 @@ const std::vector<Scene>& scenes() {
              if (auto* area = qobject_cast<QScrollArea*>(w.toolbox->currentWidget()))
                  area->ensureWidgetVisible(page->info_label, 0, 20);
          }},
-        {"main-settings", [](MainWindow& w) { w.nav->set_current(NAV_SETTINGS); }},
         {"main-settings-end",
          [](MainWindow& w) {
              w.nav->set_current(NAV_SETTINGS);
@@ -897,15 +896,24 @@ int main(int argc, char** argv) {
             size = QSize(parts[0].toInt(), parts[1].toInt());
         first = 3;
     }
-    if (argc <= first || size.isEmpty()) {
+    if (argc <= first || size.isEmpty() || QByteArray(argv[first]).startsWith('-')) {
         std::fprintf(stderr, "usage: tavindo-screenshots [--size WIDTHxHEIGHT] OUT_DIR [SCENE...]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[first]);
-    QDir().mkpath(out);
     QStringList wanted;
     for (int i = first + 1; i < argc; ++i)
         wanted << QString::fromLocal8Bit(argv[i]);
+    QStringList known;
+    for (const Scene& scene : scenes())
+        known << QLatin1String(scene.name);
+    for (const QString& name : wanted) {
+        if (!known.contains(name)) {
+            std::fprintf(stderr, "unknown scene: %s\nscenes: %s\n", qPrintable(name), qPrintable(known.join(' ')));
+            return 2;
+        }
+    }
+    QDir().mkpath(out);
     for (const Scene& scene : scenes()) {
         if (!wanted.isEmpty() && !wanted.contains(QLatin1String(scene.name)))
             continue;
