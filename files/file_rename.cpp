@@ -363,6 +363,18 @@ QString rename_journal_path(const QString& folder, const QString& token) {
     return QDir(folder).filePath(QStringLiteral("rename-") + token + QStringLiteral(".json"));
 }
 
+QStringList unfinished_rename_runs(const QString& journal_folder) {
+    const QDir folder(journal_folder.isEmpty() ? rename_journal_folder() : journal_folder);
+    QStringList tokens;
+    for (const QFileInfo& journal : folder.entryInfoList({QStringLiteral("rename-*.json")}, QDir::Files | QDir::Hidden,
+                                                         QDir::Time | QDir::Reversed)) {
+        const QString token = journal.completeBaseName().mid(int(qstrlen("rename-")));
+        if (is_rename_token(token))
+            tokens << token;
+    }
+    return tokens;
+}
+
 namespace {
 
 const char JOURNAL_PHASE_ONE[] = "phase-one";

@@ -129,6 +129,10 @@ QString rename_journal_path(const QString& folder, const QString& token);
 // is left under a temporary name, so that recover_rename can end a run that was cut off.
 RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks = {});
 
+// The tokens of the runs whose journals are still in `journal_folder` (empty: rename_journal_folder()): runs
+// cut off (or still going in another window), oldest first.
+QStringList unfinished_rename_runs(const QString& journal_folder = QString());
+
 // Ends a run cut off between or during its phases from its journal: cut off during phase one, every file
 // still under a temporary name goes back to its old name (nothing was meant to be renamed half-way); cut off
 // after phase one, every such file takes its new name (or "name (n)" when it is taken meanwhile, or its old

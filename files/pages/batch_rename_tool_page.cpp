@@ -78,6 +78,19 @@ BatchRenameToolPage::BatchRenameToolPage(AppServices& app, QWidget* parent) : QW
                                   "نام روی خود فایل\u200cهای اصلی انجام می\u200cشود و برگرداندنش خودکار نیست."),
                    Tone::Warn));
 
+    auto* recover_card = new Card(QStringLiteral("کار نیمه\u200cتمام"));
+    rn_recover_btn = make_button(QStringLiteral("🩹 تکمیل کار نیمه\u200cتمام"), ButtonKind::Filled);
+    recover_card->add({new Banner(QStringLiteral("یک تغییر نام گروهی پیش از پایان قطع شده است (مثلاً برنامه وسط کار "
+                                                 "بسته شد) و چند فایل هنوز نام موقت دارند. با «تکمیل کار "
+                                                 "نیمه\u200cتمام» هر فایل به نام قبلی یا نام تازه\u200cاش می\u200cرسد؛ "
+                                                 "هیچ فایلی جایگزین نمی\u200cشود."),
+                                  Tone::Warn),
+                       row({rn_recover_btn, nullptr})});
+    rn_recover_card = recover_card;
+    layout->addWidget(recover_card);
+    connect(rn_recover_btn, &QPushButton::clicked, this, &BatchRenameToolPage::recover_unfinished_runs);
+    refresh_unfinished_runs();
+
     auto* files_card = new Card(QStringLiteral("فایل\u200cها"));
     rn_files_row =
         new PathRow(QStringLiteral("فایل\u200cها:"), QStringLiteral("files"), QStringLiteral("همه فایل\u200cها (*)"),
@@ -285,6 +298,7 @@ void BatchRenameToolPage::_rename_finished(const QVariant& result, const QString
     const QStringList errors = map.value(QStringLiteral("errors")).toStringList();
     const QStringList left = map.value(QStringLiteral("left_temporaries")).toStringList();
     const QString text = rename_finished_text(done, errors.size());
+    refresh_unfinished_runs(); // a run that left files under temporary names keeps its journal
     // The selection names files that may no longer exist under those names.
     rn_files_row->paths.clear();
     rn_files_row->edit->clear();
@@ -302,6 +316,40 @@ void BatchRenameToolPage::_rename_finished(const QVariant& result, const QString
     }
     if (done > 0)
         app_._offer_open_folder(folder);
+}
+
+void BatchRenameToolPage::refresh_unfinished_runs() {
+    rn_recover_card->setVisible(!unfinished_rename_runs().isEmpty());
+}
+
+void BatchRenameToolPage::recover_unfinished_runs() {
+    if (rn_runner->busy())
+        return;
+    int done = 0;
+    QStringList errors, left;
+    for (const QString& token : unfinished_rename_runs()) {
+        try {
+            const RenameResult result = recover_rename(token);
+            done += result.renamed;
+            errors << result.errors;
+            left << result.left_temporaries;
+        } catch (const UserError& e) {
+            errors << e.message(); // e.g. that run is still going in another window
+        }
+    }
+    refresh_unfinished_runs();
+    const QString text =
+        persianize_digits(QStringLiteral("کار نیمه\u200cتمام به پایان رسید: %1 فایل نام خود را گرفت").arg(done)) +
+        (errors.isEmpty() ? QString() : persianize_digits(QStringLiteral(" — %1 خطا").arg(errors.size())));
+    rn_status->setText(text);
+    Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, RESULT_TOAST_MS);
+    if (!errors.isEmpty()) {
+        QString report = QStringLiteral("خطاها:\n") + errors.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
+        if (!left.isEmpty())
+            report += QStringLiteral("\n\nاین فایل\u200cها با نام موقت مانده\u200cاند:\n") +
+                      left.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
+        warn(app_.window_widget(), report, QStringLiteral("گزارش خطا"));
+    }
 }
 
 QWidget* create_batch_rename_tool(AppServices& app) {

@@ -37,8 +37,15 @@ public:
 public slots:
     void preview_rename();
     void run_batch_rename();
+    // Shows the recovery card while a run cut off earlier (the program closed or killed mid-run) has left its
+    // journal; hides it otherwise.
+    void refresh_unfinished_runs();
+    // Ends every such run: files go back to their old names or take their new ones; nothing is replaced.
+    void recover_unfinished_runs();
 
 public:
+    QWidget* rn_recover_card = nullptr;
+    QPushButton* rn_recover_btn = nullptr;
     PathRow* rn_files_row = nullptr;
     PresetRow* rn_preset_row = nullptr;
     // Naming.

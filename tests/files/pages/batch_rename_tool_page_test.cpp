@@ -282,3 +282,28 @@ TEST_F(BatchRenameToolPageTest, APresetRestoresTheNamingAndThePreviewFollows) {
 }
 
 } // namespace
+
+namespace {
+
+struct CutOff {};
+
+// A run cut off between its phases (as when the program is killed) leaves its journal: the page offers to
+// finish it, and the button gives every file its new name; afterwards the offer is gone.
+TEST_F(BatchRenameToolPageTest, ARunCutOffEarlierIsFinishedFromThePage) {
+    EXPECT_TRUE(page->rn_recover_card->isHidden());
+    const QString a = make_file(QStringLiteral("a.txt")), b = make_file(QStringLiteral("b.txt"));
+    RenameHooks hooks;
+    hooks.between_phases = [] { throw CutOff{}; };
+    EXPECT_THROW(apply_rename({{a, root() + "/x.txt"}, {b, root() + "/y.txt"}}, hooks), CutOff);
+    EXPECT_EQ(names().size(), 0) << names().join(' ').toStdString(); // both under hidden temporary names
+    ASSERT_EQ(unfinished_rename_runs().size(), 1);
+    page->refresh_unfinished_runs();
+    EXPECT_FALSE(page->rn_recover_card->isHidden());
+    page->rn_recover_btn->click();
+    EXPECT_EQ(names(), (QStringList{"x.txt", "y.txt"}));
+    EXPECT_TRUE(unfinished_rename_runs().isEmpty());
+    EXPECT_TRUE(page->rn_recover_card->isHidden());
+    EXPECT_EQ(test::last_toast().second, QStringLiteral("success")) << test::last_toast().first.toStdString();
+}
+
+} // namespace
