@@ -19,13 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace tavindo::cli {
@@ -157,11 +154,11 @@ struct Encoded {
     QString stem, suffix, extension;
 };
 
-// Runs `work` on every file, on up to worker_count() threads: progress on standard error when it is a
-// terminal, per-file errors listed, written paths (or a JSON array) on standard output in the order the files
+// Runs `work` on every file as one batch on up to worker_count() threads: progress on standard error when it is
+// a terminal, per-file errors listed, written paths (or a JSON array) on standard output in the order the files
 // were given. Exit 1 when any file failed. Pictures are decoded, worked on and encoded side by side; output
-// names are handed out in the order of the files (a failed file takes none), so which file gets "name (1)"
-// never depends on timing.
+// names are handed out in the order of the files (BatchJob::in_list_order; a failed file takes none), so which
+// file gets "name (1)" never depends on timing.
 int run_files(const Common& c, const std::function<Encoded(const QString&)>& work) {
     const bool tty = isatty(STDERR_FILENO);
     const int n = c.files.size();
@@ -169,48 +166,34 @@ int run_files(const Common& c, const std::function<Encoded(const QString&)>& wor
         QString output, error;
     };
     std::vector<Outcome> outcomes(static_cast<size_t>(n));
-    const int workers = std::min(worker_count(), n);
-    std::atomic<int> next{0};
     std::mutex progress;
-    ListTurns turns;
     int started = 0;
-    auto run = [&] {
-        for (int i = next++; i < n; i = next++) {
-            const QString& file = c.files[i];
+    BatchJob batch(
+        c.files,
+        [&](const QString& file) {
             if (tty) {
                 const std::lock_guard<std::mutex> lock(progress);
                 write_err_line(persianize_digits(QStringLiteral("[%1/%2] ").arg(++started).arg(n)) +
                                QFileInfo(file).fileName());
             }
-            Outcome& o = outcomes[size_t(i)];
-            bool named = false;
+            Outcome& o = outcomes[size_t(BatchJob::current_item_index())];
             try {
                 const Encoded encoded = work(file);
-                named = true;
-                const QString out = turns.take(
-                    i, [&] { return output_path_for(c.out, encoded.stem, encoded.suffix, encoded.extension); });
+                const QString out = BatchJob::in_list_order(
+                    [&] { return output_path_for(c.out, encoded.stem, encoded.suffix, encoded.extension); });
                 ensure_not_input(out, {file});
                 write_file_atomic(out, encoded.bytes);
-                o.output = out;
+                return o.output = out;
             } catch (const UserError& e) {
                 o.error = e.message();
+                throw;
             } catch (const std::exception& e) {
                 o.error = unexpected_error_text(e);
+                throw;
             }
-            if (!named)
-                turns.end(i);
-        }
-    };
-    std::vector<std::thread> threads;
-    try {
-        for (int t = 1; t < workers; ++t)
-            threads.emplace_back(run);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones started and this one share the files.
-    }
-    run();
-    for (std::thread& t : threads)
-        t.join();
+        },
+        BatchJob::Label{}, worker_count());
+    batch.run();
 
     ordered_json results = ordered_json::array();
     QStringList errors;
