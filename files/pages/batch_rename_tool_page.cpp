@@ -66,6 +66,15 @@ QLabel* field_label(const QString& text) {
     return make_label(text, QStringLiteral("FieldLabel"));
 }
 
+// The first errors of a run, and the files it left under temporary names, in one report box.
+void show_rename_errors(QWidget* parent, const QStringList& errors, const QStringList& left) {
+    QString report = QStringLiteral("خطاها:\n") + errors.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
+    if (!left.isEmpty())
+        report += QStringLiteral("\n\nاین فایل\u200cها با نام موقت مانده\u200cاند:\n") +
+                  left.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
+    warn(parent, report, QStringLiteral("گزارش خطا"));
+}
+
 } // namespace
 
 BatchRenameToolPage::BatchRenameToolPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -307,13 +316,8 @@ void BatchRenameToolPage::_rename_finished(const QVariant& result, const QString
     rn_status->setText(text);
     Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, RESULT_TOAST_MS);
     app_.set_status(text);
-    if (!errors.isEmpty()) {
-        QString report = QStringLiteral("خطاها:\n") + errors.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
-        if (!left.isEmpty())
-            report += QStringLiteral("\n\nاین فایل\u200cها با نام موقت مانده\u200cاند:\n") +
-                      left.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
-        warn(app_.window_widget(), report, QStringLiteral("گزارش خطا"));
-    }
+    if (!errors.isEmpty())
+        show_rename_errors(app_.window_widget(), errors, left);
     if (done > 0)
         app_._offer_open_folder(folder);
 }
@@ -343,13 +347,8 @@ void BatchRenameToolPage::recover_unfinished_runs() {
         (errors.isEmpty() ? QString() : persianize_digits(QStringLiteral(" — %1 خطا").arg(errors.size())));
     rn_status->setText(text);
     Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, RESULT_TOAST_MS);
-    if (!errors.isEmpty()) {
-        QString report = QStringLiteral("خطاها:\n") + errors.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
-        if (!left.isEmpty())
-            report += QStringLiteral("\n\nاین فایل\u200cها با نام موقت مانده\u200cاند:\n") +
-                      left.mid(0, ERRORS_SHOWN).join(QLatin1Char('\n'));
-        warn(app_.window_widget(), report, QStringLiteral("گزارش خطا"));
-    }
+    if (!errors.isEmpty())
+        show_rename_errors(app_.window_widget(), errors, left);
 }
 
 QWidget* create_batch_rename_tool(AppServices& app) {
