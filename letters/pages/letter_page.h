@@ -195,7 +195,10 @@ public:
 
 private:
     QWidget* _make_letter_field_widget(const LetterField& field);
-    void _suggested_save(const QString& extension, const QString& filter, QString* path);
+    // The file to write the letter to: the preview brought up to date, its inputs checked, then a save dialog
+    // starting at a name from the subject (the extension added when typed without one). Empty when there is
+    // no letter, an input is over its bound or the dialog was cancelled.
+    QString _letter_save_path(const QString& extension, const QString& filter);
     void _after_merge(int succeeded, int failed);
     void _install_letter_shortcuts();
     // The cards of the recent letters and of the mail merge (letter_page_history.cpp, letter_page_merge.cpp).

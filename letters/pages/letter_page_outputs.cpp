@@ -84,31 +84,31 @@ void LetterPage::send_letter_to_text_page() {
                            QStringLiteral("متن نامه به صفحه پردازش متن منتقل شد"));
 }
 
-void LetterPage::_suggested_save(const QString& extension, const QString& filter, QString* path) {
+QString LetterPage::_letter_save_path(const QString& extension, const QString& filter) {
+    update_letter_preview();
+    if (!_letter_document) {
+        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
+        return QString();
+    }
+    if (!_check_letter_inputs())
+        return QString();
     QString name = _letter_document->subject.trimmed();
     if (name.isEmpty())
         if (const LetterTemplate* tpl = _current_letter_template())
             name = tpl->title;
     const QString start =
         QDir(app_._default_output_dir()).filePath(letter_file_stem(name) + QLatin1Char('.') + extension);
-    *path = get_save_file_name(app_.window_widget(), QStringLiteral("ذخیره نامه"), start, filter);
-    if (!path->isEmpty()) {
-        if (QFileInfo(*path).suffix().isEmpty())
-            *path += QLatin1Char('.') + extension;
-        app_._remember_output_dir(QFileInfo(*path).absolutePath());
+    QString path = get_save_file_name(app_.window_widget(), QStringLiteral("ذخیره نامه"), start, filter);
+    if (!path.isEmpty()) {
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + extension;
+        app_._remember_output_dir(QFileInfo(path).absolutePath());
     }
+    return path;
 }
 
 void LetterPage::_export_letter_file(const QString& extension, const QString& filter, bool pdf) {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    if (!_check_letter_inputs())
-        return;
-    QString path;
-    _suggested_save(extension, filter, &path);
+    const QString path = _letter_save_path(extension, filter);
     if (path.isEmpty())
         return;
     QStringList warnings;
@@ -151,15 +151,7 @@ void LetterPage::print_current_letter() {
 }
 
 void LetterPage::export_letter_txt() {
-    update_letter_preview();
-    if (!_letter_document) {
-        Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
-        return;
-    }
-    if (!_check_letter_inputs())
-        return;
-    QString path;
-    _suggested_save(QStringLiteral("txt"), QStringLiteral("فایل متنی (*.txt)"), &path);
+    const QString path = _letter_save_path(QStringLiteral("txt"), QStringLiteral("فایل متنی (*.txt)"));
     if (path.isEmpty())
         return;
     try {
