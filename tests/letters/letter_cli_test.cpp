@@ -39,6 +39,12 @@ QByteArray read_bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void write_bytes(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(data), data.size());
+}
+
 const QString BOOKS = QStringLiteral(TAVINDO_TEST_DATA "/letters/books");
 
 const char SPEC[] = R"({
@@ -179,10 +185,7 @@ TEST(LetterCli, BookNormalizeLeavesADamagedFileAlone) {
 TEST(LetterCli, RenderWordAndPdf) {
     QTemporaryDir dir;
     const QString spec = dir.filePath("spec.json");
-    QFile f(spec);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(SPEC);
-    f.close();
+    write_bytes(spec, SPEC);
 
     // The output path needs --out; the extension is added; an existing name is never replaced.
     EXPECT_EQ(run_cli({"letter", "render", spec, "--pdf"}).exit_code, 2);
@@ -201,18 +204,12 @@ TEST(LetterCli, RenderWordAndPdf) {
 
     // An unreadable letterhead is named on standard error; the letter is still written.
     const QString broken = dir.filePath("head.png");
-    QFile b(broken);
-    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-    b.write("not an image");
-    b.close();
+    write_bytes(broken, "not an image");
     json with_head = json::parse(SPEC);
     with_head["profile"]["letterhead_path"] = broken.toStdString();
     with_head["header"]["layout"] = "سربرگ تصویری";
     const QString head_spec = dir.filePath("head.json");
-    QFile h(head_spec);
-    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
-    h.write(QByteArray::fromStdString(with_head.dump()));
-    h.close();
+    write_bytes(head_spec, QByteArray::fromStdString(with_head.dump()));
     const CliRun warned = run_cli({"letter", "render", head_spec, "--docx", "--out", dir.filePath("head-letter")});
     EXPECT_EQ(warned.exit_code, 0);
     EXPECT_TRUE(warned.err.contains(broken)) << warned.err.toStdString();
@@ -221,10 +218,7 @@ TEST(LetterCli, RenderWordAndPdf) {
 TEST(LetterCli, FileOutputsRefuseAFolderOrADeviceAndWriteNothingBesideIt) {
     QTemporaryDir dir;
     const QString spec = dir.filePath("spec.json");
-    QFile f(spec);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(SPEC);
-    f.close();
+    write_bytes(spec, SPEC);
     const QString folder = dir.filePath(q("نامه‌ها"));
     ASSERT_TRUE(QDir().mkpath(folder));
     struct Case {
