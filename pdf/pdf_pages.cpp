@@ -153,10 +153,28 @@ struct PageCopier {
         }
     }
 
+    // A named destination of `src`: the catalogue's /Dests dictionary (keyed by name) and the /Names tree's
+    // /Dests (keyed by string). A link may give the name as a PDF name (/sec5) or a string ((sec5)) for
+    // either; both are looked up in both places. Null when the name is not found.
+    pdf_obj* named_destination(pdf_obj* name) {
+        const char* key = pdf_is_name(ctx, name) ? pdf_to_name(ctx, name) : pdf_to_str_buf(ctx, name);
+        const size_t key_len = pdf_is_name(ctx, name) ? strlen(key) : pdf_to_str_len(ctx, name);
+        pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, src), PDF_NAME(Root));
+        pdf_obj* found = pdf_dict_gets(ctx, pdf_dict_get(ctx, root, PDF_NAME(Dests)), key);
+        if (found || !pdf_dict_get(ctx, root, PDF_NAME(Names)))
+            return found;
+        pdf_obj* needle = pdf_new_string(ctx, key, key_len);
+        pdf_obj* volatile in_tree = nullptr;
+        fz_try(ctx) in_tree = pdf_lookup_name(ctx, src, PDF_NAME(Dests), needle);
+        fz_always(ctx) pdf_drop_obj(ctx, needle);
+        fz_catch(ctx) fz_rethrow(ctx);
+        return in_tree;
+    }
+
     // The explicit destination array of a link, or null when there is none or its page is not copied.
     pdf_obj* link_destination(pdf_obj* dest) {
         if (pdf_is_name(ctx, dest) || pdf_is_string(ctx, dest))
-            dest = pdf_lookup_dest(ctx, src, dest);
+            dest = named_destination(dest);
         if (pdf_is_dict(ctx, dest))
             dest = pdf_dict_get(ctx, dest, PDF_NAME(D));
         if (!pdf_is_array(ctx, dest) || pdf_array_len(ctx, dest) < 1)

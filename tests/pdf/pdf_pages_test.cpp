@@ -250,3 +250,69 @@ TEST_F(PdfPages, RotationKeepsBookmarksAndFields) {
 }
 
 } // namespace
+
+namespace {
+
+// A PDF from numbered object bodies (object n is bodies[n - 1]; object 1 is the catalog).
+QByteArray raw_pdf(const QList<QByteArray>& bodies) {
+    QByteArray out = "%PDF-1.7\n";
+    QList<int> offsets;
+    for (int i = 0; i < bodies.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const int xref = out.size();
+    out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+} // namespace
+
+// Links whose destination is a name (/sec3, as some producers write it) or a string, looked up in the
+// document's name tree or its older /Dests dictionary, follow their pages into a merge.
+TEST_F(PdfPages, MergeKeepsLinksToNamedDestinations) {
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [%1] >>";
+    auto link = [](const QByteArray& target) {
+        return "<< /Type /Annot /Subtype /Link /Rect [10 10 100 40] " + target + " >>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray catalog_extra; // where the names live
+        QList<QByteArray> links;
+    };
+    const QList<Case> cases = {
+        {"name tree, name and string",
+         "/Names << /Dests 9 0 R >>",
+         {"/Dest /sec3", "/Dest (sec3)", "/A << /S /GoTo /D /sec3 >>"}},
+        {"dests dictionary, name and string",
+         "/Dests << /sec3 [5 0 R /Fit] >>",
+         {"/Dest /sec3", "/Dest (sec3)", "/A << /S /GoTo /D (sec3) >>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> bodies = {
+            "<< /Type /Catalog /Pages 2 0 R " + c.catalog_extra + " >>",
+            "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+            QByteArray(page).replace("%1", "6 0 R 7 0 R 8 0 R"),
+            QByteArray(page).replace("%1", ""),
+            QByteArray(page).replace("%1", ""),
+            link(c.links[0]),
+            link(c.links[1]),
+            link(c.links[2]),
+            "<< /Names [(sec3) [5 0 R /XYZ 0 200 0]] >>",
+        };
+        const QString src = out(QStringLiteral("named.pdf"));
+        QFile f(src);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(raw_pdf(bodies));
+        f.close();
+        const QString merged = merge_pdfs({fixture("ten.pdf"), src}, out(QStringLiteral("m.pdf")));
+        expect_qpdf_clean(merged);
+        EXPECT_EQ(look(merged, 10).links, (QStringList{"page:13", "page:13", "page:13"}));
+        QFile::remove(merged);
+    }
+}
