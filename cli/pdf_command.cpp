@@ -332,8 +332,9 @@ QString need_out_dir(const Args& a, bool may_create = false) {
     return a.out_dir;
 }
 
-QList<int> pages_of(const QString& path, const QString& text) {
-    return parse_page_ranges(text, pdf_page_count(path));
+// A protected file is refused with the words of the tool (`use`), before the page text is read.
+QList<int> pages_of(const QString& path, const QString& text, PdfUse use) {
+    return parse_page_ranges(text, pdf_page_count(path, use));
 }
 
 // Runs `write(target)` for a single-file output. The output's folder must exist. An existing file is refused
@@ -399,7 +400,7 @@ int run_op(const Args& a) {
         const int dpi = a.dpi == UNSET ? 150 : a.dpi;
         if (dpi < 36 || dpi > 1200)
             throw UsageError(QStringLiteral("وضوح باید بین ۳۶ و ۱۲۰۰ باشد."));
-        const QList<int> pages = pages_of(in, a.pages);
+        const QList<int> pages = pages_of(in, a.pages, PdfUse::render);
         const QStringList written = pdf_to_images(in, need_out_dir(a), pages, dpi, a.format,
                                                   a.quality == UNSET ? 92 : a.quality, a.gray, callbacks);
         print_paths(written);
@@ -474,7 +475,7 @@ int run_op(const Args& a) {
         const QString in = one_input(a);
         if (a.pages.isEmpty())
             throw UsageError(QStringLiteral("صفحه\u200cها را با --pages بدهید."));
-        const QList<int> pages = pages_of(in, a.pages);
+        const QList<int> pages = pages_of(in, a.pages, PdfUse::edit);
         print_paths({write_output(a, {in}, [&](const QString& t) {
             return extract_pdf_pages(in, pages, t, a.op == QLatin1String("remove"));
         })});
@@ -483,7 +484,7 @@ int run_op(const Args& a) {
         const QString in = one_input(a);
         if (a.has_angle && a.angle != 90 && a.angle != 180 && a.angle != 270)
             throw UsageError(QStringLiteral("زاویه باید ۹۰، ۱۸۰ یا ۲۷۰ باشد."));
-        const QList<int> pages = pages_of(in, a.pages);
+        const QList<int> pages = pages_of(in, a.pages, PdfUse::edit);
         print_paths({write_output(a, {in}, [&](const QString& t) { return rotate_pdf_pages(in, pages, a.angle, t); })});
     } else if (a.op == QLatin1String("from-word")) {
         allow_only(a, {"--out"});
@@ -523,7 +524,7 @@ int run_op(const Args& a) {
     } else if (a.op == QLatin1String("text")) {
         allow_only(a, {"-o", "--output", "--pages"});
         const QString in = one_input(a);
-        const QList<int> pages = a.pages.isEmpty() ? QList<int>() : pages_of(in, a.pages);
+        const QList<int> pages = a.pages.isEmpty() ? QList<int>() : pages_of(in, a.pages, PdfUse::text);
         const QString text = pdf_extract_text(in, pages, callbacks);
         end_progress_line();
         if (g_interrupted.load()) {
@@ -605,7 +606,7 @@ int run_op(const Args& a) {
                 throw UsageError(QStringLiteral("رنگ باید به شکل #RRGGBB باشد: «%1»").arg(quote_input(a.color)));
             color = {int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)};
         }
-        const QList<int> pages = a.pages.isEmpty() ? QList<int>() : pages_of(in, a.pages);
+        const QList<int> pages = a.pages.isEmpty() ? QList<int>() : pages_of(in, a.pages, PdfUse::edit);
         const double angle = a.has_angle ? a.wm_angle : 45;
         print_paths({write_output(a, {in}, [&](const QString& t) {
             return watermark_pdf(in, t, a.text, pages, angle, a.size, color, a.opacity, position, callbacks);

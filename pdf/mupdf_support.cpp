@@ -76,6 +76,20 @@ void fail(const QString& what, const char* mupdf_message) {
     throw UserError(what + QStringLiteral(" (") + ltr_isolate(detail) + QStringLiteral(")"));
 }
 
+PasswordPolicy policy_for(PdfUse use) {
+    switch (use) {
+    case PdfUse::edit:
+        return PasswordPolicy::refuse_for_edit;
+    case PdfUse::text:
+        return PasswordPolicy::refuse_for_text;
+    case PdfUse::merge:
+        return PasswordPolicy::refuse_for_merge;
+    case PdfUse::render:
+        break;
+    }
+    return PasswordPolicy::refuse_plain;
+}
+
 void open_pdf(Document& doc, const QString& path, PasswordPolicy policy) {
     const QFileInfo info(path);
     if (!info.exists())
@@ -99,15 +113,17 @@ void open_pdf(Document& doc, const QString& path, PasswordPolicy policy) {
     doc.reset();
     switch (policy) {
     case PasswordPolicy::refuse_for_edit:
-        throw UserError(QStringLiteral("این فایل رمز دارد؛ اول با ابزار «رمز پی\u200cدی\u200cاف» رمزش را بردارید"));
+        throw PdfPasswordRequired(
+            QStringLiteral("این فایل رمز دارد؛ اول با ابزار «رمز پی\u200cدی\u200cاف» رمزش را بردارید"));
     case PasswordPolicy::refuse_for_text:
-        throw UserError(QStringLiteral("این فایل رمز دارد؛ اول رمزش را بردارید"));
+        throw PdfPasswordRequired(QStringLiteral("این فایل رمز دارد؛ اول رمزش را بردارید"));
     case PasswordPolicy::refuse_for_merge:
-        throw UserError(QStringLiteral("فایل «%1» رمز دارد؛ اول رمزش را بردارید").arg(ltr_isolate(info.fileName())));
+        throw PdfPasswordRequired(
+            QStringLiteral("فایل «%1» رمز دارد؛ اول رمزش را بردارید").arg(ltr_isolate(info.fileName())));
     default:
-        throw UserError(QStringLiteral("فایل %1 رمز دارد و بدون رمز باز نمی\u200cشود؛ اول با ابزار «رمز "
-                                       "پی\u200cدی\u200cاف» رمزش را بردارید")
-                            .arg(quoted_name(path)));
+        throw PdfPasswordRequired(QStringLiteral("فایل %1 رمز دارد و بدون رمز باز نمی\u200cشود؛ اول با ابزار «رمز "
+                                                 "پی\u200cدی\u200cاف» رمزش را بردارید")
+                                      .arg(quoted_name(path)));
     }
 }
 

@@ -86,8 +86,10 @@ enum class PasswordPolicy {
     allow,        // the caller authenticates
 };
 
+PasswordPolicy policy_for(PdfUse use);
+
 // Opens a PDF: a missing, empty, damaged or non-PDF file gives a Persian error; a protected file is refused
-// according to `policy`; a document without pages is an error.
+// according to `policy` (PdfPasswordRequired); a document without pages is an error.
 void open_pdf(Document& doc, const QString& path, PasswordPolicy policy);
 int page_count(fz_context* ctx, pdf_document* doc, const QString& path);
 

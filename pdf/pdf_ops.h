@@ -45,7 +45,19 @@ inline constexpr int PDF_PASSWORD_MAX_BYTES = 127;
 // Largest page picture rendered, in pixels.
 inline constexpr qint64 PDF_MAX_RENDER_PIXELS = qint64(1) << 28;
 
-int pdf_page_count(const QString& path);
+// A password-protected source is refused with the words of the tool that reads it.
+class PdfPasswordRequired : public UserError {
+public:
+    using UserError::UserError;
+};
+
+// What a file is opened for, which decides the refusal text for a protected file: editing (extract, remove,
+// rotate, split, protect, watermark) and text point to the password tool, merge names the file; rendering and
+// compression give a general refusal.
+enum class PdfUse { render, edit, text, merge };
+
+// Throws PdfPasswordRequired for a protected file, with the text of `use`.
+int pdf_page_count(const QString& path, PdfUse use = PdfUse::render);
 // True when the file's structure was damaged (a cut download, a broken cross-reference table) and had to be
 // rebuilt to open it: what is read from it may miss pages or parts of pages.
 bool pdf_file_was_repaired(const QString& path);

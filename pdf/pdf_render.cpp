@@ -76,10 +76,10 @@ QImage render_page(fz_context* ctx, pdf_document* doc, int index, double dpi, bo
 
 } // namespace mu
 
-int pdf_page_count(const QString& path) {
+int pdf_page_count(const QString& path, PdfUse use) {
     mu::Context ctx;
     mu::Document doc(ctx);
-    mu::open_pdf(doc, path, mu::PasswordPolicy::refuse_plain);
+    mu::open_pdf(doc, path, mu::policy_for(use));
     return mu::page_count(ctx, doc.p, path);
 }
 

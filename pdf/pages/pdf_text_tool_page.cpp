@@ -85,7 +85,10 @@ void PdfTextToolPage::run_pdf_extract_text() {
         return;
     int count = 0;
     try {
-        count = pdf_page_count(path);
+        count = pdf_page_count(path, PdfUse::text);
+    } catch (const PdfPasswordRequired& e) {
+        warn(app_.window_widget(), e.message()); // the tool's own refusal, as the run would give it
+        return;
     } catch (const std::exception& e) {
         warn(app_.window_widget(), QStringLiteral("این فایل خوانده نشد:\n") + QString::fromUtf8(e.what()));
         return;

@@ -193,3 +193,32 @@ TEST_F(PdfCli, ALinkIsFollowedToItsFileAndMissingFoldersAreRefused) {
 }
 
 } // namespace
+
+// A protected file is refused with the words of the tool that reads it, also when --pages is given (the page
+// count is read under the same rule).
+TEST_F(PdfCli, ProtectedFilesAreRefusedInEachToolsWords) {
+    const Result locked = run({"protect", fixture("ten.pdf"), "-o", out("l.pdf")}, "pw\n");
+    ASSERT_EQ(locked.code, 0) << locked.err.toStdString();
+    const QString edit = QStringLiteral("این فایل رمز دارد؛ اول با ابزار «رمز پی\u200cدی\u200cاف» رمزش را بردارید");
+    const QString text = QStringLiteral("این فایل رمز دارد؛ اول رمزش را بردارید");
+    const QString file = out("l.pdf");
+    const struct {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"text", file}, text},
+        {{"text", file, "--pages", "1-2"}, text},
+        {{"extract", file, "--pages", "1", "-o", out("e.pdf")}, edit},
+        {{"remove", file, "--pages", "1", "-o", out("r.pdf")}, edit},
+        {{"rotate", file, "--angle", "90", "--pages", "2", "-o", out("t.pdf")}, edit},
+        {{"rotate", file, "--angle", "90", "-o", out("t.pdf")}, edit},
+        {{"watermark", file, "--text", "x", "--pages", "1", "-o", out("w.pdf")}, edit},
+        {{"watermark", file, "--text", "x", "-o", out("w.pdf")}, edit},
+        {{"split", file, "--out", out("parts")}, edit},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err, c.message) << c.args.join(' ').toStdString();
+    }
+}

@@ -149,6 +149,19 @@ TEST_F(PdfPagesPage, BadRangeIsAWarningHoldingJustItsMessage) {
     EXPECT_EQ(shown_of("warn")[0].text, QStringLiteral("بازه «3-x» قابل خواندن نیست"));
 }
 
+// A protected file chosen on the pages page is refused, before any page text is read, with the words the run
+// itself would use.
+TEST_F(PdfPagesPage, ProtectedFileIsRefusedInTheToolsWords) {
+    const QString locked = protect_pdf(copy_fixture("ten.pdf"), window->path("locked.pdf"), "secret-1");
+    choose(page->pp_input, locked);
+    page->pp_pages->edit->setText(QStringLiteral("1-2"));
+    page->pp_run_btn->click();
+    EXPECT_FALSE(page->pp_runner->busy());
+    ASSERT_EQ(shown_of("warn").size(), 1);
+    EXPECT_EQ(shown_of("warn")[0].text,
+              QStringLiteral("این فایل رمز دارد؛ اول با ابزار «رمز پی\u200cدی\u200cاف» رمزش را بردارید"));
+}
+
 using PdfTextPage = PdfPageTest<PdfTextToolPage>;
 
 TEST_F(PdfTextPage, ExtractsCopiesSendsAndSavesWithAByteOrderMark) {
@@ -184,6 +197,15 @@ TEST_F(PdfTextPage, EmptyTextButtonsWarn) {
         EXPECT_EQ(last_toast(), std::make_pair(QString::fromUtf8(message), QStringLiteral("warn")));
     }
     EXPECT_EQ(clipboard_text(), UNTOUCHED);
+}
+
+TEST_F(PdfTextPage, ProtectedFileIsRefusedInTheToolsWords) {
+    const QString locked = protect_pdf(copy_fixture("ten.pdf"), window->path("locked.pdf"), "secret-1");
+    choose(page->pt_input, locked);
+    page->pt_run_btn->click();
+    EXPECT_FALSE(page->pt_runner->busy());
+    ASSERT_EQ(shown_of("warn").size(), 1);
+    EXPECT_EQ(shown_of("warn")[0].text, QStringLiteral("این فایل رمز دارد؛ اول رمزش را بردارید"));
 }
 
 using PdfPasswordPage = PdfPageTest<PdfPasswordToolPage>;
