@@ -6,6 +6,7 @@
 #include "pdf/jpeg_pdf_writer.h"
 #include "pdf/pdf_ops.h"
 
+#include "common/digits.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
 
@@ -99,7 +100,9 @@ void open_flat(VipsRef& image, const QString& path) {
     if (!loader)
         picture_failed(path);
     VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
-    const int failed = vips_call(loader, blob, image.out(), "access", VIPS_ACCESS_RANDOM, nullptr);
+    // A cut or damaged file is an error, never a picture padded with grey.
+    const int failed =
+        vips_call(loader, blob, image.out(), "access", VIPS_ACCESS_RANDOM, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
     vips_area_unref(VIPS_AREA(blob));
     if (failed)
         picture_failed(path);
@@ -223,11 +226,34 @@ ImagesToPdfResult images_to_pdf(const QStringList& paths, const QString& out_pat
     ensure_vips();
     const int dpi = std::max(36, options.dpi);
     QList<JpegPage> pages;
+    QStringList errors; // one line per picture that could not be read
     for (int i = 0; i < paths.size(); ++i) {
         if (callbacks.stop_requested())
             break;
-        pages.append(make_page(paths[i], options, dpi));
+        try {
+            JpegPage page = make_page(paths[i], options, dpi);
+            if (errors.isEmpty())
+                pages.append(page);
+        } catch (const UserError& e) {
+            errors << e.message();
+            pages.clear(); // no file will be written: the later pictures are only checked
+        }
         callbacks.report(i + 1, paths.size(), QFileInfo(paths[i]).fileName());
+    }
+    if (!errors.isEmpty()) {
+        constexpr int SHOWN = 10;
+        QString message =
+            errors.size() == 1
+                ? errors.first()
+                : QStringLiteral("%1 تصویر خوانده نشد و پی‌دی‌اف ساخته نشد:")
+                      .arg(persianize_digits(QString::number(errors.size())));
+        if (errors.size() > 1) {
+            for (int i = 0; i < std::min(SHOWN, int(errors.size())); ++i)
+                message += QLatin1Char('\n') + errors[i];
+            if (errors.size() > SHOWN)
+                message += QStringLiteral("\n…");
+        }
+        throw UserError(message);
     }
     if (pages.isEmpty())
         throw UserError(QStringLiteral("هیچ صفحه\u200cای ساخته نشد"));

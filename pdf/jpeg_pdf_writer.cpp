@@ -1,9 +1,41 @@
 #include "pdf/jpeg_pdf_writer.h"
 
+#include "common/digits.h"
+#include "common/user_error.h"
+
 #include <QVector>
 #include <cmath>
 
 namespace tavindo {
+
+int jpeg_components(const QByteArray& jpeg) {
+    const auto* b = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const qint64 size = jpeg.size();
+    if (size < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return 0;
+    qint64 at = 2;
+    while (at + 4 <= size) {
+        if (b[at] != 0xFF)
+            return 0;
+        const unsigned char marker = b[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        const int length = (b[at + 2] << 8) | b[at + 3];
+        // Start-of-frame markers: C0..CF except DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return at + 9 < size && length >= 8 ? b[at + 9] : 0;
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            return 0; // scan data before any frame header
+        at += 2 + length;
+    }
+    return 0;
+}
 
 QByteArray pdf_number(double value) {
     QByteArray text = QByteArray::number(std::nearbyint(value * 10000.0) / 10000.0, 'f', 4);
@@ -40,6 +72,10 @@ QByteArray write_jpeg_pdf(const QList<JpegPage>& pages) {
 
     for (int i = 0; i < count; ++i) {
         const JpegPage& page = pages[i];
+        const int components = jpeg_components(page.jpeg);
+        if (components != 1 && components != 3)
+            throw UserError(QStringLiteral("تصویر صفحه %1 یک JPEG خاکستری یا رنگی نیست.")
+                                .arg(persianize_digits(QString::number(i + 1))));
         const int page_no = page_object(i), content_no = page_no + 1, image_no = page_no + 2;
         const QByteArray w = pdf_number(page.width_pt), h = pdf_number(page.height_pt);
         begin_object(page_no);
@@ -51,7 +87,7 @@ QByteArray write_jpeg_pdf(const QList<JpegPage>& pages) {
         out += "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n";
         begin_object(image_no);
         out += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width_px) + " /Height " +
-               QByteArray::number(page.height_px) + " /ColorSpace " + (page.gray ? "/DeviceGray" : "/DeviceRGB") +
+               QByteArray::number(page.height_px) + " /ColorSpace " + (components == 1 ? "/DeviceGray" : "/DeviceRGB") +
                " /BitsPerComponent 8 /Filter /DCTDecode /Length " + QByteArray::number(page.jpeg.size()) +
                " >>\nstream\n";
         out += page.jpeg;

@@ -53,8 +53,38 @@ void start_vips() {
         throw UserError(QStringLiteral("کتابخانه تصویر (libvips) آماده نشد."));
 }
 
-// PNG or JPEG through libvips, reading the samples in place.
-QByteArray encode_with_vips(const PagePixels& pixels, bool png, int quality, int dpi) {
+[[noreturn]] void vips_failed(const char* what) {
+    const QString detail = QString::fromUtf8(vips_error_buffer()).trimmed();
+    vips_error_clear();
+    throw UserError(QStringLiteral("تصویر %1 ساخته نشد: %2")
+                        .arg(QLatin1String(what), ltr_isolate(detail.section(QLatin1Char('\n'), 0, 0))));
+}
+
+// Resamples `image` (owned) with Lanczos to exactly width × height; returns the new image (owned).
+VipsImage* resized(VipsImage* image, int width, int height) {
+    const int w = vips_image_get_width(image), h = vips_image_get_height(image);
+    if (width <= 0 || height <= 0 || (w == width && h == height))
+        return image;
+    VipsImage* out = nullptr;
+    const int failed = vips_resize(image, &out, double(width) / w, "vscale", double(height) / h, "kernel",
+                                   VIPS_KERNEL_LANCZOS3, nullptr);
+    g_object_unref(image);
+    if (failed)
+        vips_failed("JPEG");
+    // Rounding inside the resampler can leave one pixel more or less: settle the exact size.
+    if (vips_image_get_width(out) != width || vips_image_get_height(out) != height) {
+        VipsImage* exact = nullptr;
+        const int bad = vips_embed(out, &exact, 0, 0, width, height, "extend", VIPS_EXTEND_COPY, nullptr);
+        g_object_unref(out);
+        if (bad)
+            vips_failed("JPEG");
+        out = exact;
+    }
+    return out;
+}
+
+// PNG or JPEG through libvips, reading the samples in place; JPEG optionally resampled to width × height.
+QByteArray encode_with_vips(const PagePixels& pixels, bool png, int quality, int dpi, int width = 0, int height = 0) {
     start_vips();
     const size_t row = size_t(pixels.width) * size_t(pixels.components);
     QByteArray packed; // only when the rows are padded
@@ -71,10 +101,17 @@ QByteArray encode_with_vips(const PagePixels& pixels, bool png, int quality, int
         vips_error_clear();
         throw UserError(QStringLiteral("برای تصویر صفحه حافظه کافی نیست."));
     }
-    const double per_mm = std::max(1, dpi) / 25.4;
-    image->Xres = per_mm;
-    image->Yres = per_mm;
     image->Type = pixels.components == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+    if (!png)
+        image = resized(image, width, height);
+    const double per_mm = std::max(1, dpi) / 25.4;
+    VipsImage* tagged = nullptr;
+    if (vips_copy(image, &tagged, "xres", per_mm, "yres", per_mm, nullptr)) {
+        g_object_unref(image);
+        vips_failed(png ? "PNG" : "JPEG");
+    }
+    g_object_unref(image);
+    image = tagged;
     void* buffer = nullptr;
     size_t length = 0;
     int failed = 0;
@@ -85,13 +122,8 @@ QByteArray encode_with_vips(const PagePixels& pixels, bool png, int quality, int
         failed = vips_jpegsave_buffer(image, &buffer, &length, "Q", std::clamp(quality, 1, 100), "optimize_coding",
                                       TRUE, "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON, "strip", TRUE, nullptr);
     g_object_unref(image);
-    if (failed) {
-        const QString detail = QString::fromUtf8(vips_error_buffer()).trimmed();
-        vips_error_clear();
-        throw UserError(
-            QStringLiteral("تصویر %1 ساخته نشد: %2")
-                .arg(QLatin1String(png ? "PNG" : "JPEG"), ltr_isolate(detail.section(QLatin1Char('\n'), 0, 0))));
-    }
+    if (failed)
+        vips_failed(png ? "PNG" : "JPEG");
     if (length > size_t(std::numeric_limits<int>::max())) {
         g_free(buffer);
         throw UserError(QStringLiteral("تصویر صفحه بیش از حد بزرگ است."));
@@ -146,16 +178,8 @@ QString writer_reason(const QImageWriter& writer) {
 
 } // namespace
 
-QByteArray encode_jpeg(const QImage& image, int quality) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(std::clamp(quality, 1, 100));
-    writer.setOptimizedWrite(true);
-    if (!writer.write(image))
-        throw UserError(QStringLiteral("تصویر JPEG ساخته نشد: %1").arg(writer_reason(writer)));
-    return bytes;
+QByteArray encode_jpeg_resized(const PagePixels& pixels, int width, int height, int quality) {
+    return encode_with_vips(pixels, false, quality, 72, width, height);
 }
 
 QByteArray encode_page_image(const PagePixels& pixels, const QString& fmt, int quality, int dpi) {

@@ -33,7 +33,8 @@ QByteArray encode_page_image(const PagePixels& pixels, const QString& fmt, int q
 // Encodes and writes atomically to `path`. Throws UserError.
 void write_page_image(const PagePixels& pixels, const QString& path, const QString& fmt, int quality, int dpi);
 
-// JPEG bytes of `image` (optimised Huffman tables).
-QByteArray encode_jpeg(const QImage& image, int quality);
+// JPEG bytes of `pixels` resampled with Lanczos to exactly `width` × `height` (no resampling when that is its
+// own size): optimised Huffman tables, coded in the pixels' own components (grey stays one channel).
+QByteArray encode_jpeg_resized(const PagePixels& pixels, int width, int height, int quality);
 
 } // namespace tavindo

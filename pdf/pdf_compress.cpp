@@ -5,13 +5,12 @@
 #include "pdf/mupdf_support.h"
 #include "pdf/page_image_writer.h"
 
-#include "common/output_files.h"
 #include "common/digits.h"
+#include "common/output_files.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace tavindo {
@@ -34,12 +33,18 @@ void rasterise(fz_context* ctx, pdf_document* doc, int total, const QString& out
         if (callbacks.stop_requested())
             cancelled_at(i, total);
         const fz_rect box = mu::visible_page_rect(ctx, doc, i);
-        const QImage image = mu::render_page(ctx, doc, i, level.target_dpi, grayscale);
+        mu::Pixmap pixmap(ctx);
+        mu::render_pixmap(ctx, doc, i, level.target_dpi, grayscale, pixmap);
+        PagePixels pixels;
+        pixels.samples = fz_pixmap_samples(ctx, pixmap.p);
+        pixels.width = fz_pixmap_width(ctx, pixmap.p);
+        pixels.height = fz_pixmap_height(ctx, pixmap.p);
+        pixels.stride = int(fz_pixmap_stride(ctx, pixmap.p));
+        pixels.components = fz_pixmap_components(ctx, pixmap.p);
         JpegPage page;
-        page.jpeg = encode_jpeg(image, level.quality);
-        page.width_px = image.width();
-        page.height_px = image.height();
-        page.gray = grayscale;
+        page.jpeg = encode_jpeg_resized(pixels, pixels.width, pixels.height, level.quality);
+        page.width_px = pixels.width;
+        page.height_px = pixels.height;
         page.width_pt = box.x1 - box.x0;
         page.height_pt = box.y1 - box.y0;
         pages.append(page);
@@ -156,26 +161,33 @@ void rewrite_image(fz_context* ctx, pdf_document* doc, ImageUse& use, double fac
     }
     if (failed || !pixmap.p)
         return;
-    const bool gray = fz_pixmap_components(ctx, pixmap.p) == 1;
-    const int w = fz_pixmap_width(ctx, pixmap.p), h = fz_pixmap_height(ctx, pixmap.p);
-    const int stride = int(fz_pixmap_stride(ctx, pixmap.p));
-    QImage image(w, h, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (image.isNull())
-        return;
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.p);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(y), samples + qint64(y) * stride, size_t(w * (gray ? 1 : 3)));
-    pixmap.reset();
+    PagePixels pixels;
+    pixels.samples = fz_pixmap_samples(ctx, pixmap.p);
+    pixels.width = fz_pixmap_width(ctx, pixmap.p);
+    pixels.height = fz_pixmap_height(ctx, pixmap.p);
+    pixels.stride = int(fz_pixmap_stride(ctx, pixmap.p));
+    pixels.components = fz_pixmap_components(ctx, pixmap.p);
+    int iw = pixels.width, ih = pixels.height;
     if (factor < 1.0) {
-        const int nw = std::max(1, int(std::nearbyint(w * factor))), nh = std::max(1, int(std::nearbyint(h * factor)));
-        image = image.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        iw = std::max(1, int(std::nearbyint(iw * factor)));
+        ih = std::max(1, int(std::nearbyint(ih * factor)));
     }
-    const QByteArray jpeg = encode_jpeg(image, quality);
+    QByteArray jpeg;
+    try {
+        jpeg = encode_jpeg_resized(pixels, iw, ih, quality);
+    } catch (const UserError&) {
+        return; // the picture stays as it is
+    }
+    pixmap.reset();
+    // The dictionary names the colour space the stream is coded in.
+    const int components = jpeg_components(jpeg);
+    if (components != 1 && components != 3)
+        return;
+    const bool gray = components == 1;
     if (jpeg.size() >= old_length && !grayscale)
         return;
     const unsigned char* data = reinterpret_cast<const unsigned char*>(jpeg.constData());
     const size_t length = size_t(jpeg.size());
-    const int iw = image.width(), ih = image.height();
     mu::Buffer buffer(ctx);
     mu::guarded(ctx, QStringLiteral("تصویر بازنویسی نشد"), [&] {
         buffer.p = fz_new_buffer_from_copied_data(ctx, data, length);

@@ -87,7 +87,7 @@ TEST_F(PdfOps, PagesToPicturesStopsAndRefusesHugeRenders) {
     EXPECT_TRUE(QDir(out("huge")).entryList(QDir::Files).isEmpty());
 }
 
-// The pictures hold exactly the rendered pixels: PNG losslessly, JPEG as Qt's own writer encodes them.
+// The pictures hold exactly the rendered pixels: PNG losslessly, JPEG as the page encoder codes them.
 TEST_F(PdfOps, PagePicturesKeepTheRenderedPixels) {
     QImage colour, grey;
     {
@@ -103,8 +103,14 @@ TEST_F(PdfOps, PagePicturesKeepTheRenderedPixels) {
     EXPECT_EQ(png_grey.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(png_grey, grey);
     const QImage jpg(pdf_to_images(fixture("links.pdf"), out("jpg"), {1}, 100, "JPG", 92).first());
+    PagePixels pixels;
+    pixels.samples = colour.constBits();
+    pixels.width = colour.width();
+    pixels.height = colour.height();
+    pixels.stride = int(colour.bytesPerLine());
     EXPECT_EQ(jpg.convertToFormat(QImage::Format_RGB888),
-              QImage::fromData(encode_jpeg(colour, 92)).convertToFormat(QImage::Format_RGB888));
+              QImage::fromData(encode_jpeg_resized(pixels, pixels.width, pixels.height, 92))
+                  .convertToFormat(QImage::Format_RGB888));
     EXPECT_EQ(jpg.dotsPerMeterX(), int(std::nearbyint(100 / 0.0254)));
 }
 
