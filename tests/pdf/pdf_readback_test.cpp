@@ -261,3 +261,45 @@ TEST_F(PdfReadBack, PersianTextFromOtherProducers) {
 }
 
 } // namespace
+
+// Glyphs the PDF gives no character for are read from the embedded font itself (its character map), and
+// what cannot be told is left out rather than shown as U+FFFD. The PDF embeds DejaVu Sans whole, without a
+// ToUnicode map, and draws "سلام دنیا" with the font's contextual forms, in visual order.
+TEST_F(PdfReadBack, GlyphsWithoutCharactersComeFromTheFont) {
+    const QByteArray font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!QFileInfo::exists(QString::fromLatin1(font_file)))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const QString path = out(QStringLiteral("unmapped.pdf"));
+    {
+        mu::Context ctx;
+        mu::Document doc(ctx);
+        mu::Owned<fz_font, fz_drop_font> font(ctx);
+        mu::Buffer contents(ctx);
+        mu::guarded(ctx, QStringLiteral("test PDF"), [&] {
+            doc.p = pdf_create_document(ctx);
+            font.p = fz_new_font_from_file(ctx, nullptr, font_file.constData(), 0, 0);
+            pdf_obj* f = pdf_add_cid_font(ctx, doc.p, font.p);
+            pdf_dict_del(ctx, f, PDF_NAME(ToUnicode));
+            // Visual order (left to right): ا ی ن د then a word space, then م لا س.
+            const int visual[] = {0xFE8E, 0xFBFF, 0xFEE7, 0xFEA9, 0, 0xFEE1, 0xFEFC, 0xFEB3};
+            contents.p = fz_new_buffer(ctx, 256);
+            fz_append_string(ctx, contents.p, "BT /F1 24 Tf 50 100 Td [<");
+            for (int c : visual) {
+                if (c == 0) {
+                    fz_append_string(ctx, contents.p, "> -300 <");
+                    continue;
+                }
+                fz_append_printf(ctx, contents.p, "%04x", fz_encode_character(ctx, font.p, c));
+            }
+            fz_append_string(ctx, contents.p, ">] TJ ET");
+            pdf_obj* resources = pdf_new_dict(ctx, doc.p, 1);
+            pdf_dict_putp_drop(ctx, resources, "Font/F1", f);
+            pdf_obj* page = pdf_add_page(ctx, doc.p, fz_make_rect(0, 0, 400, 200), 0, resources, contents.p);
+            pdf_insert_page(ctx, doc.p, -1, page);
+            pdf_drop_obj(ctx, page);
+            pdf_drop_obj(ctx, resources);
+        });
+        mu::save_pdf(ctx, doc.p, path);
+    }
+    EXPECT_EQ(pdf_extract_text(path), QStringLiteral("سلام دنیا")); // MuPDF alone gives U+FFFD, poppler other letters
+}
