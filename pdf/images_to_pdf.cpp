@@ -52,6 +52,11 @@ void ensure_vips() {
     std::call_once(once, [] {
         if (VIPS_INIT("tavindo") != 0)
             throw UserError(QStringLiteral("کتابخانه تصویر (libvips) آماده نشد."));
+        // A damaged picture is reported as a Persian error naming it; the library's own warnings about it
+        // ("error in tile …") would only add English noise on standard error.
+        g_log_set_handler(
+            "VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+            [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     });
 }
 
