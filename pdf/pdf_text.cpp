@@ -325,8 +325,10 @@ std::vector<Row> page_rows(fz_context* ctx, fz_stext_page* page, std::vector<fz_
                 part.left = std::min(part.left, g.left);
                 part.right = std::max(part.right, g.right);
             }
+            // Rows on one baseline are drawn close together: look at the latest rows only.
             Row* joined = nullptr;
-            for (Row& r : rows) {
+            for (size_t k = rows.size(); k > 0 && k + 64 > rows.size(); --k) {
+                Row& r = rows[k - 1];
                 const float size = std::max(r.size, part.size);
                 const bool same_line = std::fabs(r.baseline - part.baseline) < 0.3f * size;
                 const bool near = part.left < r.right + 3 * size && part.right > r.left - 3 * size;

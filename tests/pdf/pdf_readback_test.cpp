@@ -6,8 +6,10 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
@@ -261,6 +263,41 @@ TEST_F(PdfReadBack, PersianTextFromOtherProducers) {
 }
 
 } // namespace
+
+// A PDF that Qt draws with the shipped Persian font (as the letter PDFs are drawn): we read at least the
+// words pdftotext reads.
+TEST_F(PdfReadBack, PersianTextFromQtPdfs) {
+    if (!have_tool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const int font_id = QFontDatabase::addApplicationFont(
+        QStringLiteral(TAVINDO_TEST_DATA "/../../resources/fonts/Vazirmatn-Regular.ttf"));
+    if (font_id < 0)
+        GTEST_SKIP() << "Vazirmatn is not installed in resources/fonts";
+    QFile sample(fixture(QStringLiteral("persian/sample.txt")));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString path = out(QStringLiteral("qt.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        QFont font(QFontDatabase::applicationFontFamilies(font_id).first());
+        font.setPointSize(13);
+        painter.setFont(font);
+        painter.setLayoutDirection(Qt::RightToLeft);
+        int y = 600;
+        for (const QString& line : lines) {
+            painter.drawText(QRect(200, y, 8800, 400), Qt::AlignRight | Qt::AlignAbsolute, line);
+            y += 600;
+        }
+    }
+    const QStringList source_words = words_of(lines.join(QLatin1Char('\n')));
+    const QString ours = pdf_extract_text(path);
+    EXPECT_FALSE(ours.contains(QChar(0xFFFD))) << ours.toStdString();
+    const QStringList theirs =
+        found(source_words, run_tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).out);
+    EXPECT_EQ(found(theirs, ours), theirs) << ours.toStdString();
+}
 
 // Glyphs the PDF gives no character for are read from the embedded font itself (its character map), and
 // what cannot be told is left out rather than shown as U+FFFD. The PDF embeds DejaVu Sans whole, without a
