@@ -6,9 +6,10 @@
 // - Lines that share a baseline and touch are one visual row; their glyphs are put in visual order.
 // - A glyph that stands for several characters (a lam-alef ligature mapped to "لا") keeps its characters in
 //   their own order; combining marks stay with the letter they sit on.
-// - Word gaps come from the glyph positions against the font's space width, not from the space characters
-//   the producer drew (XeTeX draws none, LibreOffice draws one for every zero-width non-joiner). A space glyph
-//   drawn with no room of its own between two Persian letters is a zero-width non-joiner.
+// - Word gaps come from the glyph positions against the font's space width; where the producer draws its
+//   spaces (LibreOffice does, XeTeX does not), a gap is a word gap only with a space glyph in it, so the
+//   stretching of justified lines does not cut words. A space glyph drawn with no room of its own between two
+//   Persian letters is a zero-width non-joiner (LibreOffice and XeTeX draw one so).
 // - The visual row is put into logical order with the Unicode bidi algorithm (fribidi). Producers disagree on
 //   brackets and quotes in right-to-left text (some map the drawn, mirrored glyph, some the logical
 //   character): mirroring is applied only when it gives balanced pairs where the text as drawn does not.
@@ -271,7 +272,9 @@ bool horizontal(const fz_stext_line* line) {
 void read_line(fz_context* ctx, fz_stext_line* line, Row& row, int& order, QHash<fz_font*, float>& spaces) {
     for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
         const uint c = uint(ch->c);
-        if (ch->c <= 0 || c == 0xFFFD)
+        // A glyph without a character (U+FFFD here, such as the kashida some producers stretch words with)
+        // still fills its place on the line; it is left out of the text at the end.
+        if (ch->c <= 0)
             continue;
         Glyph g;
         g.chars = {c};
@@ -385,24 +388,42 @@ std::vector<FriBidiChar> visual_text(const Row& row) {
     std::vector<const Glyph*> spaces;
     for (const Glyph& g : row.glyphs)
         (g.pdf_space ? spaces : ink).push_back(&g);
+    // A producer that draws its word spaces draws all of them: a gap without one is justification or
+    // spacing inside a word, unless it is wide enough to part columns.
+    // (A space glyph with a letter drawn inside its own box stands for a zero-width character instead.)
+    bool drawn_spaces = false;
+    for (size_t i = 0, k = 0; i < spaces.size() && !drawn_spaces; ++i) {
+        const Glyph& s = *spaces[i];
+        const float w = s.right - s.left;
+        while (k < ink.size() && ink[k]->left < s.left - 0.1f * w)
+            ++k;
+        drawn_spaces = k == ink.size() || ink[k]->left >= s.right - 0.5f * w;
+    }
+    // The width of the space glyphs drawn on the row is the space of the font as used there (subset fonts
+    // often cannot tell it).
+    float drawn_width = 0;
+    for (const Glyph* s : spaces)
+        drawn_width = std::max(drawn_width, s->right - s->left);
     std::vector<FriBidiChar> out;
     for (size_t i = 0; i < ink.size(); ++i) {
         const Glyph& g = *ink[i];
         if (i > 0) {
             const Glyph& prev = *ink[i - 1];
-            const float space = std::max(prev.space_width, g.space_width);
+            const float space = drawn_width > 0 ? drawn_width : std::max(prev.space_width, g.space_width);
             const float gap = g.left - prev.right;
-            if (gap > 0.4f * space) {
-                out.push_back(' ');
-            } else if (is_arabic_letter(prev.chars.front()) && is_arabic_letter(g.chars.front())) {
-                // A space glyph drawn here without room of its own: the producer's zero-width non-joiner.
-                for (const Glyph* s : spaces) {
-                    if (s->left >= prev.right - 0.25f * space && s->left <= g.left + 0.25f * space &&
-                        s->right > g.left + 0.25f * (s->right - s->left)) {
-                        out.push_back(ZWNJ);
-                        break;
-                    }
+            const Glyph* drawn = nullptr; // a space glyph starting where the previous glyph ends
+            for (const Glyph* s : spaces) {
+                if (s->left >= prev.right - 0.25f * space && s->left <= g.left + 0.25f * space) {
+                    drawn = s;
+                    break;
                 }
+            }
+            if (gap > 0.4f * space && (!drawn_spaces || drawn || gap > 1.5f * space)) {
+                out.push_back(' ');
+            } else if (drawn && gap <= 0.4f * space && is_arabic_letter(prev.chars.front()) &&
+                       is_arabic_letter(g.chars.front())) {
+                // A space glyph drawn here without room of its own: the producer's zero-width non-joiner.
+                out.push_back(ZWNJ);
             }
         }
         const bool rtl = is_rtl(g.chars.front());

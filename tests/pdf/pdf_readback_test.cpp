@@ -224,35 +224,49 @@ QStringList lines_without_marks(const QString& text) {
     return lines;
 }
 
-// Persian PDFs made by real producers (tests/data/pdf/persian, made by make_persian_pdfs.py from sample.txt):
-// our text has every word pdftotext finds, and every line of the source as it was written (word spaces,
-// zero-width non-joiners, brackets and quotes the right way round, lam-alef in order, a line mixing Persian
-// and Latin words kept whole, Persian and European numbers).
+// The words of a fixture text.
+QStringList source_words_of(const QString& name, QStringList* lines = nullptr) {
+    QFile file(fixture(QStringLiteral("persian/") + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    if (lines)
+        *lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return words_of(text);
+}
+
+// Persian PDFs made by real producers (tests/data/pdf/persian, made by make_persian_pdfs.py from sample.txt
+// and justified.txt): our text has every word pdftotext finds and every word of the source, and, where the
+// lines were set one paragraph each, every line as it was written (word spaces, zero-width non-joiners,
+// brackets and quotes the right way round, lam-alef in order, a line mixing Persian and Latin words kept
+// whole, Persian and European numbers).
 TEST_F(PdfReadBack, PersianTextFromOtherProducers) {
-    QFile sample(fixture(QStringLiteral("persian/sample.txt")));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    const QStringList source_lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QStringList source_words = words_of(source_lines.join(QLatin1Char('\n')));
     const struct {
         const char* name;
-        bool whole; // every line of the source comes back as written
+        const char* source;
+        bool lines; // every line of the source comes back as written
+        bool words; // every word of the source comes back
     } cases[] = {
-        {"libreoffice-vazirmatn.pdf", true},
-        {"libreoffice-dejavu.pdf", true},
-        {"xetex-vazirmatn.pdf", true},
-        {"xetex-dejavu.pdf", true},
+        {"libreoffice-vazirmatn.pdf", "sample.txt", true, true},
+        {"libreoffice-dejavu.pdf", "sample.txt", true, true},
+        {"libreoffice-justified.pdf", "justified.txt", false, true},
+        {"xetex-vazirmatn.pdf", "sample.txt", true, true},
+        {"xetex-dejavu.pdf", "sample.txt", true, true},
         // No character map, and a font subset without the tables that could tell: nothing to recover, and
         // nothing shown in its place.
-        {"xetex-vazirmatn-unmapped.pdf", false},
+        {"xetex-vazirmatn-unmapped.pdf", "sample.txt", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QStringList source_lines;
+        const QStringList source_words = source_words_of(QLatin1String(c.source), &source_lines);
         const QString path = fixture(QStringLiteral("persian/") + QLatin1String(c.name));
         const QString ours = pdf_extract_text(path);
         EXPECT_FALSE(ours.contains(QChar(0xFFFD))) << ours.toStdString();
-        if (c.whole) {
+        if (c.lines) {
             EXPECT_EQ(lines_without_marks(ours), source_lines) << ours.toStdString();
-            EXPECT_EQ(found(source_words, ours), source_words);
+        }
+        if (c.words) {
+            EXPECT_EQ(found(source_words, ours), source_words) << ours.toStdString();
         }
         if (have_tool(QStringLiteral("pdftotext"))) {
             const QString poppler = run_tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).out;
@@ -261,8 +275,6 @@ TEST_F(PdfReadBack, PersianTextFromOtherProducers) {
         }
     }
 }
-
-} // namespace
 
 // A PDF that Qt draws with the shipped Persian font (as the letter PDFs are drawn): we read at least the
 // words pdftotext reads.
@@ -273,9 +285,8 @@ TEST_F(PdfReadBack, PersianTextFromQtPdfs) {
         QStringLiteral(TAVINDO_TEST_DATA "/../../resources/fonts/Vazirmatn-Regular.ttf"));
     if (font_id < 0)
         GTEST_SKIP() << "Vazirmatn is not installed in resources/fonts";
-    QFile sample(fixture(QStringLiteral("persian/sample.txt")));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    const QStringList source_words = source_words_of(QStringLiteral("sample.txt"), &lines);
     const QString path = out(QStringLiteral("qt.pdf"));
     {
         QPdfWriter writer(path);
@@ -291,7 +302,6 @@ TEST_F(PdfReadBack, PersianTextFromQtPdfs) {
             y += 600;
         }
     }
-    const QStringList source_words = words_of(lines.join(QLatin1Char('\n')));
     const QString ours = pdf_extract_text(path);
     EXPECT_FALSE(ours.contains(QChar(0xFFFD))) << ours.toStdString();
     const QStringList theirs =
@@ -340,3 +350,5 @@ TEST_F(PdfReadBack, GlyphsWithoutCharactersComeFromTheFont) {
     }
     EXPECT_EQ(pdf_extract_text(path), QStringLiteral("سلام دنیا")); // MuPDF alone gives U+FFFD, poppler other letters
 }
+
+} // namespace

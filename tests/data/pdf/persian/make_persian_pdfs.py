@@ -8,6 +8,8 @@ PDFs are committed, so the tests need neither producer).
 Each PDF holds the lines of sample.txt, one paragraph each, set right to left:
   libreoffice-vazirmatn.pdf  LibreOffice Writer (a flat ODT converted with soffice), font Vazirmatn
   libreoffice-dejavu.pdf     the same with DejaVu Sans
+  libreoffice-justified.pdf  justified.txt as one justified paragraph in DejaVu Sans: LibreOffice stretches
+                             the lines with kashidas (glyphs without a character) and wider gaps
   xetex-vazirmatn.pdf        plain XeTeX (\\beginR … \\endR), font Vazirmatn
   xetex-dejavu.pdf           the same with DejaVu Sans
   xetex-vazirmatn-unmapped.pdf  xetex-vazirmatn.pdf without its ToUnicode map (needs qpdf): no glyph has a
@@ -35,10 +37,12 @@ LINES = [
     f"آن{Z}ها آمده{Z}اند و گفته{Z}اند که همه{Z}چیز آماده است.",
 ]
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+JUSTIFIED = (f"این یک متن آزمایشی بلند است که برای بررسی تراز دوطرفه نوشته شده و کلمه{Z}های زیادی دارد؛ "
+             f"نرم{Z}افزار باید فاصله{Z}ها را درست بخواند (حتی در خط{Z}های کشیده) و «نقل{Z}قول» را هم. ") * 4
 
 
-def fodt(family):
-    paras = "".join(f'<text:p text:style-name="P1">{escape(line)}</text:p>\n' for line in LINES)
+def fodt(family, lines=LINES, align="start"):
+    paras = "".join(f'<text:p text:style-name="P1">{escape(line)}</text:p>\n' for line in lines)
     return f'''<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
@@ -49,7 +53,7 @@ def fodt(family):
 <office:font-face-decls><style:font-face style:name="{family}" svg:font-family="{family}"/></office:font-face-decls>
 <office:automatic-styles>
  <style:style style:name="P1" style:family="paragraph">
-  <style:paragraph-properties fo:text-align="start" style:writing-mode="rl-tb" fo:margin-bottom="0.2cm"/>
+  <style:paragraph-properties fo:text-align="{align}" style:writing-mode="rl-tb" fo:margin-bottom="0.2cm"/>
   <style:text-properties style:font-name="{family}" fo:font-size="14pt" style:font-name-complex="{family}"
    style:font-size-complex="14pt" style:language-complex="fa" style:country-complex="IR"/>
  </style:style>
@@ -69,6 +73,8 @@ def main():
     vazirmatn = os.path.abspath(sys.argv[1])
     with open(os.path.join(HERE, "sample.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(LINES) + "\n")
+    with open(os.path.join(HERE, "justified.txt"), "w", encoding="utf-8") as f:
+        f.write(JUSTIFIED.strip() + "\n")
     with tempfile.TemporaryDirectory() as tmp:
         # LibreOffice finds fonts through fontconfig: give it Vazirmatn for this run only.
         fonts = os.path.join(tmp, "fonts")
@@ -79,10 +85,11 @@ def main():
             f.write(f'<?xml version="1.0"?><fontconfig><include ignore_missing="yes">/etc/fonts/fonts.conf</include>'
                     f'<dir>{fonts}</dir><cachedir>{tmp}/cache</cachedir></fontconfig>')
         env = dict(os.environ, FONTCONFIG_FILE=conf, HOME=tmp)
-        for name, family in [("libreoffice-vazirmatn", "Vazirmatn"), ("libreoffice-dejavu", "DejaVu Sans")]:
+        for name, doc in [("libreoffice-vazirmatn", fodt("Vazirmatn")), ("libreoffice-dejavu", fodt("DejaVu Sans")),
+                          ("libreoffice-justified", fodt("DejaVu Sans", [JUSTIFIED.strip()], "justify"))]:
             src = os.path.join(tmp, name + ".fodt")
             with open(src, "w", encoding="utf-8") as f:
-                f.write(fodt(family))
+                f.write(doc)
             subprocess.run(["soffice", "--headless", "--convert-to", "pdf", "--outdir", tmp, src], env=env,
                            check=True, stdout=subprocess.DEVNULL)
             shutil.copy(os.path.join(tmp, name + ".pdf"), HERE)
