@@ -6,6 +6,7 @@
 #include "tests/ocr/ocr_scans.h"
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -62,7 +63,15 @@ const Scan& scan(const std::string& name) {
     return it->second;
 }
 
-void report(benchmark::State& state, const Scan& s, const QString& text) {
+// OCR_BENCH_DUMP=folder keeps each reading as <benchmark>.txt for a look at what went wrong.
+void report(benchmark::State& state, const std::string& label, const Scan& s, const QString& text) {
+    const QString dump = qEnvironmentVariable("OCR_BENCH_DUMP");
+    if (!dump.isEmpty()) {
+        QFile file(dump + QLatin1Char('/') + QString::fromStdString(label) +
+                   QStringLiteral(".txt"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
     state.counters["words"] = ocr_word_accuracy(s.truth, text);
     state.counters["chars"] = ocr_char_accuracy(s.truth, text);
 }
@@ -74,7 +83,7 @@ void BM_Ours(benchmark::State& state, const std::string& name) {
     QString text;
     for (auto _ : state)
         text = ocr_picture(s.image, s.dpi, options).text;
-    report(state, s, text);
+    report(state, "ours_" + name, s, text);
 }
 
 void BM_RawEngine(benchmark::State& state, const std::string& name) {
@@ -96,7 +105,7 @@ void BM_RawEngine(benchmark::State& state, const std::string& name) {
     }
     if (text.isEmpty())
         state.SkipWithError("tesseract command not found");
-    report(state, s, text);
+    report(state, "tesseract_" + name, s, text);
 }
 
 } // namespace

@@ -167,26 +167,22 @@ QString glyphless_font_path() {
     return QString();
 }
 
-QList<OcrLine> read_lines(const PreparedPage& page, OcrLanguage language, QString* raw_text) {
-    EngineLease engine(language);
-    const QImage& image = page.grey;
-    engine->SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
-    engine->SetSourceResolution(int(std::lround(page.dpi)));
-    if (engine->Recognize(nullptr) != 0)
-        throw UserError(QStringLiteral("خواندن متن صفحه انجام نشد."));
-    if (raw_text)
-        *raw_text = take_text(engine->GetUTF8Text());
-    QList<OcrLine> lines;
+namespace {
+
+// The engine's words and lines from its last recognition, in reading order, appended to `lines`. Words below
+// `min_confidence` are dropped.
+void collect_lines(tesseract::TessBaseAPI* engine, QList<OcrLine>& lines, double min_confidence = 0) {
     std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
     if (!it)
-        return lines;
+        return;
+    const int first = lines.size();
     bool new_paragraph = true;
     do {
         if (it->Empty(tesseract::RIL_WORD))
             continue;
         if (it->IsAtBeginningOf(tesseract::RIL_PARA))
             new_paragraph = true;
-        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || lines.isEmpty()) {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || lines.size() == first) {
             OcrLine line;
             int l = 0, t = 0, r = 0, b = 0;
             if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
@@ -202,9 +198,104 @@ QList<OcrLine> read_lines(const PreparedPage& page, OcrLanguage language, QStrin
         int l = 0, t = 0, r = 0, b = 0;
         if (it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b))
             word.box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
-        if (!word.text.isEmpty())
+        if (!word.text.isEmpty() && word.confidence >= min_confidence)
             lines.last().words.append(word);
     } while (it->Next(tesseract::RIL_WORD));
+}
+
+struct Band {
+    int top, bottom, line_height;
+};
+
+// Bands of rows that carry ink but lie in no line the engine found: lines its page layout dropped (a short
+// first line such as "بسمه تعالی" often is).
+QList<Band> missed_bands(const PreparedPage& page, const QList<OcrLine>& lines) {
+    const int height = page.ink_rows.size();
+    QList<Band> bands;
+    if (height == 0)
+        return bands;
+    QList<int> heights;
+    for (const OcrLine& l : lines)
+        heights.append(l.box.height());
+    std::sort(heights.begin(), heights.end());
+    const int line_height = heights.isEmpty() ? int(page.dpi * 0.12) : heights.at(heights.size() / 2);
+    QVector<bool> covered(height, false);
+    for (const OcrLine& l : lines)
+        for (int y = std::max(0, l.box.top() - line_height / 4); y <= std::min(height - 1, l.box.bottom() + line_height / 4); ++y)
+            covered[y] = true;
+    const int min_ink = std::max(3, page.grey.width() / 300);
+    int start = -1, last = -1;
+    auto close = [&] {
+        if (start >= 0 && last - start + 1 >= line_height * 2 / 5)
+            bands.append(Band{std::max(0, start - line_height / 3), std::min(height - 1, last + line_height / 3),
+                              line_height});
+        start = last = -1;
+    };
+    for (int y = 0; y < height; ++y) {
+        const bool ink = !covered[y] && page.ink_rows[y] >= min_ink;
+        if (ink) {
+            if (start < 0)
+                start = y;
+            last = y;
+        } else if (start >= 0 && y - last > line_height / 3) {
+            close();
+        }
+    }
+    close();
+    return bands;
+}
+
+} // namespace
+
+QList<OcrLine> read_lines(const PreparedPage& page, OcrLanguage language, QString* raw_text) {
+    EngineLease engine(language);
+    const QImage& image = page.grey;
+    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    engine->SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
+    engine->SetSourceResolution(int(std::lround(page.dpi)));
+    if (engine->Recognize(nullptr) != 0)
+        throw UserError(QStringLiteral("خواندن متن صفحه انجام نشد."));
+    if (raw_text)
+        *raw_text = take_text(engine->GetUTF8Text());
+    QList<OcrLine> lines;
+    collect_lines(engine.get(), lines);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.words.isEmpty(); }),
+                lines.end());
+
+    // Lines the layout missed: read each band as one block and put its lines where they stand on the page.
+    const QList<Band> bands = missed_bands(page, lines);
+    if (!bands.isEmpty()) {
+        for (const Band& band : bands) {
+            engine->SetPageSegMode(band.bottom - band.top < band.line_height * 2 ? tesseract::PSM_RAW_LINE
+                                                                                 : tesseract::PSM_SINGLE_BLOCK);
+            // The band's ink with a white margin, as a picture of its own (rows of the page picture).
+            const QPair<int, int> ink = ink_columns(image, band.top, band.bottom);
+            if (ink.first < 0)
+                continue;
+            const int pad = band.line_height;
+            const int left = std::max(0, ink.first - pad);
+            const int right = std::min(image.width() - 1, ink.second + pad);
+            engine->SetImage(image.constBits() + qint64(band.top) * image.bytesPerLine() + left, right - left + 1,
+                             band.bottom - band.top + 1, 1, int(image.bytesPerLine()));
+            engine->SetSourceResolution(int(std::lround(page.dpi)));
+            if (engine->Recognize(nullptr) != 0)
+                continue;
+            QList<OcrLine> found;
+            collect_lines(engine.get(), found, /*min_confidence=*/50);
+            for (OcrLine line : found) {
+                if (line.words.isEmpty())
+                    continue;
+                line.box.translate(left, band.top);
+                for (OcrWord& w : line.words)
+                    w.box.translate(left, band.top);
+                int at = 0;
+                while (at < lines.size() && lines[at].box.top() < line.box.top())
+                    ++at;
+                lines.insert(at, line);
+            }
+        }
+        engine->SetPageSegMode(tesseract::PSM_AUTO);
+    }
     for (OcrLine& line : lines) {
         QString all;
         for (const OcrWord& w : line.words)
@@ -212,8 +303,6 @@ QList<OcrLine> read_lines(const PreparedPage& page, OcrLanguage language, QStrin
         if (has_right_to_left(all))
             line.right_to_left = true;
     }
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.words.isEmpty(); }),
-                lines.end());
     return lines;
 }
 

@@ -143,6 +143,35 @@ double _ocr_skew_angle(const QImage& grey_picture) {
 
 namespace ocr_detail {
 
+QPair<int, int> ink_columns(const QImage& grey, int top, int bottom) {
+    init_image_library();
+    try {
+        const QImage band = grey.copy(0, top, grey.width(), bottom - top + 1);
+        VImage v = grey_of(band);
+        VImage ink = (v < 128).ifthenelse(1, 0).cast(VIPS_FORMAT_UCHAR);
+        VImage rows;
+        VImage columns = ink.project(&rows).cast(VIPS_FORMAT_INT);
+        size_t size = 0;
+        auto* data = static_cast<int*>(columns.write_to_memory(&size));
+        const int n = int(size / sizeof(int));
+        // A column counts when it and its neighbours hold ink: lone specks do not stretch the range.
+        int left = -1, right = -1;
+        for (int x = 2; x + 2 < n; ++x) {
+            const int around = data[x - 2] + data[x - 1] + data[x] + data[x + 1] + data[x + 2];
+            if (data[x] > 0 && around >= 6) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        g_free(data);
+        return {left, right};
+    } catch (const VError&) {
+        vips_error_clear();
+        return {-1, -1};
+    }
+}
+
 PreparedPage prepare_page(const QImage& page, double dpi, bool raw) {
     init_image_library();
     PreparedPage out;
@@ -168,7 +197,16 @@ PreparedPage prepare_page(const QImage& page, double dpi, bool raw) {
         grey = evened(grey);
         grey = grey.cast(VIPS_FORMAT_UCHAR);
         // Speckles: a 3 × 3 median keeps strokes of 300-dpi text and drops isolated dots.
-        grey = grey.median(3);
+        grey = grey.median(3).copy_memory();
+        // Contrast: the paper's grain becomes white, the ink black (the engine's own threshold otherwise
+        // splits the grain of a page with little text into specks and drops the line).
+        {
+            const double paper = grey.percent(50);
+            const double white = paper * 0.85;
+            const double black = std::min(double(grey.percent(0.5)), white * 0.5);
+            if (white - black > 20)
+                grey = ((grey.cast(VIPS_FORMAT_FLOAT) - black) * (255.0 / (white - black))).cast(VIPS_FORMAT_UCHAR);
+        }
         QImage prepared = qimage_of(grey);
         const double angle = _ocr_skew_angle(prepared);
         if (angle != 0) {
@@ -177,6 +215,21 @@ PreparedPage prepare_page(const QImage& page, double dpi, bool raw) {
         }
         out.grey = prepared;
         out.angle = angle;
+        {
+            // Rows with ink, for finding lines the engine's page layout missed. The outer 3 % on each side are
+            // left out (dark scanner edges).
+            const int margin = grey.width() * 3 / 100;
+            VImage inner = grey.extract_area(margin, 0, std::max(1, grey.width() - 2 * margin), grey.height());
+            const double paper = inner.percent(50);
+            VImage ink = (inner < paper * 0.6).ifthenelse(1, 0).cast(VIPS_FORMAT_UCHAR);
+            VImage rows;
+            ink.project(&rows);
+            VImage r = rows.cast(VIPS_FORMAT_INT);
+            size_t size = 0;
+            auto* data = static_cast<int*>(r.write_to_memory(&size));
+            out.ink_rows = QVector<int>(data, data + size / sizeof(int));
+            g_free(data);
+        }
         // Prepared pixel -> page pixel: undo the turn about the centre, then the scale.
         const double cx = prepared.width() / 2.0, cy = prepared.height() / 2.0;
         QTransform undo_turn;

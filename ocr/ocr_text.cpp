@@ -135,10 +135,21 @@ bool known(Dictionary& dict, const QString& word) {
 
 // Joins neighbours the engine split inside a word: "پیما" + "نکاران" → "پیمانکاران", "گزارش" + "ها" →
 // "گزارش‌ها". Only when the whole is a dictionary word and one of the pieces is not.
-void repair_words(QList<OcrWord>& words) {
+void repair_words(QList<OcrWord>& words, bool right_to_left) {
     Dictionary& dict = Dictionary::instance();
-    if (!dict.available())
+    if (!dict.available() || words.size() < 2)
         return;
+    // The space between two neighbours, and the line's usual space between words: a split inside a word
+    // leaves a narrower gap than a space.
+    auto gap = [&](int i) {
+        return right_to_left ? words[i].box.left() - words[i + 1].box.right()
+                             : words[i + 1].box.left() - words[i].box.right();
+    };
+    QList<int> gaps;
+    for (int i = 0; i + 1 < words.size(); ++i)
+        gaps.append(gap(i));
+    std::sort(gaps.begin(), gaps.end());
+    const int usual = gaps.at(gaps.size() / 2);
     for (int i = 0; i + 1 < words.size();) {
         const QString a = words[i].text;
         const QString b = words[i + 1].text;
@@ -148,7 +159,7 @@ void repair_words(QList<OcrWord>& words) {
         }
         const bool a_known = known(dict, a);
         const bool b_known = known(dict, b);
-        if (a_known && b_known) {
+        if ((a_known && b_known) || (words.size() > 2 && gap(i) >= usual * 0.75)) {
             ++i;
             continue;
         }
@@ -218,7 +229,7 @@ QString _ocr_compose_text(QList<OcrLine>& lines, const OcrOptions& options) {
                 words.last().box = words.last().box.united(mark.box);
             }
         }
-        repair_words(words);
+        repair_words(words, line.right_to_left);
         QStringList texts;
         for (const OcrWord& w : words)
             texts.append(w.text);

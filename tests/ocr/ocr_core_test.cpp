@@ -16,11 +16,16 @@ namespace {
 
 const QString ZWNJ = QString(QChar(0x200C));
 
-// A line of words laid out right to left, each `width` pixels with a gap, in the given logical order.
+// A line of words laid out right to left, each `width` pixels with a gap, in the given logical order. A word
+// starting with "~" stands close to the one before (a split inside a word leaves a narrow gap).
 OcrLine rtl_line(const QStringList& words, int top = 100, int right = 2000, int width = 120, int gap = 30) {
     OcrLine line;
     int x = right;
-    for (const QString& w : words) {
+    for (QString w : words) {
+        if (w.startsWith(QLatin1Char('~'))) {
+            w.remove(0, 1);
+            x += gap - 4;
+        }
         OcrWord word;
         word.text = w;
         word.confidence = 90;
@@ -43,7 +48,8 @@ TEST(OcrCompose, RepairsWhatTheEngineTypicallyGetsWrong) {
         QString expected;
     };
     const QList<Case> cases = {
-        {"split inside a word", {"امور", "پیما", "نکاران"}, "امور پیمانکاران"},
+        {"split inside a word", {"امور", "پیما", "~نکاران", "این"}, "امور پیمانکاران این"},
+        {"a name is not glued at a full space", {"دکتر", "محمد", "رضایی", "مدیر"}, "دکتر محمد رضایی مدیر"},
         {"plural suffix split off", {"گزارش", "های", "ماهانه"}, "گزارش" + ZWNJ + "های ماهانه"},
         {"two real words stay apart", {"به", "نام", "خدا"}, "به نام خدا"},
         {"Arabic letter forms", {"مدير", "محترم", "شركت"}, "مدیر محترم شرکت"},
