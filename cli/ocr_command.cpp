@@ -105,9 +105,9 @@ QString quoted(const QString& path) {
     return QStringLiteral("«") + ltr_isolate(quote_input(path)) + QStringLiteral("»");
 }
 
-// Writes the single output file: refused when it exists unless --force; then written beside it under a fresh
-// name and renamed over it (never over an input).
-void write_output(const Args& a, const std::function<void(const QString&)>& write) {
+// The output file's rules, checked before any page is read: never an input, never a folder or device, an
+// existing file only with --force, its folder must exist.
+void check_output(const Args& a) {
     const QString given = a.output;
     ensure_not_input(given, a.inputs);
     ensure_regular_target(given);
@@ -115,6 +115,14 @@ void write_output(const Args& a, const std::function<void(const QString&)>& writ
     if (exists && !a.force)
         throw UserError(QStringLiteral("فایل %1 از قبل هست؛ برای جایگزینی --force بدهید.").arg(quoted(given)));
     require_output_file_folder(given);
+}
+
+// Writes the single output file: a new name directly; an existing file (with --force) is written beside it
+// under a fresh name and renamed over it (never over an input).
+void write_output(const Args& a, const std::function<void(const QString&)>& write) {
+    const QString given = a.output;
+    check_output(a);
+    const bool exists = QFileInfo::exists(given) || QFileInfo(given).isSymLink();
     if (!exists) {
         write(get_unique_path(given));
         return;
@@ -146,6 +154,8 @@ int run_ocr(const QStringList& args) {
         return 0;
     }
     const Args a = parse(args);
+    if (!a.output.isEmpty())
+        check_output(a);
     ocr_check_languages(a.options.language);
     const QList<OcrInput> inputs = ocr_inputs(a.inputs, a.pages);
 
