@@ -45,6 +45,7 @@ static const CommandGroup GROUPS[] = {
      "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، "
      "واترمارک",
      run_pdf},
+    {"ocr", "خواندن متن فارسی از عکس و اسکن؛ متن، یا پی‌دی‌اف قابل جست‌وجو", run_ocr},
 };
 
 const CommandGroup* command_groups(int* count) {
