@@ -174,27 +174,28 @@ QString fix_zwnj(const QString& text) {
 QString collapse_spaces(const QString& text) {
     const QChar* src = text.constData();
     const int n = text.size();
-    // Nothing to do unless some run is longer than one plain space or holds another space character.
-    int first = 0;
-    for (; first < n; ++first) {
-        const char16_t c = src[first].unicode();
-        if (is_space_run_char(c) && (c != u' ' || (first + 1 < n && is_space_run_char(src[first + 1].unicode()))))
-            break;
-    }
-    if (first == n)
-        return text;
+    // The text between runs is copied in pieces; a run that is one plain space stays as it is.
     TextBuilder out(n);
-    out.put(src, first);
-    for (int i = first; i < n;) {
-        if (is_space_run_char(src[i].unicode())) {
+    bool changed = false;
+    int copied = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = src[i].unicode();
+        if (!is_space_run_char(c))
+            continue;
+        int end = i + 1;
+        while (end < n && is_space_run_char(src[end].unicode()))
+            ++end;
+        if (end - i > 1 || c != u' ') {
+            changed = true;
+            out.put(src + copied, i - copied);
             out.put(u' ');
-            while (i < n && is_space_run_char(src[i].unicode()))
-                ++i;
-        } else {
-            out.put(src[i]);
-            ++i;
+            copied = end;
         }
+        i = end - 1;
     }
+    if (!changed)
+        return text;
+    out.put(src + copied, n - copied);
     return out.finish();
 }
 
@@ -244,21 +245,20 @@ QString collapse_blank_lines(const QString& text) {
         ++begin;
     while (end > begin && src[end - 1].unicode() == u'\n')
         --end;
+    // Runs of three or more line feeds become two; the text between them is copied in pieces.
     TextBuilder out(end - begin);
-    for (int i = begin; i < end;) {
-        if (src[i].unicode() != u'\n') {
-            out.put(src[i]);
-            ++i;
-            continue;
-        }
+    int copied = begin;
+    for (int i = text.indexOf(QLatin1Char('\n'), begin); i >= 0 && i < end; i = text.indexOf(QLatin1Char('\n'), i)) {
         int run = i;
         while (run < end && src[run].unicode() == u'\n')
             ++run;
-        out.put(u'\n');
-        if (run - i >= 2)
-            out.put(u'\n');
+        if (run - i > 2) {
+            out.put(src + copied, i + 2 - copied);
+            copied = run;
+        }
         i = run;
     }
+    out.put(src + copied, end - copied);
     return out.finish();
 }
 
