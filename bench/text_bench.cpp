@@ -3,6 +3,7 @@
 #include "text/text_clean.h"
 #include "text/text_stats.h"
 
+#include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -127,6 +128,26 @@ void BM_ProcessTextHtml(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * input.toUtf8().size());
 }
 BENCHMARK(BM_ProcessTextHtml)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A corpus file named by TAVINDO_TEXT_CORPUS (bench/peers/text_peers.sh makes one and times the same file with a
+// plain Python pipeline); skipped without it.
+void BM_ProcessTextCorpus(benchmark::State& state) {
+    static const QString corpus = [] {
+        QFile file(QString::fromLocal8Bit(qgetenv("TAVINDO_TEXT_CORPUS")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    if (corpus.isEmpty()) {
+        state.SkipWithError("TAVINDO_TEXT_CORPUS names no readable file");
+        return;
+    }
+    const TextCleanOptions options;
+    for (auto _ : state) {
+        QString out = process_text(corpus, options);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * corpus.toUtf8().size());
+}
+BENCHMARK(BM_ProcessTextCorpus)->Unit(benchmark::kMillisecond);
 
 void BM_CountText(benchmark::State& state) {
     const QString output = process_text(input_for(int(state.range(0))));

@@ -36,10 +36,17 @@ void unlock_fn(void*, int lock) {
 // MuPDF prints warnings and errors on standard error by default; ours go to the user as Persian messages.
 void quiet(void*, const char*) {}
 
+// MuPDF's cache of decoded resources (pictures, fonts), shared by every context of the process. Its default,
+// 256 MB, fills up with the decoded pictures of scanned pages that are never drawn again when a long document is
+// rendered page after page (100 scanned A4 pages at 150 dpi peaked at 360-420 MB, now 110 MB, at the same CPU
+// time); fonts and the pictures of the pages being drawn fit within this. Much less (8 MB) cost twice the CPU
+// time, as pictures no longer fit while the pages using them are drawn.
+constexpr size_t STORE_BYTES = 16u << 20;
+
 fz_context* base_context() {
     static fz_locks_context locks{nullptr, lock_fn, unlock_fn};
     static fz_context* base = [] {
-        fz_context* ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        fz_context* ctx = fz_new_context(nullptr, &locks, STORE_BYTES);
         if (ctx) {
             fz_set_warning_callback(ctx, quiet, nullptr);
             fz_set_error_callback(ctx, quiet, nullptr);

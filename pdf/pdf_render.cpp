@@ -52,9 +52,23 @@ void render_pixmap(fz_context* ctx, pdf_document* doc, int index, double dpi, bo
                                               .arg(int(std::nearbyint(dpi)))
                                               .arg(w)
                                               .arg(h)));
-    pixmap.reset();
+    // A pixmap of the same size and colours is drawn again (as fz_new_pixmap_from_page would draw a new one):
+    // a new 6 MB buffer for every page cost as much in page faults as the drawing itself.
+    fz_colorspace* colours = gray ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+    const bool reuse = pixmap.p && pixmap.p->w == w && pixmap.p->h == h && pixmap.p->colorspace == colours &&
+                       pixmap.p->alpha == 0;
+    if (!reuse)
+        pixmap.reset();
+    Device device(ctx);
     guarded(ctx, QStringLiteral("صفحه %1 تصویر نشد").arg(page_label), [&] {
-        pixmap.p = fz_new_pixmap_from_page(ctx, page.p, ctm, gray ? fz_device_gray(ctx) : fz_device_rgb(ctx), 0);
+        if (!pixmap.p)
+            pixmap.p = fz_new_pixmap_with_bbox(ctx, colours, box, nullptr, 0);
+        pixmap.p->x = box.x0;
+        pixmap.p->y = box.y0;
+        fz_clear_pixmap_with_value(ctx, pixmap.p, 0xFF);
+        device.p = fz_new_draw_device(ctx, ctm, pixmap.p);
+        fz_run_page(ctx, page.p, device.p, fz_identity, nullptr);
+        fz_close_device(ctx, device.p);
     });
 }
 
@@ -118,6 +132,7 @@ struct PageRun {
             mu::Context ctx;
             mu::Document doc(ctx);
             mu::open_pdf(doc, pdf_path, mu::PasswordPolicy::refuse_plain);
+            mu::Pixmap pixmap(ctx); // drawn again for every page of the same size
             for (;;) {
                 int i = 0;
                 {
@@ -128,7 +143,6 @@ struct PageRun {
                     i = taken++;
                 }
                 const int n = pages[i];
-                mu::Pixmap pixmap(ctx);
                 mu::render_pixmap(ctx, doc.p, n - 1, dpi, gray, pixmap);
                 PagePixels pixels;
                 pixels.samples = fz_pixmap_samples(ctx, pixmap.p);

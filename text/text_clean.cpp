@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tavindo {
 
@@ -136,24 +137,88 @@ const CharMap<25>& arabic_map() {
     return map;
 }
 
-// Applies `map` to every character; returns the text itself (shared, no copy) when nothing changes.
+// Applies `lookup` (a character → its replacement, or nullptr) to every character, left to right, once each; the
+// text between replaced characters is copied in pieces. Returns the text itself (shared, no copy) when nothing
+// changes.
 template <typename Lookup> QString map_chars(const QString& text, Lookup&& lookup) {
     const QChar* src = text.constData();
     const int n = text.size();
-    int first = 0;
-    while (first < n && !lookup(src[first].unicode()))
-        ++first;
-    if (first == n)
-        return text;
-    TextBuilder out(n + 8);
-    out.put(src, first);
-    for (int i = first; i < n; ++i) {
-        if (const char16_t* to = lookup(src[i].unicode()))
-            out.put(to);
-        else
-            out.put(src[i]);
+    std::optional<TextBuilder> out;
+    int copied = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t* to = lookup(src[i].unicode());
+        if (!to)
+            continue;
+        if (!out)
+            out.emplace(n + 8);
+        out->put(src + copied, i - copied);
+        out->put(to);
+        copied = i + 1;
     }
-    return out.finish();
+    if (!out)
+        return text;
+    out->put(src + copied, n - copied);
+    return out->finish();
+}
+
+// Quotation marks to « »; straight double quotes alternate, counting from the start of the text.
+struct QuoteMap {
+    bool opening = true;
+    const char16_t* operator()(char16_t c) {
+        switch (c) {
+        case 0x201C:
+        case 0x201E:
+        case 0x2039:
+        case 0x2018:
+            return u"\u00AB";
+        case 0x201D:
+        case 0x201F:
+        case 0x203A:
+        case 0x2019:
+            return u"\u00BB";
+        case u'"':
+            opening = !opening;
+            return opening ? u"\u00BB" : u"\u00AB";
+        default:
+            return nullptr;
+        }
+    }
+};
+
+const char16_t* bracket_of(char16_t c) {
+    switch (c) {
+    case 0xFF08:
+        return u"(";
+    case 0xFF09:
+        return u")";
+    case 0xFF3B:
+        return u"[";
+    case 0xFF3D:
+        return u"]";
+    case 0xFF5B:
+        return u"{";
+    case 0xFF5D:
+        return u"}";
+    // Ornate parentheses: in right-to-left text U+FD3F opens and U+FD3E closes.
+    case 0xFD3F:
+        return u"(";
+    case 0xFD3E:
+        return u")";
+    case 0x3014:
+        return u"[";
+    case 0x3015:
+        return u"]";
+    default:
+        return nullptr;
+    }
+}
+
+const char16_t* yeh_kaf_of(char16_t c) {
+    if (c == 0x064A)
+        return u"\u06CC";
+    if (c == 0x0643)
+        return u"\u06A9";
+    return nullptr;
 }
 
 // Deletes every character (code point) for which `drop` is true.
@@ -182,13 +247,7 @@ QString arabic_to_persian(const QString& text) {
 }
 
 QString fix_yeh_kaf(const QString& text) {
-    return map_chars(text, [](char16_t c) -> const char16_t* {
-        if (c == 0x064A)
-            return u"\u06CC";
-        if (c == 0x0643)
-            return u"\u06A9";
-        return nullptr;
-    });
+    return map_chars(text, yeh_kaf_of);
 }
 
 QString remove_diacritics(const QString& text) {
@@ -206,64 +265,11 @@ QString remove_emoji(const QString& text) {
 }
 
 QString unify_quotes(const QString& text) {
-    const QChar* src = text.constData();
-    const int n = text.size();
-    TextBuilder out(n);
-    bool opening = true;
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = src[i].unicode();
-        switch (c) {
-        case 0x201C:
-        case 0x201E:
-        case 0x2039:
-        case 0x2018:
-            out.put(char16_t(0x00AB));
-            break;
-        case 0x201D:
-        case 0x201F:
-        case 0x203A:
-        case 0x2019:
-            out.put(char16_t(0x00BB));
-            break;
-        case u'"':
-            out.put(char16_t(opening ? 0x00AB : 0x00BB));
-            opening = !opening;
-            break;
-        default:
-            out.put(src[i]);
-        }
-    }
-    return out.finish();
+    return map_chars(text, QuoteMap());
 }
 
 QString unify_brackets(const QString& text) {
-    return map_chars(text, [](char16_t c) -> const char16_t* {
-        switch (c) {
-        case 0xFF08:
-            return u"(";
-        case 0xFF09:
-            return u")";
-        case 0xFF3B:
-            return u"[";
-        case 0xFF3D:
-            return u"]";
-        case 0xFF5B:
-            return u"{";
-        case 0xFF5D:
-            return u"}";
-        // Ornate parentheses: in right-to-left text U+FD3F opens and U+FD3E closes.
-        case 0xFD3F:
-            return u"(";
-        case 0xFD3E:
-            return u")";
-        case 0x3014:
-            return u"[";
-        case 0x3015:
-            return u"]";
-        default:
-            return nullptr;
-        }
-    });
+    return map_chars(text, bracket_of);
 }
 
 QString remove_zwj(const QString& text) {
@@ -294,18 +300,41 @@ QString process_text(const QString& input, const TextCleanOptions& o) {
         text = remove_raw_links(text);
     if (o.remove_html_tags)
         text = remove_html_tags(text);
-    if (o.arabic_to_persian)
-        text = arabic_to_persian(text);
-    else if (o.fix_yeh_kaf)
-        text = fix_yeh_kaf(text);
-    if (o.remove_diacritics)
-        text = remove_diacritics(text);
-    if (o.remove_emoji)
-        text = remove_emoji(text);
-    if (o.unify_quotes)
-        text = unify_quotes(text);
-    if (o.unify_brackets)
-        text = unify_brackets(text);
+    if (!o.remove_diacritics && !o.remove_emoji) {
+        // The letter map, the quotation marks and the brackets in one scan: no character one of them writes is
+        // one another reads, so each character meets the first map that has it.
+        const CharMap<25>& arabic = arabic_map();
+        QuoteMap quotes;
+        text = map_chars(text, [&](char16_t c) -> const char16_t* {
+            if (o.arabic_to_persian) {
+                if (const char16_t* to = arabic.find(c))
+                    return to;
+            } else if (o.fix_yeh_kaf) {
+                if (const char16_t* to = yeh_kaf_of(c))
+                    return to;
+            }
+            if (c < 0x2018 && c != u'"')
+                return nullptr; // below every quotation mark and bracket of the maps
+            if (o.unify_quotes) {
+                if (const char16_t* to = quotes(c))
+                    return to;
+            }
+            return o.unify_brackets ? bracket_of(c) : nullptr;
+        });
+    } else {
+        if (o.arabic_to_persian)
+            text = arabic_to_persian(text);
+        else if (o.fix_yeh_kaf)
+            text = fix_yeh_kaf(text);
+        if (o.remove_diacritics)
+            text = remove_diacritics(text);
+        if (o.remove_emoji)
+            text = remove_emoji(text);
+        if (o.unify_quotes)
+            text = unify_quotes(text);
+        if (o.unify_brackets)
+            text = unify_brackets(text);
+    }
     if (o.remove_zwnj)
         text = remove_zwj(text);
     else if (o.fix_zwnj)

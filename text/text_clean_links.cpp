@@ -1,33 +1,171 @@
 // Passes that work on links and markup: hyperlinks, bare web addresses and HTML tags.
 #include "text/text_clean.h"
 
+#include "text/text_chars.h"
 #include "text/text_internal.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <algorithm>
 
 namespace tavindo {
 
+using detail::Pattern;
 using detail::Protector;
+using detail::Span;
 using detail::TextBuilder;
 using detail::unicode_regex;
 
 namespace detail {
 
-QString Protector::protect(const QString& text, const QRegularExpression& rx, bool (*accept)(const QString&)) {
-    QRegularExpressionMatchIterator it = rx.globalMatch(text);
-    if (!it.hasNext())
+namespace {
+
+pcre2_code* code_of(void* code) {
+    return static_cast<pcre2_code*>(code);
+}
+
+// What one thread needs to run a search: match data for the whole match, a context for the start limit and a
+// JIT stack. Made once per thread on first use.
+struct MatchScratch {
+    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+    MatchScratch() {
+        if (stack)
+            pcre2_jit_stack_assign(context, nullptr, stack);
+    }
+    ~MatchScratch() {
+        pcre2_match_data_free(data);
+        pcre2_match_context_free(context);
+        if (stack)
+            pcre2_jit_stack_free(stack);
+    }
+    MatchScratch(const MatchScratch&) = delete;
+    MatchScratch& operator=(const MatchScratch&) = delete;
+};
+
+MatchScratch& match_scratch() {
+    thread_local MatchScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
+Pattern::Pattern(const char* pattern, bool caseless, bool dot_all) {
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
+    if (caseless)
+        options |= PCRE2_CASELESS;
+    if (dot_all)
+        options |= PCRE2_DOTALL;
+    const QString own = QString::fromUtf8(pattern);
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(own.utf16()), PCRE2_SIZE(own.size()), options,
+                                     &error, &offset, nullptr);
+    Q_ASSERT(code); // the patterns are the program's own
+    if (code)
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE); // the interpreter runs it where JIT is unavailable
+    code_ = code;
+}
+
+Pattern::~Pattern() {
+    if (code_)
+        pcre2_code_free(code_of(code_));
+}
+
+Span Pattern::find(const QString& text, int from, int limit) const {
+    if (!code_ || from > text.size())
+        return {-1, -1};
+    MatchScratch& scratch = match_scratch();
+    pcre2_set_offset_limit(scratch.context, limit < 0 ? PCRE2_UNSET : PCRE2_SIZE(limit));
+    const int rc = pcre2_match(code_of(code_), reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()),
+                               PCRE2_SIZE(from), 0, scratch.data, scratch.context);
+    if (rc < 0) // no match, or a resource limit: nothing found, as a global search would end there too
+        return {-1, -1};
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(scratch.data);
+    return {int(ovector[0]), int(ovector[1])};
+}
+
+QVector<Span> Pattern::find_all(const QString& text) const {
+    QVector<Span> out;
+    for (int from = 0;;) {
+        const Span m = find(text, from);
+        if (m.start < 0)
+            break;
+        out.append(m);
+        from = m.end > m.start ? m.end : m.end + 1;
+    }
+    return out;
+}
+
+QVector<Span> Pattern::find_all_around(const QString& text, const char16_t* units,
+                                       bool (*trigger)(const QChar* text, int size, int at)) const {
+    // A match holds no whitespace, so it starts in the whitespace-free word around one of its trigger units, at
+    // or before that unit. Searching each such word, from its start (or where the last search left off) with the
+    // match's start limited to the unit, finds the same leftmost match a global search finds next.
+    QVector<Span> out;
+    const QChar* src = text.constData();
+    const int n = text.size();
+    const int kinds = units[1] ? 2 : 1;
+    int next[2] = {text.indexOf(QChar(units[0])), kinds == 2 ? text.indexOf(QChar(units[1])) : -1};
+    int searched = 0; // no match starts before this unit that has not been found
+    while (true) {
+        int k = -1;
+        for (int j = 0; j < kinds; ++j) {
+            if (next[j] >= 0 && (k < 0 || next[j] < next[k]))
+                k = j;
+        }
+        if (k < 0)
+            break;
+        const int at = next[k];
+        next[k] = text.indexOf(QChar(units[k]), at + 1);
+        if (at < searched || !trigger(src, n, at))
+            continue;
+        // Back to the start of the word (never before `searched`: the walks cover disjoint stretches).
+        int word_start = at;
+        while (word_start > searched && !is_whitespace(src[word_start - 1].unicode()))
+            --word_start;
+        const Span m = find(text, word_start, at);
+        if (m.start < 0) {
+            searched = at + 1;
+            continue;
+        }
+        out.append(m);
+        searched = m.end > m.start ? m.end : m.end + 1;
+    }
+    return out;
+}
+
+QString remove_spans(const QString& text, const QVector<Span>& spans) {
+    if (spans.isEmpty())
+        return text;
+    TextBuilder out(text.size());
+    int copied = 0;
+    for (const Span& span : spans) {
+        out.put(text.constData() + copied, span.start - copied);
+        copied = span.end;
+    }
+    out.put(text.constData() + copied, text.size() - copied);
+    return out.finish();
+}
+
+QString Protector::protect(const QString& text, const QVector<Span>& matches,
+                           bool (*accept)(const QChar* match, int size)) {
+    if (matches.isEmpty())
         return text;
     TextBuilder out(text.size());
     int last = 0;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (accept && !accept(m.captured()))
+    for (const Span& m : matches) {
+        if (accept && !accept(text.constData() + m.start, m.end - m.start))
             continue;
-        out.put(text.constData() + last, m.capturedStart() - last);
+        out.put(text.constData() + last, m.start - last);
         const int number = items_.size();
-        items_.append(restore(m.captured()));
+        items_.append(restore(text.mid(m.start, m.end - m.start)));
         out.put(QChar(0));
         out.put(QString::number(number));
         out.put(QChar(0));
-        last = m.capturedEnd();
+        last = m.end;
     }
     out.put(text.constData() + last, text.size() - last);
     return out.finish();
@@ -87,34 +225,56 @@ QString remove_hyperlinks(const QString& text) {
     return out;
 }
 
+namespace {
+
+// The ":" at `at` ends "mailto" in either case.
+bool mailto_colon_at(const QChar* src, int, int at) {
+    static const char word[] = "mailto";
+    if (at < 6)
+        return false;
+    for (int k = 0; k < 6; ++k) {
+        if (!detail::ascii_lower_is(src[at - 6 + k], word[k]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::array<detail::AddressKind, 3>& detail::raw_link_kinds() {
+    static const Pattern scheme(TAVINDO_RX_WORD_START "(?i:https?|ftp)://" TAVINDO_RX_URL_BODY);
+    static const Pattern www(TAVINDO_RX_WORD_START "(?i:www\\.)" TAVINDO_RX_URL_BODY);
+    static const Pattern mailto(TAVINDO_RX_WORD_START "(?i:mailto:)" TAVINDO_RX_URL_BODY);
+    static const std::array<AddressKind, 3> kinds = {{
+        {scheme, u":", scheme_mark_at},
+        {www, u".", www_dot_at},
+        {mailto, u":", mailto_colon_at},
+    }};
+    return kinds;
+}
+
 QString remove_raw_links(const QString& input) {
     // A Markdown link with its address, all on one line.
-    static const QRegularExpression markdown = unicode_regex("\\[[^\\n]*?\\]\\([^\\n]*?\\)");
-    static const QRegularExpression autolink =
-        unicode_regex("<https?://[^>\\x{0}]*>", QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression scheme =
-        unicode_regex(TAVINDO_RX_WORD_START "(?i:https?|ftp)://" TAVINDO_RX_URL_BODY);
-    static const QRegularExpression www = unicode_regex(TAVINDO_RX_WORD_START "(?i:www\\.)" TAVINDO_RX_URL_BODY);
-    static const QRegularExpression mailto = unicode_regex(TAVINDO_RX_WORD_START "(?i:mailto:)" TAVINDO_RX_URL_BODY);
+    static const Pattern markdown("\\[[^\\n]*?\\]\\([^\\n]*?\\)");
+    // An HTML anchor, as anchor_rx().
+    static const Pattern anchor("<a(?:[" TAVINDO_RX_WHITESPACE "][^>]*)?>(.*?)</a>", true, true);
+    static const Pattern autolink("<https?://[^>\\x{0}]*>", true);
 
     QString text = input;
     if (text.contains(QChar(0)))
         text.remove(QChar(0));
     Protector hyperlinks;
     if (text.contains(QLatin1Char('[')))
-        text = hyperlinks.protect(text, markdown);
+        text = hyperlinks.protect(text, markdown.find_all(text));
     if (text.contains(QLatin1Char('<'))) {
         if (text.contains(QLatin1String("</a"), Qt::CaseInsensitive))
-            text = hyperlinks.protect(text, anchor_rx());
-        text.remove(autolink);
+            text = hyperlinks.protect(text, anchor.find_all(text));
+        text = detail::remove_spans(text, autolink.find_all(text));
     }
-    // Cheap tests first: most texts hold none of these, and every regular-expression call scans the whole text.
-    if (text.contains(QLatin1String("://")))
-        text.remove(scheme);
-    if (text.contains(QLatin1String("www."), Qt::CaseInsensitive))
-        text.remove(www);
-    if (text.contains(QLatin1String("mailto:"), Qt::CaseInsensitive))
-        text.remove(mailto);
+    // Each kind is searched only in the words around its own marks ("://", "www.", "mailto:"), not over the
+    // whole text.
+    for (const detail::AddressKind& kind : detail::raw_link_kinds())
+        text = detail::remove_spans(text, kind.pattern.find_all_around(text, kind.units, kind.trigger));
     return hyperlinks.restore(text);
 }
 

@@ -6,9 +6,9 @@
 
 namespace tavindo {
 
+using detail::Pattern;
 using detail::Protector;
 using detail::TextBuilder;
-using detail::unicode_regex;
 
 namespace {
 
@@ -174,27 +174,28 @@ QString fix_zwnj(const QString& text) {
 QString collapse_spaces(const QString& text) {
     const QChar* src = text.constData();
     const int n = text.size();
-    // Nothing to do unless some run is longer than one plain space or holds another space character.
-    int first = 0;
-    for (; first < n; ++first) {
-        const char16_t c = src[first].unicode();
-        if (is_space_run_char(c) && (c != u' ' || (first + 1 < n && is_space_run_char(src[first + 1].unicode()))))
-            break;
-    }
-    if (first == n)
-        return text;
+    // The text between runs is copied in pieces; a run that is one plain space stays as it is.
     TextBuilder out(n);
-    out.put(src, first);
-    for (int i = first; i < n;) {
-        if (is_space_run_char(src[i].unicode())) {
+    bool changed = false;
+    int copied = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = src[i].unicode();
+        if (!is_space_run_char(c))
+            continue;
+        int end = i + 1;
+        while (end < n && is_space_run_char(src[end].unicode()))
+            ++end;
+        if (end - i > 1 || c != u' ') {
+            changed = true;
+            out.put(src + copied, i - copied);
             out.put(u' ');
-            while (i < n && is_space_run_char(src[i].unicode()))
-                ++i;
-        } else {
-            out.put(src[i]);
-            ++i;
+            copied = end;
         }
+        i = end - 1;
     }
+    if (!changed)
+        return text;
+    out.put(src + copied, n - copied);
     return out.finish();
 }
 
@@ -244,21 +245,20 @@ QString collapse_blank_lines(const QString& text) {
         ++begin;
     while (end > begin && src[end - 1].unicode() == u'\n')
         --end;
+    // Runs of three or more line feeds become two; the text between them is copied in pieces.
     TextBuilder out(end - begin);
-    for (int i = begin; i < end;) {
-        if (src[i].unicode() != u'\n') {
-            out.put(src[i]);
-            ++i;
-            continue;
-        }
+    int copied = begin;
+    for (int i = text.indexOf(QLatin1Char('\n'), begin); i >= 0 && i < end; i = text.indexOf(QLatin1Char('\n'), i)) {
         int run = i;
         while (run < end && src[run].unicode() == u'\n')
             ++run;
-        out.put(u'\n');
-        if (run - i >= 2)
-            out.put(u'\n');
+        if (run - i > 2) {
+            out.put(src + copied, i + 2 - copied);
+            copied = run;
+        }
         i = run;
     }
+    out.put(src + copied, end - copied);
     return out.finish();
 }
 
@@ -426,45 +426,74 @@ QString tidy_brackets_and_quotes(const QString& text) {
     return out.finish();
 }
 
-bool has_ascii_letter(const QString& token) {
-    for (QChar c : token) {
-        const char16_t u = c.unicode();
+bool has_ascii_letter(const QChar* token, int size) {
+    for (int i = 0; i < size; ++i) {
+        const char16_t u = token[i].unicode();
         if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
             return true;
     }
     return false;
 }
 
+bool ascii_letter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// [A-Za-z0-9_-]
+bool latin_token_char(char16_t c) {
+    return ascii_letter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+}
+
+// Marks that every match of a protected kind holds: "://" or "www." for a web address, "@" for an e-mail
+// address, a "." between Latin token characters for a dotted token, a "." before a Latin letter for a file name.
+bool web_mark_at(const QChar* src, int n, int at) {
+    return src[at].unicode() == u':' ? detail::scheme_mark_at(src, n, at) : detail::www_dot_at(src, n, at);
+}
+bool any_at(const QChar*, int, int) {
+    return true;
+}
+bool dotted_dot_at(const QChar* src, int n, int at) {
+    return at > 0 && at + 1 < n && latin_token_char(src[at - 1].unicode()) && latin_token_char(src[at + 1].unicode());
+}
+bool extension_dot_at(const QChar* src, int n, int at) {
+    return at > 0 && at + 1 < n && ascii_letter(src[at + 1].unicode());
+}
+
 } // namespace
 
-QString fix_punctuation_spacing(const QString& input) {
+const std::array<detail::AddressKind, 4>& detail::protected_word_kinds() {
     // Web addresses: a scheme or "www." at a word boundary, with the address body.
-    static const QRegularExpression web =
-        unicode_regex(TAVINDO_RX_WORD_START "(?i:(?:https?|ftp)://|www\\.)" TAVINDO_RX_URL_BODY);
+    static const Pattern web(TAVINDO_RX_WORD_START "(?i:(?:https?|ftp)://|www\\.)" TAVINDO_RX_URL_BODY);
     // E-mail addresses, with an optional "mailto:".
-    static const QRegularExpression email =
-        unicode_regex("(?<![A-Za-z0-9._%+-])(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
+    static const Pattern email(
+        "(?<![A-Za-z0-9._%+-])(?i:mailto:)?[A-Za-z0-9_%+-][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*");
     // Dotted Latin tokens: file names, domains, version numbers ("report.pdf", "site.ir", "v1.2.3").
-    // (Starting only where a token starts finds the same matches, faster.)
-    static const QRegularExpression dotted = unicode_regex("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
+    static const Pattern dotted("(?<![A-Za-z0-9_-])[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+");
     // File names in any script with a short Latin extension that ends the word ("گزارش.pdf", "نامه‌ها.DOCX");
     // an extension is all lower or all upper case, so "تمام شد.The" still gets its space.
-    static const QRegularExpression named_file = unicode_regex(
+    static const Pattern named_file(
         "(?<![\\p{L}\\p{N}_\\x{200C}-])[\\p{L}\\p{N}_\\x{200C}-]+\\.(?:[a-z][a-z0-9]{0,4}|[A-Z][A-Z0-9]{0,4})"
         "(?![\\p{L}\\p{N}_])");
+    static const std::array<AddressKind, 4> kinds = {{
+        {web, u":.", web_mark_at},
+        {email, u"@", any_at},
+        {dotted, u".", dotted_dot_at},
+        {named_file, u".", extension_dot_at},
+    }};
+    return kinds;
+}
 
+QString fix_punctuation_spacing(const QString& input) {
     QString text = input;
     if (text.contains(QChar(0)))
         text.remove(QChar(0));
+    // Each kind is searched only in the words around the marks its matches hold, not over the whole text. Dotted
+    // tokens are protected only when they hold a Latin letter (so "3.5" still counts as a number).
     Protector protected_words;
-    if (text.contains(QLatin1String("://")) || text.contains(QLatin1String("www."), Qt::CaseInsensitive))
-        text = protected_words.protect(text, web);
-    if (text.contains(QLatin1Char('@')))
-        text = protected_words.protect(text, email);
-    if (text.contains(QLatin1Char('.')))
-        text = protected_words.protect(text, dotted, has_ascii_letter);
-    if (text.contains(QLatin1Char('.')))
-        text = protected_words.protect(text, named_file);
+    const auto& kinds = detail::protected_word_kinds();
+    for (size_t k = 0; k < kinds.size(); ++k)
+        text = protected_words.protect(text, kinds[k].pattern.find_all_around(text, kinds[k].units, kinds[k].trigger),
+                                       k == 2 ? has_ascii_letter : nullptr);
     text = tighten_before_marks(text);
     text = space_after_marks(text);
     text = tidy_brackets_and_quotes(text);

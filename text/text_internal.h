@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QVector>
+#include <array>
 #include <cstring>
 
 namespace tavindo::detail {
@@ -80,14 +81,76 @@ unicode_regex(const char* pattern, QRegularExpression::PatternOptions extra = QR
     return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::UseUnicodePropertiesOption | extra);
 }
 
+// A span of UTF-16 units [start, end).
+struct Span {
+    int start = 0;
+    int end = 0;
+};
+
+// A regular expression of the cleaning passes on PCRE2 itself (JIT-compiled, Unicode properties on; invalid
+// UTF-16 never matches but is no error). Shared, read-only after construction: safe on any thread.
+class Pattern {
+public:
+    // `caseless` and `dot_all` as the PCRE2 options of those names.
+    explicit Pattern(const char* pattern, bool caseless = false, bool dot_all = false);
+    ~Pattern();
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
+
+    // The first match that starts at `from` or later and at `limit` or earlier (no limit when negative);
+    // {-1, -1} when there is none. The text before `from` still counts for look-behinds.
+    Span find(const QString& text, int from, int limit = -1) const;
+    // Every match, left to right, each search going on where the previous match ended (as a global search).
+    QVector<Span> find_all(const QString& text) const;
+    // The same matches as find_all for a pattern whose matches never hold whitespace and always hold a unit that
+    // `trigger` accepts, found by searching only the word around each accepted unit. `units` lists the units
+    // worth asking `trigger` about (one or two). Cost grows with the words around those units, not the text.
+    QVector<Span> find_all_around(const QString& text, const char16_t* units,
+                                  bool (*trigger)(const QChar* text, int size, int at)) const;
+
+private:
+    void* code_ = nullptr;
+};
+
+inline bool ascii_lower_is(QChar c, char lower) {
+    return (c.unicode() | 0x20) == lower;
+}
+
+// "://" starts at `at`.
+inline bool scheme_mark_at(const QChar* src, int n, int at) {
+    return at + 2 < n && src[at + 1].unicode() == '/' && src[at + 2].unicode() == '/';
+}
+
+// The "." at `at` ends "www" in either case.
+inline bool www_dot_at(const QChar* src, int, int at) {
+    return at >= 3 && ascii_lower_is(src[at - 1], 'w') && ascii_lower_is(src[at - 2], 'w') &&
+           ascii_lower_is(src[at - 3], 'w');
+}
+
+// A kind of address one pass looks for, with the marks each of its matches holds.
+struct AddressKind {
+    const Pattern& pattern;
+    const char16_t* units;
+    bool (*trigger)(const QChar* text, int size, int at);
+};
+// What remove_raw_links deletes (web addresses with a scheme, "www." addresses, "mailto:" addresses) and what
+// fix_punctuation_spacing protects (web addresses, e-mail addresses, dotted Latin tokens, file names), in order.
+const std::array<AddressKind, 3>& raw_link_kinds();
+const std::array<AddressKind, 4>& protected_word_kinds();
+
+// The text with the spans (sorted, not overlapping) deleted.
+QString remove_spans(const QString& text, const QVector<Span>& spans);
+
 // Cuts matches out of a text and puts them back later ("protect, transform, restore").
 // A placeholder is U+0000, the item number in ASCII digits and U+0000. The caller removes U+0000 from the text
 // before protecting anything, so every placeholder in the text was made by this object.
 class Protector {
 public:
-    // Replaces every match of `rx` by a new placeholder. Placeholders inside a match are expanded in the stored
-    // item, so nested protections restore in one step. With `accept`, only matches it accepts are protected.
-    QString protect(const QString& text, const QRegularExpression& rx, bool (*accept)(const QString& match) = nullptr);
+    // Replaces every match (sorted, not overlapping) by a new placeholder. Placeholders inside a match are expanded
+    // in the stored item, so nested protections restore in one step. With `accept`, only matches it accepts are
+    // protected.
+    QString protect(const QString& text, const QVector<Span>& matches,
+                    bool (*accept)(const QChar* match, int size) = nullptr);
     // Puts the stored items back.
     QString restore(const QString& text) const;
     bool empty() const { return items_.isEmpty(); }

@@ -12,34 +12,44 @@ cd "$WORK"
 
 # 100 text pages (the ten-page fixture ten times) and 100 picture pages (A4 at 150 dpi, one JPEG each).
 "$CLI" pdf merge $(for i in $(seq 10); do echo "$ROOT/tests/data/pdf/ten.pdf"; done) -o text100.pdf >/dev/null
+mkdir -p seed
 "$CLI" pdf to-images text100.pdf --out seed --pages 1-10 --dpi 150 --format jpg >/dev/null
 "$CLI" pdf from-images $(for i in $(seq 10); do ls seed/*.jpg; done) -o scan100.pdf --margin 0 >/dev/null
 
-best() { # command… -> best wall seconds of $RUNS runs, each into an empty folder "out"
-  local best="" start end took
+best() { # command… -> "wall cpu max_rss_kb out_kb" of the run with the best wall time of $RUNS, each into an empty "out"
+  local best="" line
   for _ in $(seq "$RUNS"); do
     rm -rf out && mkdir out
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    took=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$took < $best" | bc -l)" = 1 ]; then best=$took; fi
+    line=$(/usr/bin/time -f '%e %U %S %M' "$@" 2>&1 >/dev/null | tail -n 1)
+    line=$(echo "$line" | awk '{ printf "%s %.2f %s", $1, $2 + $3, $4 }')
+    line="$line $(du -sk out | cut -f1)"
+    if [ -z "$best" ] || [ "$(echo "${line%% *} < ${best%% *}" | bc -l)" = 1 ]; then best=$line; fi
   done
   echo "$best"
 }
 
-row() { # label ours peer
-  printf '%-52s %8.2f s %8.2f s   %5.2f×\n' "$1" "$2" "$3" "$(echo "$3 / $2" | bc -l)"
+row() { # label "ours" "peer": wall, CPU, memory and output size side by side, ratios peer / ours
+  read -r ow oc om os <<<"$2"
+  read -r pw pc pm ps <<<"$3"
+  printf '%-50s %6.2f s %6.2f s %5d MB %6d KB | %6.2f s %6.2f s %5d MB %6d KB | %5.2f× %5.2f× %5.2f×\n' "$1" \
+    "$ow" "$oc" $((om / 1024)) "$os" "$pw" "$pc" $((pm / 1024)) "$ps" \
+    "$(echo "$pw / $ow" | bc -l)" "$(echo "$pc / $oc" | bc -l)" "$(echo "$os / $ps" | bc -l)"
 }
 
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg); best of $RUNS; ratio = peer / ours (above 1: we are faster)"
-printf '%-52s %10s %10s %8s\n' "" "tavindo" "peer" "ratio"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg); best wall time of $RUNS runs; CPU = user + system"
+printf '%-50s %-38s | %-38s | %s\n' "" "tavindo: wall, CPU, peak memory, output" "peer: the same" \
+  "wall, CPU (peer / ours), size (ours / peer)"
 for doc in text100 scan100; do
   ours=$(best "$CLI" pdf to-images $doc.pdf --out out --dpi 150 --format png)
-  row "render $doc at 150 dpi, PNG (pdftoppm -r 150 -png)" "$ours" "$(best pdftoppm -r 150 -png $doc.pdf out/p)"
-  row "render $doc at 150 dpi, PNG (mutool draw -r 150)" "$ours" "$(best mutool draw -q -r 150 -o out/p%d.png $doc.pdf)"
+  row "$doc at 150 dpi, PNG — pdftoppm -png" "$ours" "$(best pdftoppm -r 150 -png $doc.pdf out/p)"
+  if command -v mutool >/dev/null; then
+    row "$doc at 150 dpi, PNG — mutool draw" "$ours" "$(best mutool draw -q -r 150 -o out/p%d.png $doc.pdf)"
+  fi
+  # JPEG at the same quality on both sides (ours: optimised Huffman tables, 4:2:0; pdftoppm: libjpeg's defaults).
+  ours=$(best "$CLI" pdf to-images $doc.pdf --out out --dpi 150 --format jpg --quality 92)
+  row "$doc at 150 dpi, JPEG q92 — pdftoppm -jpeg" "$ours" \
+    "$(best pdftoppm -r 150 -jpeg -jpegopt quality=92 $doc.pdf out/p)"
 done
-ours=$(best "$CLI" pdf to-images scan100.pdf --out out --dpi 150 --format jpg)
-row "render scan100 at 150 dpi, JPEG (pdftoppm -jpeg)" "$ours" "$(best pdftoppm -r 150 -jpeg scan100.pdf out/p)"
 ours=$(best "$CLI" pdf merge text100.pdf scan100.pdf -o out/merged.pdf)
-row "merge text100 + scan100 (qpdf --empty --pages)" "$ours" "$(best qpdf --empty --pages text100.pdf scan100.pdf -- out/q.pdf)"
+row "merge text100 + scan100 — qpdf --empty --pages" "$ours" \
+  "$(best qpdf --empty --pages text100.pdf scan100.pdf -- out/q.pdf)"

@@ -1,8 +1,11 @@
 // Each cleaning pass on its own, with the edge cases that decide its rules.
 #include "text/text_clean.h"
+#include "text/text_internal.h"
 #include "text_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tavindo;
 using namespace tavindo::testing_util;
@@ -267,4 +270,41 @@ TEST(FixPunctuationSpacing, AddressesAndNamesAreLeftAlone) {
 TEST(FixPunctuationSpacing, PlaceholdersCannotBeForged) {
     EXPECT_EQ(visible(fix_punctuation_spacing(with_nul("a #0# http://u.ir"))), visible(u8("a 0 http://u.ir")));
     EXPECT_EQ(visible(fix_punctuation_spacing(with_nul("#5#"))), visible(u8("5")));
+}
+
+// The address passes search only the words around their marks ("://", "www.", "@", "."); on texts made of the
+// pieces that make those searches hard (marks inside words, next to each other, at both ends, in other cases,
+// after Persian and astral letters, runs without whitespace) they must find exactly what a search of the whole
+// text finds.
+TEST(AddressSearch, WordsAroundTheMarksFindWhatTheWholeTextHolds) {
+    const QStringList pieces = {
+        u8("http://"), u8("HTTPS://"), u8("ftp://"), u8("xhttp://"), u8("://"), u8("www."), u8("WwW."),
+        u8("mailto:"), u8("MAILTO:"), u8("@"), u8("."), u8(".."), u8(":"), u8("/"), u8("a"), u8("Z9"),
+        u8("_-"), u8("%+"), u8("pdf"), u8("DOCX"), u8("گزارش"), u8("ها"), u8("\u200c"), u8("۱۲"), u8("3"),
+        u8(" "), u8("\n"), u8("\u00a0"), u8("،"), u8("»"), u8(")"), u8("'"), QString::fromUcs4(U"\U0001D400"),
+        QStringLiteral("\u00e9"), QStringLiteral("\u017f"),
+    };
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 40);
+    std::vector<const detail::AddressKind*> kinds;
+    for (const detail::AddressKind& kind : detail::raw_link_kinds())
+        kinds.push_back(&kind);
+    for (const detail::AddressKind& kind : detail::protected_word_kinds())
+        kinds.push_back(&kind);
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        for (int k = length(random); k > 0; --k)
+            text += pieces[piece(random)];
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const QVector<detail::Span> whole = kinds[k]->pattern.find_all(text);
+            const QVector<detail::Span> around =
+                kinds[k]->pattern.find_all_around(text, kinds[k]->units, kinds[k]->trigger);
+            ASSERT_EQ(around.size(), whole.size()) << "kind " << k << ": " << visible(text);
+            for (int m = 0; m < whole.size(); ++m) {
+                ASSERT_EQ(around[m].start, whole[m].start) << "kind " << k << ": " << visible(text);
+                ASSERT_EQ(around[m].end, whole[m].end) << "kind " << k << ": " << visible(text);
+            }
+        }
+    }
 }
