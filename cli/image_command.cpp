@@ -227,7 +227,7 @@ int run_files(const Common& c, const std::function<Encoded(const QString&)>& wor
 Encoded encoded_result(const Image& image, const QString& input, const Common& c, int default_quality,
                        int target_kb = 0, bool keep_exif = false) {
     const QString key = c.format == QLatin1String("same") ? same_format_key(input) : c.format;
-    Encoded e{QByteArray(), QFileInfo(input).completeBaseName(), c.suffix, image_format(key).extension};
+    Encoded e{QByteArray(), input_stem(input), c.suffix, image_format(key).extension};
     const int quality = c.quality >= 0 ? c.quality : default_quality;
     if (target_kb > 0 && (key == QLatin1String("JPG") || key == QLatin1String("WEBP")))
         e.bytes = encode_under_target_size(image, target_kb, key);
@@ -270,8 +270,8 @@ int run_convert(const QStringList& args) {
     if (c.quality >= 0)
         o.quality = std::clamp(c.quality, 1, 100);
     return run_files(c, [&](const QString& file) {
-        return Encoded{encode_image(converted_image(file, o), QStringLiteral("JPG"), o.quality),
-                       QFileInfo(file).completeBaseName(), QString(), QStringLiteral(".jpg")};
+        return Encoded{encode_image(converted_image(file, o), QStringLiteral("JPG"), o.quality), input_stem(file),
+                       QString(), QStringLiteral(".jpg")};
     });
 }
 

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "common/digits.h"
 #include "common/output_files.h"
+#include "common/user_error.h"
 #include "images/image_ops.h"
 #include "security/qr_code.h"
 
@@ -26,6 +27,7 @@ QString qr_help() {
         "  --border N     حاشیه به تعداد خانه، ۰ تا ۱۰۰ (پیش‌فرض ۴)\n"
         "  --fg #RRGGBB   رنگ کد (پیش‌فرض ‎#000000)\n"
         "  --bg #RRGGBB   رنگ زمینه (پیش‌فرض ‎#FFFFFF)\n"
+        "  --force        جایگزینی فایل خروجی موجود (بدون آن فایل موجود دست نمی‌خورد)\n"
         "  --help         این راهنما\n");
 }
 
@@ -55,6 +57,7 @@ int run_qr(const QStringList& args) {
     QrOptions options;
     QString out;
     QStringList texts;
+    bool force = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString value;
@@ -72,6 +75,8 @@ int run_qr(const QStringList& args) {
             options.foreground = color_option(QStringLiteral("--fg"), value);
         else if (take_option(args, i, QStringLiteral("--bg"), value))
             options.background = color_option(QStringLiteral("--bg"), value);
+        else if (a == QLatin1String("--force"))
+            force = true;
         else if (a.startsWith(QLatin1String("--")))
             throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli qr --help").arg(quote_input(a)));
         else
@@ -84,12 +89,18 @@ int run_qr(const QStringList& args) {
     if (QFileInfo(out).suffix().isEmpty())
         out += QStringLiteral(".png");
     require_output_file_folder(out);
+    ensure_regular_target(out); // a folder or device is refused as such, --force or not
+    if (QFileInfo::exists(out) && !force)
+        throw UserError(
+            QStringLiteral("فایل «%1» از قبل وجود دارد؛ برای جایگزینی --force بدهید.").arg(quote_input(out)));
     const QString lower = out.toLower();
     const QString format = lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"))
                                ? QStringLiteral("JPG")
                                : QStringLiteral("PNG");
     const QImage image = make_qr_image(texts.first(), options);
-    save_image(Image::from_qimage(image), out, format, 95);
+    WriteOptions write;
+    write.replace = force; // a file that appears meanwhile is not replaced either
+    write_file_atomic(out, encode_image(Image::from_qimage(image), format, 95), write);
     write_out(out + QLatin1Char('\n'));
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "images/image.h"
 #include "images/image_ops.h"
+#include "images/tiff_exif.h"
 
 #include "common/digits.h"
 #include "common/output_files.h"
@@ -249,9 +250,21 @@ Image Image::from_qimage(const QImage& image) {
     return from_pixels(buf, w, h, b);
 }
 
+namespace {
+
+// libvips' warnings (English, about details such as "unknown EXIF resolution unit" that it works around by
+// itself) would land on the user's standard error beside our Persian lines: they are dropped. Its real
+// failures come back as errors and are reported in Persian (vips_message).
+void drop_vips_warning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+} // namespace
+
 void init_image_library() {
     static std::once_flag once;
     std::call_once(once, [] {
+        g_log_set_handler(
+            "VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+            drop_vips_warning, nullptr);
         if (VIPS_INIT("tavindo"))
             vips_error_clear();
         vips_block_untrusted_set(TRUE);
@@ -649,7 +662,8 @@ QByteArray save_to_buffer(const VImage& v, const char* suffix, VOption* options)
     return out;
 }
 
-// The source's EXIF fields (raw block and parsed tags), without its orientation; false when unreadable.
+// The source's EXIF fields (raw block and parsed tags), without its orientation. True when an EXIF block was
+// copied; false when the source has none (nothing is made up for it) or cannot be read.
 bool copy_exif_from(const QString& source_path, VImage& out) {
     try {
         QFile file(source_path);
@@ -659,7 +673,7 @@ bool copy_exif_from(const QString& source_path, VImage& out) {
         file.close();
         VImage src = VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "");
         if (!src.get_typeof(VIPS_META_EXIF_NAME))
-            return true;
+            return false;
         gchar** fields = vips_image_get_fields(src.get_image());
         for (int i = 0; fields[i]; ++i) {
             const QByteArray name(fields[i]);
@@ -721,6 +735,36 @@ QByteArray strip_webp_metadata(const QByteArray& in) {
     return out;
 }
 
+// True for an 8-bit RGB picture without alpha that has at most two colours (a QR code, a line drawing). Read
+// in bands of rows, stopping at the first third colour: a photo is given up on within its first rows, and a
+// picture is never held whole in memory for this. (Grey pictures stay grey files.)
+bool at_most_two_colours(const VImage& v) {
+    if (v.format() != VIPS_FORMAT_UCHAR || v.bands() != 3)
+        return false;
+    unsigned char colours[2][3];
+    int found = 0;
+    constexpr int BAND_ROWS = 64;
+    for (int top = 0; top < v.height(); top += BAND_ROWS) {
+        size_t len = 0;
+        void* mem = v.extract_area(0, top, v.width(), std::min(BAND_ROWS, v.height() - top)).write_to_memory(&len);
+        const auto* px = static_cast<const unsigned char*>(mem);
+        bool ok = true;
+        for (size_t i = 0; ok && i + 3 <= len; i += 3) {
+            if ((found > 0 && std::memcmp(px + i, colours[0], 3) == 0) ||
+                (found > 1 && std::memcmp(px + i, colours[1], 3) == 0))
+                continue;
+            if (found == 2)
+                ok = false;
+            else
+                std::memcpy(colours[found++], px + i, 3);
+        }
+        g_free(mem);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray encode_image(const Image& image, const QString& fmt, int quality, bool keep_metadata,
@@ -771,14 +815,37 @@ QByteArray encode_image(const Image& image, const QString& fmt, int quality, boo
                 VImage::option()->set("Q", q)->set("effort", 5)->set("lossless", quality >= 100)->set("strip", strip));
             return strip ? strip_webp_metadata(webp) : webp;
         }
-        if (encoder == QLatin1String("PNG"))
-            return save_to_buffer(
-                out, ".png", VImage::option()->set("compression", png_compression_level(quality))->set("strip", true));
+        if (encoder == QLatin1String("PNG")) {
+            // PNG is lossless: the quality only sets the effort, never below deflate level 1, always with
+            // libpng's adaptive row filters (level 0 stored the pixels uncompressed). Two-colour pictures go
+            // out as 1-bit palette files (exact colours; deflating 1 bit per pixel is cheap at any level).
+            if (at_most_two_colours(out))
+                return save_to_buffer(out, ".png",
+                                      VImage::option()
+                                          ->set("compression", 9)
+                                          ->set("filter", VIPS_FOREIGN_PNG_FILTER_ALL)
+                                          ->set("palette", true)
+                                          ->set("bitdepth", 1)
+                                          ->set("dither", 0.0)
+                                          ->set("strip", true));
+            return save_to_buffer(out, ".png",
+                                  VImage::option()
+                                      ->set("compression", std::max(1, png_compression_level(quality)))
+                                      ->set("filter", VIPS_FOREIGN_PNG_FILTER_ALL)
+                                      ->set("strip", true));
+        }
         if (encoder == QLatin1String("GIF"))
             return save_to_buffer(out, ".gif", VImage::option()->set("strip", true));
-        return save_to_buffer(
+        const QByteArray tiff = save_to_buffer(
             out, ".tif",
             VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE)->set("strip", strip));
+        // libvips writes no EXIF into TIFF: the kept block is added afterwards.
+        if (!strip && out.get_typeof(VIPS_META_EXIF_NAME)) {
+            size_t len = 0;
+            const void* exif = out.get_blob(VIPS_META_EXIF_NAME, &len);
+            return tiff_with_exif(tiff, QByteArray(static_cast<const char*>(exif), int(len)));
+        }
+        return tiff;
     } catch (const VError& e) {
         fail(QStringLiteral("نوشتن تصویر با قالب %1 ممکن نشد").arg(image_format(fmt).key), e);
     }

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tavindo {
@@ -218,7 +219,10 @@ Image _radial_mask(int width, int height, double strength, int steps) {
     return resize_exact(blurred, width, height, false);
 }
 
-Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
+namespace {
+
+// Steps 1 to 10 on the colour channels (RGB out).
+Image adjusted_colours(const Image& image, const AdjustPreset& preset) {
     Rgb8 p = from_image(image);
     std::uint8_t* px = p.px();
     const size_t n = p.n();
@@ -286,8 +290,10 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
     // 8. Sharpness: blend with the 3×3 smoothed picture (border pixels unsmoothed).
     if (!neutral(preset.sharpness, 1.0) && p.w >= 3 && p.h >= 3) {
         const std::vector<std::uint8_t> table = blend_table(preset.sharpness);
-        const QByteArray copy = p.data;
-        const auto* src = reinterpret_cast<const std::uint8_t*>(copy.constData());
+        // The smoothing reads the unsharpened neighbours: a deep copy (a QByteArray copy would share the
+        // buffer written through `px`).
+        const std::vector<std::uint8_t> copy(px, px + 3 * n);
+        const std::uint8_t* src = copy.data();
         const int stride = 3 * p.w;
         for (int y = 1; y < p.h - 1; ++y) {
             for (int x = 1; x < p.w - 1; ++x) {
@@ -324,6 +330,28 @@ Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
                 px[3 * i + k] = std::uint8_t(div255_even(px[3 * i + k] * mp[i]));
     }
     return to_image(p);
+}
+
+// The colour steps work on RGB; a picture with transparency gets its own alpha back unchanged, so a
+// transparent PNG, GIF or WebP stays transparent where it was (formats without alpha flatten it on writing).
+Image with_alpha_of(const Image& adjusted, const Image& source) {
+    if (!source.has_alpha())
+        return adjusted;
+    const QByteArray rgba = to_srgb8(source).pixels();
+    QByteArray rgb = adjusted.pixels();
+    const size_t n = size_t(adjusted.width()) * adjusted.height();
+    QByteArray out(int(4 * n), Qt::Uninitialized);
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(out.data() + 4 * i, rgb.constData() + 3 * i, 3);
+        out[int(4 * i + 3)] = rgba[int(4 * i + 3)];
+    }
+    return Image::from_pixels(out, adjusted.width(), adjusted.height(), 4);
+}
+
+} // namespace
+
+Image apply_adjustments(const Image& image, const AdjustPreset& preset) {
+    return with_alpha_of(adjusted_colours(image, preset), image);
 }
 
 Image make_preview_source(const QString& path, int max_side) {

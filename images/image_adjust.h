@@ -47,8 +47,9 @@ QList<int> _radial_mask_levels(double strength, int steps = 48);
 // Greyscale mask (1 band): nested ellipses from the edge level to 255 at the centre, then blurred.
 Image _radial_mask(int width, int height, double strength, int steps = 48);
 
-// The pipeline: RGB (alpha dropped), tone, temperature, gamma, brightness, contrast, saturation,
-// sharpness, soft glow, vignette; neutral steps skipped. Returns a new RGB picture.
+// The pipeline: RGB (alpha set aside, not flattened), tone, temperature, gamma, brightness, contrast,
+// saturation, sharpness, soft glow, vignette; neutral steps skipped. Returns a new RGB picture, or RGBA with
+// the source's own alpha unchanged when the source has transparency (kept where the output format has it).
 Image apply_adjustments(const Image& image, const AdjustPreset& preset);
 
 // The preview source of the adjustment and crop dialogs: the picture opened upright and reduced (Lanczos)

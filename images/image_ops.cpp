@@ -296,6 +296,12 @@ Image apply_aspect_ratio(const Image& image, QPair<int, int> ratio, const Aspect
 // ---------------------------------------------------------------------------------------------------------
 // Work item, resizing, writing
 
+QString input_stem(const QString& input_path) {
+    const QString name = QFileInfo(input_path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
 QString output_path_for(const QString& output_dir, const QString& stem, const QString& suffix, const QString& extension,
                         bool avoid_overwrite) {
     QString name = sanitize_filename(stem + suffix).trimmed();
@@ -311,8 +317,8 @@ QString output_path_for(const QString& output_dir, const QString& stem, const QS
 
 QString convert_to_jpg(const QString& input_path, const QString& output_dir, const ImageConvertOptions& options) {
     const Image image = converted_image(input_path, options);
-    const QString out = output_path_for(output_dir, QFileInfo(input_path).completeBaseName(), QString(),
-                                        QStringLiteral(".jpg"), options.avoid_overwrite);
+    const QString out =
+        output_path_for(output_dir, input_stem(input_path), QString(), QStringLiteral(".jpg"), options.avoid_overwrite);
     ensure_not_input(out, {input_path});
     return save_image(image, out, QStringLiteral("JPG"), options.quality, false);
 }

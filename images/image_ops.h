@@ -156,7 +156,8 @@ Image gaussian_blur(const Image& image, double sigma);
 // the reduction would lose). Same size and bands as the input.
 Image wide_gaussian_blur(const Image& image, double sigma);
 
-// PNG deflate level for a quality: round((100 − quality) / 11) clamped to 0..9.
+// PNG deflate effort for a quality: round((100 − quality) / 11) clamped to 0..9 (the writer never goes below
+// level 1: PNG is lossless, level 0 would store the pixels uncompressed).
 int png_compression_level(int quality);
 // The file bytes save_image would write.
 QByteArray encode_image(const Image& image, const QString& fmt = QStringLiteral("JPG"), int quality = 90,
@@ -172,6 +173,9 @@ QByteArray encode_under_target_size(const Image& image, int target_kb, const QSt
 QString save_image_under_target_size(const Image& image, const QString& out_path, int target_kb,
                                      const QString& fmt = QStringLiteral("JPG"));
 
+// An input's name without its extension, by the rule of get_unique_path: the extension starts at the last
+// dot, and a dot that begins the name does not start one (".profile" → ".profile", "a.b.jpg" → "a.b").
+QString input_stem(const QString& input_path);
 // The path of a new result: output_dir / sanitize_filename(stem + suffix) + extension, through
 // get_unique_path. Throws UserError when the name would leave output_dir.
 QString output_path_for(const QString& output_dir, const QString& stem, const QString& suffix, const QString& extension,

@@ -227,6 +227,9 @@ Image add_text_watermark(const Image& image, const WatermarkOptions& options) {
             painter.translate(W / 2.0, H / 2.0);
             painter.rotate(-options.rotation);
             painter.translate(-W / 2.0, -H / 2.0);
+            // Only what lies inside the unrotated layer is drawn: the tiles beyond its edges (and the
+            // layer's corners) are lost, as when the finished layer is turned.
+            painter.setClipRect(QRectF(0, 0, W, H));
         }
         if (options.tiled) {
             const int step_x = std::max(tw + 2 * m.font_size, 40), step_y = std::max(th + 3 * m.font_size, 40);
@@ -272,6 +275,9 @@ Image add_logo(const Image& image, const std::optional<Image>& logo, const LogoO
         const int margin = round_even(std::min(W, H) * std::max(0, options.margin_percent) / 100.0);
         const auto at = _position_offset({W, H}, {tw, th}, options.position, margin, options.custom_x_percent,
                                          options.custom_y_percent);
+        // Standard "over" through the logo's alpha. Blending every channel of the transparent layer, alpha
+        // included (layer + (logo − layer) × a / 255), would pull a half-transparent logo's colours toward the
+        // layer's black and darken it; the logo keeps its own colours instead.
         painter.drawImage(at.first, at.second, mark);
     }
     if (!is_blank(options.text)) {

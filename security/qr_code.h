@@ -1,7 +1,8 @@
 #pragma once
-// QR codes (ISO/IEC 18004) through libqrencode: the text's UTF-8 bytes in one 8-bit segment (any byte, NUL
-// included), the smallest version that holds them at the chosen error-correction level, drawn with square
-// modules of a whole number of pixels.
+// QR codes (ISO/IEC 18004): the text's UTF-8 bytes in one 8-bit segment (any byte, NUL included), the smallest
+// version that holds them at the chosen error-correction level, drawn with square modules of a whole number of
+// pixels. ASCII text is encoded by libqrencode as a plain 8-bit segment; any other text by qrcodegen with an
+// ECI designator 26 (UTF-8) before the segment, so that readers do not guess another encoding.
 
 #include <QColor>
 #include <QImage>

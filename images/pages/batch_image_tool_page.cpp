@@ -18,6 +18,7 @@
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
 #include "kit/widgets/preset_row.h"
+#include "text/line_tool.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -117,7 +118,7 @@ BatchImageToolPage::BatchImageToolPage(AppServices& app, QWidget* parent) : QWid
     QStringList names;
     for (const char* name : BATCH_PRESET_FIELDS)
         names << QString::fromLatin1(name);
-    preset_row = new PresetRow(app_, QString::fromLatin1(PRESET_GROUP_BATCH), names, this);
+    preset_row = new PresetRow(app_, QString::fromLatin1(PRESET_GROUP_BATCH), names, this, persian_less);
     preset_card->add(preset_row);
     layout->addWidget(preset_card);
 
@@ -227,7 +228,7 @@ void BatchImageToolPage::run_batch_images() {
     s.base = batch_name_pattern->text().trimmed();
     s.digits = batch_digits->value();
     // Pictures are worked on side by side; names and series numbers are handed out in list order, and a
-    // picture that fails before its name is taken uses up no number.
+    // picture that fails before its name is taken (opening, resizing, colours, watermark) uses up no number.
     auto counter = std::make_shared<int>(batch_start_number->value());
 
     app_._run_batch(
@@ -243,26 +244,29 @@ void BatchImageToolPage::run_batch_images() {
             } else {
                 const bool shrinking = target.first < upright.first || target.second < upright.second;
                 image = shrinking ? open_image_for_size(path, target.first, target.second) : open_image(path);
+                // Lanczos when the picture loses pixels overall, bicubic when it gains them (as resize_image).
+                const bool fewer_pixels = qint64(target.first) * target.second < qint64(upright.first) * upright.second;
                 if (image.width() != target.first || image.height() != target.second)
-                    image = resize_exact(image, target.first, target.second, shrinking);
+                    image = resize_exact(image, target.first, target.second, fewer_pixels);
             }
             if (!s.neutral)
                 image = apply_adjustments(image, s.preset);
             if (!s.watermark.text.trimmed().isEmpty())
                 image = add_text_watermark(image, s.watermark);
             const ImageFormat& format = image_format(chosen_format_key(s.format_text, path));
-            // Encoded before the number is taken: a picture the encoder refuses uses up no number either.
-            const QByteArray bytes =
-                s.target_kb > 0 && (format.key == QStringLiteral("JPG") || format.key == QStringLiteral("WEBP"))
-                    ? encode_under_target_size(image, s.target_kb, format.key)
-                    : encode_image(image, format.key, s.quality);
+            // The number is taken before writing: a picture that fails before this point uses up no number,
+            // one that fails while being written (encoded or stored) does.
             const QString out = BatchJob::in_list_order([&] {
-                QString stem = QFileInfo(path).completeBaseName();
+                QString stem = input_stem(path);
                 if (!s.base.isEmpty())
                     stem = s.base + QStringLiteral("-") +
                            QString::number((*counter)++).rightJustified(s.digits, QLatin1Char('0'));
                 return output_path_for(folder, stem, QString(), format.extension);
             });
+            const QByteArray bytes =
+                s.target_kb > 0 && (format.key == QStringLiteral("JPG") || format.key == QStringLiteral("WEBP"))
+                    ? encode_under_target_size(image, s.target_kb, format.key)
+                    : encode_image(image, format.key, s.quality);
             write_file_atomic(out, bytes);
             return out;
         },

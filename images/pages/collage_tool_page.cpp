@@ -10,6 +10,7 @@
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/save_dialog.h"
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
@@ -169,13 +170,12 @@ void CollageToolPage::save_collage() {
         Toast::show_message(this, QStringLiteral("ابتدا کلاژ را بسازید"), Tone::Warn);
         return;
     }
-    QString path = get_save_file_name(this, QStringLiteral("ذخیره کلاژ"),
-                                      QDir(app_._default_output_dir()).filePath(QStringLiteral("کلاژ.jpg")),
-                                      QStringLiteral("JPG (*.jpg);;PNG (*.png)"));
+    const QString path = get_save_file_name(this, QStringLiteral("ذخیره کلاژ"),
+                                            QDir(app_._default_output_dir()).filePath(QStringLiteral("کلاژ.jpg")),
+                                            QStringLiteral("JPG (*.jpg);;PNG (*.png)"), QStringLiteral("jpg"));
+    // The dialog adds the suffix to a bare name itself, so its own question guards the file really written.
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
     const QString format =
         path.toLower().endsWith(QStringLiteral(".png")) ? QStringLiteral("PNG") : QStringLiteral("JPG");
     try {

@@ -146,7 +146,7 @@ void ImageAdjustToolPage::run_image_adjust() {
             const Image adjusted = apply_adjustments(open_image(path), preset);
             const ImageFormat& format = image_format(chosen_format_key(format_text, path));
             return write_named_in_list_order(encode_image(adjusted, format.key, quality), [&] {
-                return output_path_for(folder, QFileInfo(path).completeBaseName(), suffix, format.extension);
+                return output_path_for(folder, input_stem(path), suffix, format.extension);
             });
         },
         status_label,

@@ -386,8 +386,8 @@ void ImageConvertToolPage::_start_image_conversion(const QStringList& paths, con
             const ImageConvertOptions& o = per_image.value(path, options);
             return write_named_in_list_order(
                 encode_image(converted_image(path, o), QStringLiteral("JPG"), o.quality), [&] {
-                    const QString out = output_path_for(output_dir, QFileInfo(path).completeBaseName(), QString(),
-                                                        QStringLiteral(".jpg"), o.avoid_overwrite);
+                    const QString out = output_path_for(output_dir, input_stem(path), QString(), QStringLiteral(".jpg"),
+                                                        o.avoid_overwrite);
                     ensure_not_input(out, {path});
                     return out;
                 });

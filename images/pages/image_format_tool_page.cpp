@@ -82,7 +82,7 @@ void ImageFormatToolPage::run_image_format_convert() {
         [folder, format, quality, keep_exif](const QString& path) {
             const Image image = open_image(path);
             return write_named_in_list_order(encode_image(image, format.key, quality, keep_exif, path), [&] {
-                return output_path_for(folder, QFileInfo(path).completeBaseName(), QString(), format.extension);
+                return output_path_for(folder, input_stem(path), QString(), format.extension);
             });
         },
         status_label,

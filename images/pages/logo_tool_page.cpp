@@ -18,6 +18,7 @@
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
 #include "kit/widgets/preset_row.h"
+#include "text/line_tool.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -152,7 +153,7 @@ LogoToolPage::LogoToolPage(AppServices& app, QWidget* parent) : QWidget(parent),
     QStringList names;
     for (const char* name : LOGO_PRESET_FIELDS)
         names << QString::fromLatin1(name);
-    preset_row = new PresetRow(app_, QString::fromLatin1(PRESET_GROUP_LOGO), names, this);
+    preset_row = new PresetRow(app_, QString::fromLatin1(PRESET_GROUP_LOGO), names, this, persian_less);
     preset_card->add(preset_row);
     layout->addWidget(preset_card);
 
@@ -322,7 +323,7 @@ void LogoToolPage::run_logo_batch() {
             const Image stamped = add_logo(open_image(path), logo, options);
             const ImageFormat& format = image_format(chosen_format_key(format_text, path));
             return write_named_in_list_order(encode_image(stamped, format.key, quality), [&] {
-                return output_path_for(folder, QFileInfo(path).completeBaseName(), suffix, format.extension);
+                return output_path_for(folder, input_stem(path), suffix, format.extension);
             });
         },
         status_label,

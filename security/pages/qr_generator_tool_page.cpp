@@ -6,6 +6,7 @@
 #include "kit/theme/theme.h"
 #include "kit/widgets/cards.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/save_dialog.h"
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
@@ -147,13 +148,12 @@ void QrGeneratorToolPage::save_qr_code() {
         Toast::show_message(this, QStringLiteral("ابتدا یک کد کیوآر تولید کنید"), Tone::Warn);
         return;
     }
-    QString path = get_save_file_name(this, QStringLiteral("ذخیره کد کیوآر"),
-                                      QDir(app_._default_output_dir()).filePath(QStringLiteral("qrcode.png")),
-                                      QStringLiteral("PNG (*.png);;JPG (*.jpg)"));
+    const QString path = get_save_file_name(this, QStringLiteral("ذخیره کد کیوآر"),
+                                            QDir(app_._default_output_dir()).filePath(QStringLiteral("qrcode.png")),
+                                            QStringLiteral("PNG (*.png);;JPG (*.jpg)"), QStringLiteral("png"));
+    // The dialog adds the suffix to a bare name itself, so its own question guards the file really written.
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
     const QString lower = path.toLower();
     const QString format = lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"))
                                ? QStringLiteral("JPG")

@@ -30,13 +30,69 @@ TEST(AdjustPresets, TableOrderAndCopies) {
     EXPECT_EQ(AdjustPreset::from_dict(copy.to_dict()), copy);
 }
 
-TEST(AdjustPipeline, NeutralPresetOnlyDropsAlpha) {
+TEST(AdjustPipeline, NeutralPresetKeepsColoursAndTransparency) {
     const Image src = noise(17, 9);
     EXPECT_EQ(apply_adjustments(src, ADJUST_PRESETS().first()).pixels(), src.pixels());
     const Image rgba = solid(4, 4, {10, 20, 30, 0}, 4);
     const Image out = apply_adjustments(rgba, ADJUST_PRESETS().first());
-    EXPECT_EQ(out.mode(), PixelMode::Rgb);
-    EXPECT_EQ(pixel_at(out, 1, 1), (std::array<int, 4>{10, 20, 30, 255})); // dropped, not flattened
+    EXPECT_EQ(out.mode(), PixelMode::Rgba);
+    EXPECT_EQ(pixel_at(out, 1, 1), (std::array<int, 4>{10, 20, 30, 0})); // colours not flattened, alpha kept
+}
+
+TEST(AdjustPipeline, EveryPresetKeepsTheAlphaOfEachPixel) {
+    // Half transparent, a quarter half-transparent, the rest opaque; grey with alpha too.
+    QByteArray px(12 * 8 * 4, Qt::Uninitialized);
+    for (int i = 0; i < 12 * 8; ++i) {
+        px[4 * i] = char(40 + i), px[4 * i + 1] = char(200 - i), px[4 * i + 2] = char(90);
+        px[4 * i + 3] = char(i % 12 < 6 ? 0 : (i % 12 < 9 ? 128 : 255));
+    }
+    const Image rgba = Image::from_pixels(px, 12, 8, 4);
+    for (const AdjustPreset& preset : ADJUST_PRESETS()) {
+        const Image out = apply_adjustments(rgba, preset);
+        ASSERT_EQ(out.mode(), PixelMode::Rgba) << preset.name.toStdString();
+        const QByteArray got = out.pixels();
+        for (int i = 0; i < 12 * 8; ++i)
+            ASSERT_EQ(got[4 * i + 3], px[4 * i + 3]) << preset.name.toStdString() << " pixel " << i;
+    }
+    QByteArray grey(6 * 2, Qt::Uninitialized);
+    for (int i = 0; i < 6; ++i)
+        grey[2 * i] = char(100), grey[2 * i + 1] = char(i * 40);
+    const Image out = apply_adjustments(Image::from_pixels(grey, 3, 2, 2), ADJUST_PRESETS()[1]);
+    ASSERT_EQ(out.mode(), PixelMode::Rgba);
+    EXPECT_EQ(pixel_at(out, 2, 1)[3], 200);
+}
+
+// Sharpness by its definition, on a 5 × 4 picture: D = the 3 × 3 smoothing (1 1 1 / 1 5 1 / 1 1 1) / 13 of the
+// unsharpened neighbours, rounded; the pixel becomes D + f × (P − D) cut toward zero and clamped; borders keep
+// their values. The expected samples of the six inner pixels were worked out from that definition alone.
+TEST(AdjustPipeline, SharpnessFollowsItsDefinition) {
+    const int W = 5, H = 4;
+    QByteArray px(W * H * 3, Qt::Uninitialized);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            char* c = px.data() + 3 * (y * W + x);
+            c[0] = char((x * 53 + y * 97) % 256);
+            c[1] = char((x * x * 31 + y * 17 + 40) % 256);
+            c[2] = char(((255 - (x * 71 + y * y * 29)) % 256 + 256) % 256);
+        }
+    const Image src = Image::from_pixels(px, W, H, 3);
+    using Px = std::array<int, 3>;
+    const std::pair<double, std::array<Px, 6>> cases[] = {
+        {3.0, {{{190, 60, 143}, {255, 255, 32}, {0, 52, 0}, {255, 77, 0}, {0, 255, 255}, {57, 69, 248}}}},
+        {1.8, {{{166, 76, 150}, {250, 217, 63}, {0, 68, 0}, {255, 93, 16}, {0, 234, 255}, {81, 85, 208}}}},
+    };
+    for (const auto& [factor, expected] : cases) {
+        const Image out = apply_adjustments(src, with([f = factor](auto& p) { p.sharpness = f; }));
+        int k = 0;
+        for (int y = 1; y < H - 1; ++y)
+            for (int x = 1; x < W - 1; ++x, ++k) {
+                const auto got = pixel_at(out, x, y);
+                EXPECT_EQ((Px{got[0], got[1], got[2]}), expected[size_t(k)])
+                    << "sharpness " << factor << " at " << x << "," << y;
+            }
+        for (int x = 0; x < W; ++x) // borders unchanged
+            EXPECT_EQ(pixel_at(out, x, 0), pixel_at(src, x, 0));
+    }
 }
 
 TEST(AdjustPipeline, SinglePixelSteps) {

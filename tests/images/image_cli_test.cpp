@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -26,7 +27,80 @@ CliRun run_image(const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// RGBA samples of a picture as ImageMagick reads it (empty when it is not installed).
+QByteArray magick_rgba(const QString& path) {
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty())
+        return {};
+    QProcess p;
+    p.start(convert,
+            {path + QStringLiteral("[0]"), QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+// A JPEG whose EXIF block names resolution unit 7 (there is no such unit).
+QByteArray jpeg_with_odd_resolution_unit() {
+    const QByteArray jpeg = encode_image(solid(16, 16, {10, 200, 30, 255}), QStringLiteral("JPG"));
+    return with_exif_segment(
+        jpeg, exif_block({exif_rational(0x011A, 72, 1), exif_rational(0x011B, 72, 1), exif_short(0x0128, 7)}));
+}
+
 } // namespace
+
+TEST(ImageCommand, AdjustKeepsTransparencyWhereTheFormatHasIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    // Left half transparent, right half opaque red.
+    QByteArray px(8 * 4 * 4, Qt::Uninitialized);
+    for (int i = 0; i < 8 * 4; ++i) {
+        const bool opaque = i % 8 >= 4;
+        px[4 * i] = char(200), px[4 * i + 1] = char(40), px[4 * i + 2] = char(40);
+        px[4 * i + 3] = char(opaque ? 255 : 0);
+    }
+    const Image picture = Image::from_pixels(px, 8, 4, 4);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const char* fmt : {"PNG", "GIF", "WEBP"}) {
+        const QString input = dir.filePath(QStringLiteral("logo.") + QString::fromLatin1(fmt).toLower());
+        save_image(picture, input, QString::fromLatin1(fmt), 100);
+        const CliRun r = run_image({"adjust", "--preset", "1", "--out", out, input});
+        ASSERT_EQ(r.exit_code, 0) << fmt << r.err.toStdString();
+        const QByteArray rgba = magick_rgba(r.out.trimmed());
+        ASSERT_EQ(rgba.size(), 8 * 4 * 4) << fmt;
+        for (int i = 0; i < 8 * 4; ++i) {
+            const int alpha = quint8(rgba[4 * i + 3]);
+            if (i % 8 >= 4)
+                EXPECT_EQ(alpha, 255) << fmt << " pixel " << i;
+            else
+                EXPECT_EQ(alpha, 0) << fmt << " pixel " << i;
+        }
+        EXPECT_GT(quint8(rgba[4 * 6]), 200) << fmt; // brightened red, not black
+    }
+    // Where the format has no alpha, transparency is flattened on white.
+    const QString jpg_in = dir.filePath(QStringLiteral("logo.png"));
+    const CliRun r = run_image({"adjust", "--preset", "0", "--format", "JPG", "--out", out, jpg_in});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QByteArray flat = magick_rgba(r.out.trimmed());
+    ASSERT_EQ(flat.size(), 8 * 4 * 4);
+    EXPECT_GT(quint8(flat[4 * 1 + 1]), 230); // white, not black
+}
+
+TEST(ImageCommand, NoEnglishLibraryWarningsOnStandardError) {
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("scan.jpg"));
+    QFile f(input);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg_with_odd_resolution_unit());
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const CliRun r = run_image({"format", "--to", "png", "--out", out, input});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("VIPS"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.trimmed().isEmpty()) << r.err.toStdString();
+}
 
 TEST(ImageCommand, ConvertListsResultsAndErrors) {
     QTemporaryDir dir;

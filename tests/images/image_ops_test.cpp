@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -206,6 +209,99 @@ TEST(Encoders, PngLevels) {
         EXPECT_EQ(png_compression_level(q), level) << q;
 }
 
+namespace {
+
+// A photo-like picture: smooth shading with a little sensor noise.
+Image photo_like(int w, int h) {
+    QByteArray px(w * h * 3, Qt::Uninitialized);
+    quint32 s = 777;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s = s * 1103515245u + 12345u;
+            const int n = int((s >> 16) % 13) - 6;
+            const int r = int(128 + 100 * std::sin(x / 97.0) * std::cos(y / 131.0)) + n;
+            const int g = int(128 + 90 * std::sin((x + y) / 173.0)) + n;
+            const int b = int(128 + 80 * std::cos(double(x) * y / 50000.0)) + n;
+            char* c = px.data() + 3 * (y * w + x);
+            c[0] = char(std::clamp(r, 0, 255)), c[1] = char(std::clamp(g, 0, 255)), c[2] = char(std::clamp(b, 0, 255));
+        }
+    return Image::from_pixels(px, w, h, 3);
+}
+
+// What ImageMagick writes by default for the same pixels, and what it reads back from our file.
+struct MagickCheck {
+    qint64 their_size = -1;
+    QByteArray our_pixels_as_read;
+};
+MagickCheck magick_check(const Image& image, const QByteArray& our_png, const QString& dir) {
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    MagickCheck check;
+    if (convert.isEmpty())
+        return check;
+    const QString raw = QDir(dir).filePath(QStringLiteral("in.ppm")),
+                  theirs = QDir(dir).filePath(QStringLiteral("theirs.png"));
+    QFile f(raw);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("P6 %1 %2 255\n").arg(image.width()).arg(image.height()).toLatin1() + image.pixels());
+    f.close();
+    QProcess::execute(convert, {raw, theirs});
+    check.their_size = QFileInfo(theirs).size();
+    const QString ours = QDir(dir).filePath(QStringLiteral("ours.png"));
+    QFile o(ours);
+    o.open(QIODevice::WriteOnly);
+    o.write(our_png);
+    o.close();
+    QProcess p;
+    p.start(convert, {ours, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
+    p.waitForFinished(120000);
+    check.our_pixels_as_read = p.readAllStandardOutput();
+    return check;
+}
+
+} // namespace
+
+// PNG is lossless: every quality writes the same pixels, compressed about as well as ImageMagick's defaults.
+// (Quality 95 and 100 once meant deflate level 0: a 6-megapixel photo took 14.5 MB.)
+TEST(Encoders, PngIsCompressedAtEveryQuality) {
+    QTemporaryDir dir;
+    const Image photo = photo_like(1200, 900);
+    const QByteArray png = encode_image(photo, QStringLiteral("PNG"), 95);
+    const MagickCheck check = magick_check(photo, png, dir.path());
+    if (check.their_size < 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    EXPECT_LE(png.size(), check.their_size * 3 / 2) << png.size() << " against " << check.their_size;
+    EXPECT_TRUE(check.our_pixels_as_read == photo.pixels());
+    for (int quality : {100, 90, 50, 1})
+        EXPECT_LT(encode_image(photo, QStringLiteral("PNG"), quality).size(), photo.width() * photo.height() * 2)
+            << quality;
+}
+
+TEST(Encoders, TwoColourPicturesArePalettePngs) {
+    // 450 × 450 of two colours (a QR code's kind of picture): a 1-bit palette file, the colours exact.
+    QByteArray px(450 * 450 * 3, Qt::Uninitialized);
+    quint32 s = 99;
+    for (int my = 0; my < 45; ++my)
+        for (int mx = 0; mx < 45; ++mx) {
+            s = s * 1103515245u + 12345u;
+            const bool dark = (s >> 16) & 1;
+            for (int y = my * 10; y < my * 10 + 10; ++y)
+                for (int x = mx * 10; x < mx * 10 + 10; ++x) {
+                    char* c = px.data() + 3 * (y * 450 + x);
+                    c[0] = char(dark ? 0x1A : 0xFF), c[1] = char(dark ? 0x23 : 0xF8), c[2] = char(dark ? 0x7E : 0xE1);
+                }
+        }
+    const Image code = Image::from_pixels(px, 450, 450, 3);
+    const QByteArray png = encode_image(code, QStringLiteral("PNG"), 95);
+    EXPECT_EQ(quint8(png[24]), 1); // IHDR bit depth
+    EXPECT_EQ(quint8(png[25]), 3); // colour type: palette
+    QTemporaryDir dir;
+    const MagickCheck check = magick_check(code, png, dir.path());
+    if (check.their_size < 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    EXPECT_LE(png.size(), check.their_size * 3 / 2) << png.size() << " against " << check.their_size;
+    EXPECT_TRUE(check.our_pixels_as_read == code.pixels());
+}
+
 TEST(Encoders, JpegIsProgressiveAnd420EvenAtHighQuality) {
     const QByteArray jpg = encode_image(noise(64, 64), QStringLiteral("jpg"), 95);
     const int sof = jpg.indexOf("\xFF\xC2");
@@ -331,9 +427,80 @@ TEST(Metadata, ExifKeptOnlyWhenAskedAndNeverTurnsThePictureAgain) {
         QFile f(kept);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll().contains("Exif") || QLatin1String(fmt) == QLatin1String("TIFF")) << fmt;
+        // (TIFF carries EXIF as directories, not as a block: see the next test.)
         const QByteArray plain = encode_image(upright, QLatin1String(fmt), 90, false, src);
         EXPECT_FALSE(plain.contains("Exif")) << fmt;
     }
+}
+
+// A camera's fields reach every format that keeps EXIF, TIFF included, as ImageMagick reads them back.
+TEST(Metadata, CameraFieldsSurviveInJpegWebpAndTiff) {
+    const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
+    if (identify.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("camera.jpg"));
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(with_exif_segment(
+        encode_image(noise(24, 16), QStringLiteral("JPG")),
+        exif_block(
+            {exif_ascii(0x010F, "Tavindo"), exif_ascii(0x0110, "TestCam 7"), exif_short(0x0112, 6)},
+            {exif_rational(0x829A, 1, 60), exif_short(0x8827, 200), exif_ascii(0x9003, "2024:03:20 10:11:12")})));
+    f.close();
+    const Image upright = open_image(src);
+    ASSERT_EQ(upright.width(), 16); // turned by its orientation
+    for (const char* fmt : {"JPG", "WEBP", "TIFF"}) {
+        const QString out = save_image(upright, dir.filePath(QStringLiteral("kept.") + QLatin1String(fmt)),
+                                       QLatin1String(fmt), 90, true, src);
+        QProcess p;
+        p.start(identify, {QStringLiteral("-verbose"), out});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString got = QString::fromUtf8(p.readAllStandardOutput());
+        // ImageMagick names and formats the fields a little differently per format (1/60 or 0.0166667).
+        EXPECT_TRUE(got.contains(QStringLiteral("TestCam 7"))) << fmt;
+        EXPECT_TRUE(got.contains(QStringLiteral("DateTimeOriginal: 2024:03:20 10:11:12"))) << fmt;
+        EXPECT_TRUE(got.contains(QStringLiteral("ExposureTime: 1/60")) ||
+                    got.contains(QStringLiteral("ExposureTime: 0.0166667")))
+            << fmt;
+        EXPECT_EQ(open_image(out).width(), 16) << fmt; // never turned again
+    }
+}
+
+TEST(Metadata, ASourceWithoutExifGetsNone) {
+    // "Keep EXIF" copies the source's block when it has one; nothing is made up for a source without.
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("plain.jpg"));
+    save_image(noise(20, 10), src, QStringLiteral("JPG"));
+    const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
+    for (const char* fmt : {"JPG", "WEBP"}) {
+        const QString out = save_image(open_image(src), dir.filePath(QStringLiteral("out.") + QLatin1String(fmt)),
+                                       QLatin1String(fmt), 90, true, src);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("Exif")) << fmt;
+        if (!identify.isEmpty()) {
+            QProcess p;
+            p.start(identify, {QStringLiteral("-format"), QStringLiteral("%[EXIF:*]"), out});
+            p.waitForFinished(30000);
+            EXPECT_TRUE(p.readAllStandardOutput().trimmed().isEmpty()) << fmt;
+        }
+    }
+}
+
+TEST(Output, InputStemsFollowTheExtensionRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/p/photo.jpg", "photo"},     {"/p/a.b.png", "a.b"}, {"/p/.profile", ".profile"},
+        {"/p/.hidden.png", ".hidden"}, {"/p/notes", "notes"}, {"/p/سفر.JPEG", "سفر"},
+    };
+    for (const auto& [path, stem] : cases)
+        EXPECT_EQ(input_stem(QString::fromUtf8(path)), QString::fromUtf8(stem)) << path;
+    // A leading-dot name keeps its letters in the result instead of becoming "untitled".
+    QTemporaryDir dir;
+    EXPECT_EQ(QFileInfo(output_path_for(dir.path(), input_stem(QStringLiteral("/p/.profile")), QString(),
+                                        QStringLiteral(".jpg")))
+                  .fileName(),
+              QStringLiteral("profile.jpg"));
 }
 
 TEST(Formats, SameFormatRuleAndFilter) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/output_files.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tavindo;
@@ -180,6 +181,38 @@ TEST(Stamping, TiledAndRotatedKeepTheSize) {
     const Image out = add_text_watermark(img, o);
     EXPECT_EQ(out.width(), 300);
     EXPECT_EQ(out.height(), 200);
+}
+
+TEST(Stamping, ARotatedTiledLayerLosesItsCorners) {
+    // The layer is the picture's size, turned about its centre: an output pixel whose point on the unturned
+    // layer lies outside it (the corners of a wide picture turned by 45°) shows the picture alone.
+    const int W = 300, H = 120;
+    const Image img = solid(W, H, {0, 0, 0, 255});
+    WatermarkOptions o;
+    o.text = QStringLiteral("Tavindo");
+    o.tiled = true;
+    o.rotation = 45;
+    o.opacity = 100;
+    o.shadow = false;
+    const QImage q = add_text_watermark(img, o).to_qimage();
+    int outside = 0, inked_outside = 0, inked_inside = 0;
+    const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Back to the unturned layer (drawn turned counter-clockwise on screen).
+            const double dx = x + 0.5 - W / 2.0, dy = y + 0.5 - H / 2.0;
+            const double lx = c * dx - s * dy + W / 2.0, ly = s * dx + c * dy + H / 2.0;
+            const bool inked = QColor(q.pixel(x, y)).red() > 0;
+            if (lx < -2 || lx > W + 2 || ly < -2 || ly > H + 2) {
+                ++outside;
+                inked_outside += inked;
+            } else if (lx > 2 && lx < W - 2 && ly > 2 && ly < H - 2) {
+                inked_inside += inked;
+            }
+        }
+    EXPECT_GT(outside, 2000);
+    EXPECT_GT(inked_inside, 500);
+    EXPECT_EQ(inked_outside, 0);
 }
 
 TEST(Stamping, LogoKeepsItsColoursAtPartialOpacity) {

@@ -2,11 +2,14 @@
 #include "images/pages/batch_image_tool_page.h"
 #include "kit/jobs/jobs.h"
 #include "kit/widgets/controls.h"
+#include "kit/widgets/dialogs.h"
+#include "kit/widgets/preset_row.h"
 #include "tests/images/image_test_util.h"
 #include "tests/persian/pages/page_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +117,73 @@ TEST_F(BatchImagePageTest, SeriesNumbersFollowTheListWhenPicturesRunSideBySide) 
         EXPECT_EQ(open_image(path).width(), width) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("n-05.png"))));
+}
+
+TEST_F(BatchImagePageTest, APictureThatFailsWhileWrittenUsesUpItsNumber) {
+    // 16400 pixels wide opens and resizes fine but is wider than WebP can store: it fails in the encoder.
+    page->batch_resize_combo->setCurrentIndex(0);
+    page->files_row->set_paths({picture(QStringLiteral("wide.png"), QStringLiteral("PNG"), 16400, 1),
+                                picture(QStringLiteral("ok.png"), QStringLiteral("PNG"))});
+    page->batch_name_pattern->setText(QStringLiteral("n"));
+    page->batch_format_combo->setCurrentText(QStringLiteral("WEBP"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("n-01.webp"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("n-02.webp"))));
+    EXPECT_TRUE(page->status_label->text().endsWith(QStringLiteral(" — ۱ مورد خطا داشت")));
+}
+
+TEST_F(BatchImagePageTest, ANameThatStartsWithADotKeepsItsName) {
+    const QString path = window->path(QStringLiteral(".profile"));
+    QFile::copy(picture(QStringLiteral("p.png"), QStringLiteral("PNG")), path);
+    page->batch_resize_combo->setCurrentIndex(0);
+    page->files_row->set_paths({path});
+    page->batch_format_combo->setCurrentText(QStringLiteral("JPG"));
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("profile.jpg")});
+}
+
+TEST_F(BatchImagePageTest, AColourPresetKeepsTransparency) {
+    const QString path = window->path(QStringLiteral("logo.png"));
+    save_image(test::solid(20, 20, {200, 40, 40, 0}, 4), path, QStringLiteral("PNG"));
+    page->batch_resize_combo->setCurrentIndex(0);
+    page->batch_adjust_combo->setCurrentIndex(1);
+    page->files_row->set_paths({path});
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    const Image written = open_image(QDir(out).filePath(QStringLiteral("logo.png")));
+    ASSERT_TRUE(written.has_alpha());
+    EXPECT_EQ(test::pixel_at(written, 5, 5)[3], 0);
+}
+
+TEST_F(BatchImagePageTest, TheResizeFilterFollowsThePixelCount) {
+    // Narrower but taller, with more pixels in all: bicubic, exactly as the shared resize rule does it.
+    const QString path = picture(QStringLiteral("n.png"), QStringLiteral("PNG"), 40, 30);
+    page->batch_resize_combo->setCurrentIndex(5); // exact size
+    page->batch_width_spin->setValue(30);
+    page->batch_height_spin->setValue(80);
+    page->batch_format_combo->setCurrentText(QStringLiteral("PNG"));
+    page->files_row->set_paths({path});
+    page->run_button->click();
+    ASSERT_TRUE(finished());
+    const Image written = open_image(QDir(out).filePath(QStringLiteral("n.png")));
+    const Image expected = resize_image(open_image(path), RESIZE_MODES[5], 30, 80);
+    ASSERT_EQ(written.width(), 30);
+    EXPECT_TRUE(written.pixels() == expected.pixels());
+}
+
+TEST_F(BatchImagePageTest, PresetNamesInPersianOrder) {
+    // Alphabetical as a Persian reader expects: پ before ت (code points put ت first), آ and ا first.
+    for (const char* name : {"تابستان", "پاییز", "ابر", "آبی"}) {
+        dialog_seams::set_next_text_input(QString::fromUtf8(name));
+        page->preset_row->save_btn->click();
+    }
+    QStringList names;
+    for (int i = 0; i < page->preset_row->combo->count(); ++i)
+        names << page->preset_row->combo->itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("آبی"), QStringLiteral("ابر"), QStringLiteral("پاییز"),
+                                  QStringLiteral("تابستان")}));
 }
 
 } // namespace

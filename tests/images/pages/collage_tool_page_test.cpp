@@ -3,6 +3,7 @@
 #include "kit/jobs/jobs.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/save_dialog.h"
 #include "tests/images/image_test_util.h"
 #include "tests/persian/pages/page_fixture.h"
 
@@ -52,6 +53,8 @@ TEST_F(CollagePageTest, OnePictureWarnsAndTwoMakeACollageSavedByName) {
     for (const Case& c : cases) {
         dialog_seams::set_next_save_path(window->path(QString::fromUtf8(c.chosen)));
         page->save_collage();
+        // The dialog adds ".jpg" to a bare name itself, so its own question guards d.jpg.
+        EXPECT_EQ(dialog_seams::last_save_suffix(), QStringLiteral("jpg"));
         QFile f(window->path(QString::fromUtf8(c.written)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written;
         EXPECT_EQ(f.read(3), QByteArray(c.magic).left(3)) << c.written;

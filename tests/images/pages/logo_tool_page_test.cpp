@@ -3,6 +3,7 @@
 #include "kit/jobs/jobs.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/preset_row.h"
 #include "tests/images/image_test_util.h"
 #include "tests/persian/pages/page_fixture.h"
 
@@ -72,6 +73,19 @@ TEST_F(LogoPageTest, TheSameCustomFontTwiceAddsOneEntry) {
     EXPECT_EQ(page->logo_text_font->count(), before + 1);
     EXPECT_EQ(page->logo_text_font->currentIndex(), 0);
     EXPECT_EQ(page->_current_logo_options().text_custom_font_path, font);
+}
+
+TEST_F(LogoPageTest, PresetNamesInPersianOrder) {
+    // Alphabetical as a Persian reader expects: پ before ت (code points put ت first), آ and ا first.
+    for (const char* name : {"تابستان", "پاییز", "ابر", "آبی"}) {
+        dialog_seams::set_next_text_input(QString::fromUtf8(name));
+        page->preset_row->save_btn->click();
+    }
+    QStringList names;
+    for (int i = 0; i < page->preset_row->combo->count(); ++i)
+        names << page->preset_row->combo->itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("آبی"), QStringLiteral("ابر"), QStringLiteral("پاییز"),
+                                  QStringLiteral("تابستان")}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "images/image_ops.h"
 #include "tests/support/cli_runner.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,26 @@ TEST(QrCli, WritesTheCodeAndRefusesBadUsage) {
                              QStringLiteral("--level"), QStringLiteral("H")})
                   .exit_code,
               1);
+}
+
+TEST(QrCli, AnExistingFileIsReplacedOnlyWithForce) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("code.png"));
+    QFile existing(out);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    const test::CliRun refused =
+        test::run_cli({QStringLiteral("qr"), QStringLiteral("a"), QStringLiteral("--out"), out});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << refused.err.toStdString();
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("keep me"));
+    existing.close();
+    const test::CliRun forced = test::run_cli(
+        {QStringLiteral("qr"), QStringLiteral("a"), QStringLiteral("--out"), out, QStringLiteral("--force")});
+    ASSERT_EQ(forced.exit_code, 0) << forced.err.toStdString();
+    EXPECT_EQ(open_image(out).width(), 290);
 }
 
 } // namespace
