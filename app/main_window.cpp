@@ -81,7 +81,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG
     nav->add_header(QStringLiteral("بخش‌ها"));
     nav->add_item(QStringLiteral("📝"), QStringLiteral("پردازش متن"));
     nav->add_item(QStringLiteral("✉️"), QStringLiteral("نامه‌نگاری"));
-    nav->add_item(QStringLiteral("🤖"), QStringLiteral("بررسی نوشتار AI"));
+    nav->add_item(QStringLiteral("🤖"), QStringLiteral("بررسی متن ماشینی"));
     nav->add_item(QStringLiteral("🧰"), QStringLiteral("جعبه‌ابزار"));
     nav->add_item(QStringLiteral("⚙️"), QStringLiteral("تنظیمات و درباره"));
     nav->add_stretch();
@@ -129,13 +129,11 @@ QWidget* MainWindow::build_app_bar() {
     }
     layout->addLayout(brand);
     layout->addStretch(1);
+    // The glyph and its word are one button: the word is as clickable as the glyph.
     auto action = [layout](const QString& glyph, const QString& caption, const QString& tooltip) {
-        QPushButton* button = make_button(glyph, ButtonKind::Icon, tooltip);
-        auto* box = new QHBoxLayout;
-        box->setSpacing(4);
-        box->addWidget(button);
-        box->addWidget(make_label(caption, QStringLiteral("Muted")));
-        layout->addLayout(box);
+        QPushButton* button = make_button(glyph + QStringLiteral("  ") + caption, ButtonKind::Ghost, tooltip);
+        button->setAccessibleName(caption);
+        layout->addWidget(button);
         return button;
     };
     help_btn = action(QStringLiteral("❓"), QStringLiteral("راهنما"), QStringLiteral("راهنمای استفاده از برنامه (F1)"));
@@ -279,16 +277,13 @@ std::pair<ProgressPanel*, JobRunner*> MainWindow::_new_progress() {
 }
 
 void MainWindow::_run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler, QLabel* status,
-                            std::function<QString(int, int)> success_text, const QString& message,
+                            OutcomeText outcome_text, const QString& message,
                             const QString& output_dir) {
-    run_uniform_batch(*this, runner, items, std::move(handler), status, std::move(success_text), message, output_dir);
+    run_uniform_batch(*this, runner, items, std::move(handler), status, std::move(outcome_text), message, output_dir);
 }
 
 void MainWindow::_offer_open_folder(const QString& output_dir) {
-    if (output_dir.isEmpty() || !QFileInfo(output_dir).isDir())
-        return;
-    if (ask(this, QStringLiteral("پوشه خروجی باز شود؟"), QStringLiteral("انجام شد")))
-        open_in_explorer(output_dir);
+    offer_open_folder(this, output_dir);
 }
 
 QString MainWindow::_default_output_dir() {

@@ -91,6 +91,7 @@ void MainWindow::install_shortcuts() {
             toolbox->show_catalogue();
             toolbox->tool_search->setFocus(Qt::ShortcutFocusReason);
             toolbox->tool_search->selectAll();
+            bring_into_view(toolbox->tool_search); // the catalogue may have been scrolled down
         },
         false);
     escape = add(QKeySequence(Qt::Key_Escape), [this] {

@@ -1,5 +1,7 @@
 #include "app/toolbox_page.h"
 
+#include "app/tool_search.h"
+
 #include "common/json.h"
 #include "kit/services.h"
 #include "kit/settings.h"
@@ -159,18 +161,13 @@ QStringList ToolboxPage::parse_recent_tools(const QString& stored) {
 QStringList ToolboxPage::_matching_tool_ids() const {
     QAbstractButton* checked = chip_group_->checkedButton();
     const QString category = checked ? checked->text() : QStringLiteral("همه");
-    const QString query = _search_key(tool_search->text());
+    const QString query = tool_search->text();
     QStringList matches;
     for (const ToolDef& def : tool_defs) {
         if (category != QStringLiteral("همه") && category != def.category)
             continue;
-        if (!query.isEmpty()) {
-            const QString haystack = _search_key(def.title + QLatin1Char(' ') + def.subtitle + QLatin1Char(' ') +
-                                                 def.keywords + QLatin1Char(' ') + def.category);
-            if (!haystack.contains(query))
-                continue;
-        }
-        matches.append(def.id);
+        if (tool_matches_query(def, query))
+            matches.append(def.id);
     }
     return matches;
 }

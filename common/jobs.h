@@ -19,6 +19,17 @@
 
 namespace tavindo {
 
+// How a job ended: what its items gave, out of how many, and whether the user stopped it before the end.
+struct JobOutcome {
+    int succeeded = 0;
+    int failed = 0;
+    int total = 0;
+    bool cancelled = false; // stopped on request before every item was done
+    QVariant result;
+    QString message; // a cancelled job's own account of what it left undone (may be empty)
+    int done() const { return succeeded + failed; }
+};
+
 class JobSignals : public QObject {
     Q_OBJECT
 signals:

@@ -32,7 +32,7 @@ public:
     // Background work.
     virtual std::pair<ProgressPanel*, JobRunner*> _new_progress() = 0;
     virtual void _run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler,
-                            QLabel* status_label, std::function<QString(int succeeded, int failed)> success_text,
+                            QLabel* status_label, OutcomeText outcome_text,
                             const QString& message = QStringLiteral("در حال پردازش..."),
                             const QString& output_dir = QString()) = 0;
     virtual void _offer_open_folder(const QString& output_dir) = 0;

@@ -74,7 +74,7 @@ AICheckPage::AICheckPage(AppServices& app, QWidget* parent) : QWidget(parent), a
     layout->addWidget(new Banner(
         QStringLiteral("این ابزار متن را با نشانه\u200cهای رایج نوشتار هوش مصنوعی (بر اساس راهنمای ویکی\u200cپدیا "
                        "Wikipedia:Signs of AI writing و چند منبع تخصصی دیگر) مطابقت می\u200cدهد. توجه: این یک تخمین "
-                       "سبک\u200cشناختی است، نه اثبات فنی قطعی — همه این منابع هم تاکید می\u200cکنند هیچ نشانه\u200cای "
+                       "سبک\u200cشناختی است، نه اثبات فنی قطعی — همه این منابع هم تأکید می\u200cکنند هیچ نشانه\u200cای "
                        "به\u200cتنهایی کافی نیست."),
         Tone::Warn));
 

@@ -150,7 +150,7 @@ BatchRenameToolPage::BatchRenameToolPage(AppServices& app, QWidget* parent) : QW
     rn_space_replacement = line_edit(QStringLiteral("rn_space_replacement"),
                                      QStringLiteral("خالی = فاصله\u200cها دست\u200cنخورده بمانند"));
     rn_new_extension = line_edit(QStringLiteral("rn_new_extension"), QStringLiteral("خالی = پسوند اصلی حفظ شود"));
-    rn_sanitize = check_box(QStringLiteral("rn_sanitize"), QStringLiteral("حذف کاراکترهای نامعتبر ویندوز"), true);
+    rn_sanitize = check_box(QStringLiteral("rn_sanitize"), QStringLiteral("حذف نویسه‌هایی که در نام فایل مجاز نیستند"), true);
     rn_lower_ext = check_box(QStringLiteral("rn_lower_ext"), QStringLiteral("پسوند با حروف کوچک"), true);
     rn_advanced_card->add({field_row(QStringLiteral("بزرگی حروف:"), {rn_case, nullptr}),
                            field_row(QStringLiteral("جایگزین فاصله:"), {rn_space_replacement}),
@@ -166,6 +166,7 @@ BatchRenameToolPage::BatchRenameToolPage(AppServices& app, QWidget* parent) : QW
     // Preview and run.
     auto* preview_card = new Card(QStringLiteral("پیش\u200cنمایش نام\u200cهای جدید"));
     rn_table = new QTableWidget(0, 2);
+    show_items_as_paths(rn_table);
     rn_table->setObjectName(QStringLiteral("rn_table"));
     rn_table->setHorizontalHeaderLabels({QStringLiteral("نام فعلی"), QStringLiteral("نام جدید")});
     rn_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -285,28 +286,35 @@ void BatchRenameToolPage::run_batch_rename() {
         persianize_digits(QStringLiteral("نام %1 فایل تغییر می\u200cکند. این کار روی خود فایل\u200cهای اصلی انجام "
                                          "می\u200cشود و برگرداندنش خودکار نیست. ادامه؟")
                               .arg(n));
-    if (!ask(app_.window_widget(), question, QStringLiteral("تایید تغییر نام")))
+    if (!ask(app_.window_widget(), question, QStringLiteral("تأیید تغییر نام")))
         return;
     if (rn_runner->busy()) {
         Toast::show_message(app_.window_widget(), QStringLiteral("یک کار دیگر در جریان است"), Tone::Warn);
         return;
     }
     const QString folder = QFileInfo(changing.front().source).absolutePath();
-    rn_runner->start(
+    rn_runner->start_job(
         make_rename_job(std::move(changing)), 2 * n,
-        [this, folder](int, int, const QVariant& result) { _rename_finished(result, folder); },
+        [this, folder, n](JobOutcome outcome) {
+            outcome.total = n; // two steps a file: the outcome counts files
+            _rename_finished(outcome, folder);
+        },
         [this](const QString& message) {
             warn(app_.window_widget(), QStringLiteral("تغییر نام ناموفق بود:\n") + message);
         },
         {}, QStringLiteral("در حال تغییر نام..."));
 }
 
-void BatchRenameToolPage::_rename_finished(const QVariant& result, const QString& folder) {
-    const QVariantMap map = result.toMap();
+void BatchRenameToolPage::_rename_finished(JobOutcome outcome, const QString& folder) {
+    const QVariantMap map = outcome.result.toMap();
     const int done = map.value(QStringLiteral("done")).toInt();
     const QStringList errors = map.value(QStringLiteral("errors")).toStringList();
     const QStringList left = map.value(QStringLiteral("left_temporaries")).toStringList();
-    const QString text = rename_finished_text(done, errors.size());
+    outcome.succeeded = done;
+    outcome.failed = errors.size();
+    outcome.cancelled = outcome.cancelled && outcome.done() < outcome.total;
+    const QString text = outcome.cancelled ? batch_outcome_text(outcome, QStringLiteral("فایل تغییر نام یافت"))
+                                           : rename_finished_text(done, errors.size());
     refresh_unfinished_runs(); // a run that left files under temporary names keeps its journal
     // The selection names files that may no longer exist under those names.
     rn_files_row->paths.clear();
@@ -314,7 +322,7 @@ void BatchRenameToolPage::_rename_finished(const QVariant& result, const QString
     rn_table->setRowCount(0);
     rn_plan_.reset();
     rn_status->setText(text);
-    Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, RESULT_TOAST_MS);
+    Toast::show_message(app_.window_widget(), text, batch_outcome_tone(outcome), RESULT_TOAST_MS);
     app_.set_status(text);
     if (!errors.isEmpty())
         show_rename_errors(app_.window_widget(), errors, left);

@@ -3,6 +3,7 @@
 // suffix, running number, date), previewed live in a table, then carried out in the background through
 // temporary names so that nothing is ever replaced.
 
+#include "common/jobs.h"
 #include "files/file_rename.h"
 
 #include <QWidget>
@@ -79,7 +80,7 @@ public:
 
 private:
     void _fill_rename_table(const RenamePlan& plan);
-    void _rename_finished(const QVariant& result, const QString& folder);
+    void _rename_finished(JobOutcome outcome, const QString& folder);
 
     AppServices& app_;
     std::optional<RenamePlan> rn_plan_;

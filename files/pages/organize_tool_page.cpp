@@ -130,31 +130,33 @@ void OrganizeToolPage::run_organize() {
     const QString question = persianize_digits(QStringLiteral("%1 فایل %2 می\u200cشوند. ادامه؟")
                                                    .arg(total)
                                                    .arg(move ? QStringLiteral("جابه\u200cجا") : QStringLiteral("کپی")));
-    if (!ask(app_.window_widget(), question, QStringLiteral("تایید مرتب\u200cسازی")))
+    if (!ask(app_.window_widget(), question, QStringLiteral("تأیید مرتب\u200cسازی")))
         return;
     if (org_runner->busy()) {
         Toast::show_message(app_.window_widget(), QStringLiteral("یک کار دیگر در جریان است"), Tone::Warn);
         return;
     }
     const QString folder = org_plan_->folder;
-    org_runner->start(
+    org_runner->start_job(
         make_organize_job(*org_plan_, move), total,
-        [this, total, folder](int, int, const QVariant& result) { _organize_finished(result, total, folder); },
+        [this, folder](const JobOutcome& outcome) { _organize_finished(outcome, folder); },
         [this](const QString& message) {
             warn(app_.window_widget(), QStringLiteral("مرتب\u200cسازی ناموفق بود:\n") + message);
         },
         {}, QStringLiteral("در حال مرتب\u200cسازی فایل\u200cها..."));
 }
 
-void OrganizeToolPage::_organize_finished(const QVariant& result, int total, const QString& folder) {
-    const QVariantMap map = result.toMap();
+void OrganizeToolPage::_organize_finished(JobOutcome outcome, const QString& folder) {
+    const QVariantMap map = outcome.result.toMap();
     const int done = map.value(QStringLiteral("done")).toInt();
     const QStringList errors = map.value(QStringLiteral("errors")).toStringList();
-    QString text = organize_finished_text(done, errors.size());
-    if (done + errors.size() < total) // cancelled between files
-        text += QStringLiteral("؛ بقیه فایل\u200cها به\u200cخاطر لغو دست\u200cنخورده ماندند");
+    outcome.succeeded = done;
+    outcome.failed = errors.size();
+    outcome.cancelled = outcome.cancelled && outcome.done() < outcome.total; // a stop after the last file is none
+    const QString text = outcome.cancelled ? batch_outcome_text(outcome, QStringLiteral("فایل دسته\u200cبندی شد"))
+                                           : organize_finished_text(done, errors.size());
     org_summary->setText(text);
-    Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, RESULT_TOAST_MS);
+    Toast::show_message(app_.window_widget(), text, batch_outcome_tone(outcome), RESULT_TOAST_MS);
     app_.set_status(text);
     org_plan_.reset();
     if (!errors.isEmpty())

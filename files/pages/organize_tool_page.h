@@ -3,6 +3,7 @@
 // new folder. The plan is shown first (files per group); moving or copying runs in the background with progress and
 // cancellation between files, and never replaces a file.
 
+#include "common/jobs.h"
 #include "files/file_organize.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ public:
     JobRunner* org_runner = nullptr;
 
 private:
-    void _organize_finished(const QVariant& result, int total, const QString& folder);
+    void _organize_finished(JobOutcome outcome, const QString& folder);
 
     AppServices& app_;
     std::optional<OrganizePlan> org_plan_;

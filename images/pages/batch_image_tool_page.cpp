@@ -9,6 +9,7 @@
 #include "images/image_ops.h"
 #include "images/pages/image_page_util.h"
 #include "images/stamping.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -271,11 +272,8 @@ void BatchImageToolPage::run_batch_images() {
             return out;
         },
         status_label,
-        [folder](int ok, int bad) {
-            QString text = persianize_digits(QStringLiteral("%1 عکس پردازش و در «%2» ذخیره شد").arg(ok).arg(folder));
-            if (bad > 0)
-                text += persianize_digits(QStringLiteral(" — %1 مورد خطا داشت").arg(bad));
-            return text;
+        [folder](const JobOutcome& outcome) {
+            return batch_outcome_text(outcome, QStringLiteral("عکس پردازش و در %1 ذخیره شد").arg(quoted_path(folder)));
         },
         QStringLiteral("در حال پردازش گروهی..."), folder);
 }

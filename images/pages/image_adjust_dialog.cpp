@@ -81,7 +81,7 @@ ImageAdjustDialog::ImageAdjustDialog(const QString& image_path, const std::optio
 
     auto* cancel = make_button(QStringLiteral("انصراف"), ButtonKind::Text);
     auto* reset_btn = make_button(QStringLiteral("↩ بازنشانی"), ButtonKind::Outlined);
-    auto* ok = make_button(QStringLiteral("✅ تایید"), ButtonKind::Filled);
+    auto* ok = make_button(QStringLiteral("✅ تأیید"), ButtonKind::Filled);
     ok->setDefault(true);
     layout->addLayout(row({cancel, nullptr, reset_btn, ok}));
 

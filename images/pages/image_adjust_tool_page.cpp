@@ -6,6 +6,7 @@
 #include "images/image_ops.h"
 #include "images/pages/image_adjust_dialog.h"
 #include "images/pages/image_page_util.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -150,12 +151,9 @@ void ImageAdjustToolPage::run_image_adjust() {
             });
         },
         status_label,
-        [folder, name = preset.name](int ok, int bad) {
-            QString text = persianize_digits(
-                QStringLiteral("%1 عکس با پریست «%2» ویرایش و در «%3» ذخیره شد").arg(ok).arg(name, folder));
-            if (bad > 0)
-                text += persianize_digits(QStringLiteral(" — %1 مورد خطا داشت").arg(bad));
-            return text;
+        [folder, name = preset.name](const JobOutcome& outcome) {
+            return batch_outcome_text(outcome, QStringLiteral("عکس با پریست «%1» ویرایش و در %2 ذخیره شد")
+                                                   .arg(name, quoted_path(folder)));
         },
         QStringLiteral("در حال ویرایش نور و رنگ..."), folder);
 }

@@ -6,9 +6,11 @@
 #include "images/image_ops.h"
 #include "images/pages/image_dialogs.h"
 #include "images/pages/image_page_util.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
@@ -123,6 +125,7 @@ ImageConvertToolPage::ImageConvertToolPage(AppServices& app, QWidget* parent) : 
     auto* output_card = new Card(QStringLiteral("پوشه خروجی"));
     output_button = make_button(QStringLiteral("📁 انتخاب پوشه"), ButtonKind::Outlined);
     output_edit = new QLineEdit(app_._default_output_dir());
+    show_as_path(output_edit);
     output_edit->setReadOnly(true);
     output_card->add(row({output_button, output_edit}, 10, 1));
     layout->addWidget(output_card);
@@ -139,8 +142,8 @@ ImageConvertToolPage::ImageConvertToolPage(AppServices& app, QWidget* parent) : 
         field_row(QStringLiteral("نسبت:"), {aspect_combo, custom_w_spin, custom_colon, custom_h_spin, nullptr}));
 
     mode_crop = new QRadioButton(QStringLiteral("کراپ (برش لبه‌های اضافه)"));
-    mode_pad = new QRadioButton(QStringLiteral("بک‌گراند تک‌رنگ (بدون کراپ)"));
-    mode_blur = new QRadioButton(QStringLiteral("بک‌گراند تار از خود عکس (بدون کراپ)"));
+    mode_pad = new QRadioButton(QStringLiteral("پس‌زمینهٔ تک‌رنگ (بدون کراپ)"));
+    mode_blur = new QRadioButton(QStringLiteral("پس‌زمینهٔ تار از خود عکس (بدون کراپ)"));
     mode_crop->setChecked(true);
     auto* modes = new QButtonGroup(this);
     for (QRadioButton* b : {mode_crop, mode_pad, mode_blur}) {
@@ -173,16 +176,9 @@ ImageConvertToolPage::ImageConvertToolPage(AppServices& app, QWidget* parent) : 
     ratio_card->add(
         {pad_row, blur_row, zoom_row, field_row(QStringLiteral("کیفیت JPG:"), {quality_spin, nullptr}), preview_check,
          new Banner(
-             QStringLiteral(
-                 "«کراپ» لبه‌های اضافه را برای رسیدن به نسبت انتخابی برش "
-                 "می‌دهد. "
-                 "«بک‌گراند "
-                 "تک‌رنگ» و «بک‌گراند تار» کل تصویر را بدون برش نگه "
-                 "می‌دارند "
-                 "و "
-                 "حاشیه را "
-                 "با رنگ دلخواه یا با نسخه بزرگ‌شده و تار خود عکس پر "
-                 "می‌کنند."),
+             QStringLiteral("«کراپ» لبه‌های اضافه را برای رسیدن به نسبت انتخابی برش می‌دهد. «پس‌زمینهٔ تک‌رنگ» و "
+                            "«پس‌زمینهٔ تار» کل تصویر را بدون برش نگه می‌دارند و حاشیه را با رنگ دلخواه یا با نسخهٔ "
+                            "بزرگ‌شده و تار خود عکس پر می‌کنند."),
              Tone::Info)});
     layout->addWidget(ratio_card);
 
@@ -217,6 +213,11 @@ ImageConvertToolPage::ImageConvertToolPage(AppServices& app, QWidget* parent) : 
     connect(choose_button, &QPushButton::clicked, this, &ImageConvertToolPage::open_file_dialog);
     connect(delete_selected_button, &QPushButton::clicked, this, &ImageConvertToolPage::delete_selected_images);
     connect(delete_all_button, &QPushButton::clicked, this, &ImageConvertToolPage::delete_all_images);
+    install_empty_hint(image_list, QStringLiteral("عکس‌ها را این‌جا بکشید و رها کنید یا «📂 انتخاب تصاویر» را بزنید؛ "
+                                                  "عکس‌های ساخته‌شده این‌جا فهرست می‌شوند."));
+    // Nothing to delete: the delete buttons rest.
+    connect(image_list, &QListWidget::itemSelectionChanged, this, &ImageConvertToolPage::_sync_delete_buttons);
+    _sync_delete_buttons();
     connect(image_list, &ImageListWidget::filesDropped, this, &ImageConvertToolPage::handle_imported_images);
 
     on_aspect_preset_changed(aspect_combo->currentIndex());
@@ -394,20 +395,20 @@ void ImageConvertToolPage::_start_image_conversion(const QStringList& paths, con
         },
         BatchJob::Label{}, worker_count());
     connect(job->job_signals(), &JobSignals::item_done, this, &ImageConvertToolPage::_on_conversion_finished);
-    image_runner->start(
+    image_runner->start_job(
         job, paths.size(),
-        [this, output_dir, skipped](int succeeded, int failed, const QVariant&) {
+        [this, output_dir, skipped](const JobOutcome& outcome) {
             QString message =
-                persianize_digits(QStringLiteral("%1 تصویر پردازش و در «%2» ذخیره شد").arg(succeeded).arg(output_dir));
-            if (failed > 0)
-                message += persianize_digits(QStringLiteral(" — %1 مورد خطا داشت").arg(failed));
+                batch_outcome_text(outcome, QStringLiteral("تصویر پردازش و در %1 ذخیره شد").arg(quoted_path(output_dir)));
             if (skipped > 0)
                 message += persianize_digits(QStringLiteral(" — %1 فایل غیرتصویری نادیده گرفته شد").arg(skipped));
-            Toast::show_message(this, message, failed > 0 ? Tone::Warn : Tone::Success, 5000);
+            Toast::show_message(this, message, batch_outcome_tone(outcome), 5000);
             app_.set_status(message);
             if (!_conversion_errors.isEmpty())
                 warn(this, QStringLiteral("خطاها:\n") + _conversion_errors.mid(0, 10).join(QLatin1Char('\n')),
                      QStringLiteral("گزارش خطا"));
+            if (outcome.succeeded > 0)
+                app_._offer_open_folder(output_dir);
         },
         {},
         [this](const QString& item, const QString& error) {
@@ -423,6 +424,7 @@ void ImageConvertToolPage::_on_conversion_finished(const QString&, const QString
     item->setData(Qt::UserRole, out_path);
     image_list->addItem(item);
     converted_paths << out_path;
+    _sync_delete_buttons();
 }
 
 void ImageConvertToolPage::delete_selected_images() {
@@ -431,15 +433,14 @@ void ImageConvertToolPage::delete_selected_images() {
         Toast::show_message(this, QStringLiteral("ابتدا تصاویر مورد نظر را انتخاب کنید"), Tone::Warn);
         return;
     }
-    if (!ask(this,
-             persianize_digits(QStringLiteral("%1 فایل خروجی انتخاب‌شده برای همیشه از روی دیسک حذف "
-                                              "می‌شوند "
-                                              "و "
-                                              "این "
-                                              "کار "
-                                              "قابل بازگشت نیست. مطمئن هستید؟")
-                                   .arg(selected.size())),
-             QStringLiteral("حذف فایل از دیسک")))
+    const QString question =
+        selected.size() == 1
+            ? QStringLiteral("فایل خروجی %1 برای همیشه از روی دیسک حذف می‌شود و این کار برگشت‌پذیر نیست. حذف شود؟")
+                  .arg(quoted_path(QFileInfo(selected.first()->data(Qt::UserRole).toString()).fileName()))
+            : QStringLiteral("%1 فایل خروجی انتخاب‌شده برای همیشه از روی دیسک حذف می‌شوند و این کار برگشت‌پذیر "
+                             "نیست. حذف شوند؟")
+                  .arg(persianize_digits(QString::number(selected.size())));
+    if (!ask(this, question, QStringLiteral("حذف فایل از دیسک")))
         return;
     int removed = 0;
     for (QListWidgetItem* item : selected) {
@@ -449,7 +450,13 @@ void ImageConvertToolPage::delete_selected_images() {
         converted_paths.removeAll(path);
         delete item;
     }
+    _sync_delete_buttons();
     Toast::show_message(this, persianize_digits(QStringLiteral("%1 فایل حذف شد").arg(removed)), Tone::Success);
+}
+
+void ImageConvertToolPage::_sync_delete_buttons() {
+    delete_selected_button->setEnabled(!image_list->selectedItems().isEmpty());
+    delete_all_button->setEnabled(!converted_paths.isEmpty());
 }
 
 void ImageConvertToolPage::delete_all_images() {
@@ -457,16 +464,16 @@ void ImageConvertToolPage::delete_all_images() {
         Toast::show_message(this, QStringLiteral("هیچ تصویری برای حذف وجود ندارد"), Tone::Info);
         return;
     }
-    if (!ask(this,
-             persianize_digits(
-                 QStringLiteral(
-                     "همه %1 فایل خروجی برای همیشه از روی دیسک حذف می‌شوند و "
-                     "این "
-                     "کار "
-                     "قابل "
-                     "بازگشت نیست. مطمئن هستید؟")
-                     .arg(converted_paths.size())),
-             QStringLiteral("حذف همه فایل‌ها از دیسک")))
+    const int count = converted_paths.size();
+    const QString question =
+        count == 1
+            ? QStringLiteral("تنها فایل خروجی این فهرست، %1، برای همیشه از روی دیسک حذف می‌شود و این کار "
+                             "برگشت‌پذیر نیست. حذف شود؟")
+                  .arg(quoted_path(QFileInfo(converted_paths.first()).fileName()))
+            : QStringLiteral("هر %1 فایل خروجی این فهرست برای همیشه از روی دیسک حذف می‌شوند و این کار برگشت‌پذیر "
+                             "نیست. حذف شوند؟")
+                  .arg(persianize_digits(QString::number(count)));
+    if (!ask(this, question, count == 1 ? QStringLiteral("حذف فایل از دیسک") : QStringLiteral("حذف همهٔ فایل‌ها از دیسک")))
         return;
     for (const QString& path : converted_paths)
         if (QFileInfo::exists(path))
@@ -475,7 +482,11 @@ void ImageConvertToolPage::delete_all_images() {
     converted_paths.clear();
     _has_selected_images = false;
     _update_image_controls_enabled();
-    Toast::show_message(this, QStringLiteral("همه فایل‌های خروجی حذف شدند"), Tone::Success);
+    _sync_delete_buttons();
+    Toast::show_message(this,
+                        count == 1 ? QStringLiteral("فایل خروجی حذف شد")
+                                   : QStringLiteral("هر %1 فایل خروجی حذف شدند").arg(persianize_digits(QString::number(count))),
+                        Tone::Success);
 }
 
 QWidget* create_image_convert_tool(AppServices& app) {

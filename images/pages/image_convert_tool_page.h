@@ -61,6 +61,7 @@ public slots:
     void open_file_dialog();
     void delete_selected_images();
     void delete_all_images();
+    void _sync_delete_buttons();
     void on_aspect_preset_changed(int index);
     void _update_preview_availability();
     void _update_mode_rows_visibility();

@@ -200,7 +200,7 @@ CropDialog::CropDialog(const QString& image_path, double target_ratio, QWidget* 
 
     auto* skip = make_button(QStringLiteral("رد کردن این عکس"), ButtonKind::Text);
     auto* centre = make_button(QStringLiteral("↩ بازگشت به مرکز"), ButtonKind::Outlined);
-    auto* accept_btn = make_button(QStringLiteral("✅ تایید و ذخیره"), ButtonKind::Filled);
+    auto* accept_btn = make_button(QStringLiteral("✅ تأیید و ذخیره"), ButtonKind::Filled);
     accept_btn->setDefault(true);
     layout->addLayout(row({skip, nullptr, centre, accept_btn}));
 
@@ -323,7 +323,7 @@ SimplePreviewDialog::SimplePreviewDialog(const QString& image_path, QPair<int, i
     auto* skip = make_button(QStringLiteral("رد کردن این عکس"), ButtonKind::Text);
     center_button = make_button(QStringLiteral("🎯 وسط‌چین"), ButtonKind::Outlined);
     auto* reset_zoom = make_button(QStringLiteral("↩ بازنشانی زوم"), ButtonKind::Outlined);
-    auto* accept_btn = make_button(QStringLiteral("✅ تایید و ذخیره"), ButtonKind::Filled);
+    auto* accept_btn = make_button(QStringLiteral("✅ تأیید و ذخیره"), ButtonKind::Filled);
     accept_btn->setDefault(true);
     layout->addLayout(row({skip, nullptr, center_button, reset_zoom, accept_btn}));
     connect(skip, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include "common/output_files.h"
 #include "images/image_ops.h"
 #include "images/pages/image_page_util.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -86,12 +87,9 @@ void ImageFormatToolPage::run_image_format_convert() {
             });
         },
         status_label,
-        [folder, key = format.key](int ok, int bad) {
-            QString text =
-                persianize_digits(QStringLiteral("%1 عکس به %2 تبدیل و در «%3» ذخیره شد").arg(ok).arg(key, folder));
-            if (bad > 0)
-                text += persianize_digits(QStringLiteral(" — %1 مورد خطا داشت").arg(bad));
-            return text;
+        [folder, key = format.key](const JobOutcome& outcome) {
+            return batch_outcome_text(
+                outcome, QStringLiteral("عکس به %1 تبدیل و در %2 ذخیره شد").arg(shown_path(key), quoted_path(folder)));
         },
         QStringLiteral("در حال تبدیل فرمت..."), folder);
 }

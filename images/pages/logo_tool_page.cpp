@@ -9,6 +9,7 @@
 #include "images/image_ops.h"
 #include "images/pages/image_dialogs.h"
 #include "images/pages/image_page_util.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -67,7 +68,7 @@ QWidget* wrap(QLayout* layout) {
     return widget;
 }
 
-const QString PERCENT = QStringLiteral(" ٪");
+const QString PERCENT = QStringLiteral("٪");
 
 } // namespace
 
@@ -327,12 +328,9 @@ void LogoToolPage::run_logo_batch() {
             });
         },
         status_label,
-        [folder](int ok, int bad) {
-            QString text =
-                persianize_digits(QStringLiteral("عملیات روی %1 عکس اعمال و در «%2» ذخیره شد").arg(ok).arg(folder));
-            if (bad > 0)
-                text += persianize_digits(QStringLiteral(" — %1 مورد خطا داشت").arg(bad));
-            return text;
+        [folder](const JobOutcome& outcome) {
+            return batch_outcome_text(outcome,
+                                      QStringLiteral("عکس نشان خورد و در %1 ذخیره شد").arg(quoted_path(folder)));
         },
         QStringLiteral("در حال پردازش عکس‌ها..."), folder);
 }

@@ -3,8 +3,10 @@
 #include "kit/widgets/dialogs.h"
 
 #include "kit/widgets/feedback.h"
+#include "kit/widgets/kit.h"
 #include "common/user_error.h"
 #include "common/digits.h"
+#include "common/unicode.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -47,13 +49,30 @@ QString JobRunner::progress_text(int done, int total, const QString& name) {
 
 bool JobRunner::start(std::shared_ptr<Job> job, int total, Finished on_finished, Failed on_failed,
                       ItemError on_item_error, const QString& message) {
+    Ended on_end;
+    if (on_finished)
+        on_end = [on_finished](const JobOutcome& o) { on_finished(o.succeeded, o.failed, o.result); };
+    // Callers of this form hear of a cancel that ended the job early through `on_failed`, as they always did.
+    reports_cancel_as_failure_ = true;
+    const bool started = start_job(std::move(job), total, std::move(on_end), std::move(on_failed),
+                                   std::move(on_item_error), message);
+    reports_cancel_as_failure_ = false;
+    return started;
+}
+
+bool JobRunner::start_job(std::shared_ptr<Job> job, int total, Ended on_end, Failed on_failed,
+                          ItemError on_item_error, const QString& message) {
     if (busy() || !job)
         return false;
     job_ = job;
-    if (panel_)
+    last_done_ = 0;
+    if (panel_) {
         panel_->start(total, message);
+        bring_into_view(panel_);
+    }
     JobSignals* sig = job->job_signals();
     connect(sig, &JobSignals::progress, this, [this](int done, int t, const QString& name) {
+        last_done_ = done;
         if (panel_)
             panel_->update_progress(done, t, progress_text(done, t, name));
     });
@@ -61,15 +80,33 @@ bool JobRunner::start(std::shared_ptr<Job> job, int total, Finished on_finished,
         connect(sig, &JobSignals::item_error, this, [on_item_error](const QString& item, const QString& msg) {
             on_item_error(item, msg);
         });
+    const bool batch = bool(std::dynamic_pointer_cast<BatchJob>(job));
     connect(sig, &JobSignals::finished, this,
-            [this, on_finished](int succeeded, int failed, const QVariant& result) {
+            [this, on_end, total, batch](int succeeded, int failed, const QVariant& result) {
+                JobOutcome outcome;
+                outcome.succeeded = succeeded;
+                outcome.failed = failed;
+                outcome.total = total;
+                outcome.result = result;
+                // A batch stopped after its last item did everything; a single job stops inside its one item.
+                const bool stopped = job_ && job_->should_stop();
+                outcome.cancelled = stopped && (!batch || outcome.done() < total);
                 release();
-                if (on_finished)
-                    on_finished(succeeded, failed, result);
+                if (on_end)
+                    on_end(outcome);
             });
-    connect(sig, &JobSignals::failed, this, [this, on_failed](const QString& msg) {
+    const bool legacy = reports_cancel_as_failure_;
+    connect(sig, &JobSignals::failed, this, [this, on_end, on_failed, total, legacy](const QString& msg) {
+        const bool stopped = job_ && job_->should_stop();
+        JobOutcome outcome;
+        outcome.cancelled = true;
+        outcome.total = total;
+        outcome.succeeded = std::clamp(last_done_, 0, total);
+        outcome.message = msg;
         release();
-        if (on_failed)
+        if (stopped && on_end && !legacy)
+            on_end(outcome);
+        else if (on_failed)
             on_failed(msg);
     });
     QThreadPool::globalInstance()->start(new JobRunnable(std::move(job)));
@@ -94,11 +131,27 @@ void JobRunner::release() {
         panel_->finish();
 }
 
+QString batch_outcome_text(const JobOutcome& outcome, const QString& what) {
+    QString text;
+    if (outcome.cancelled)
+        text = QStringLiteral("لغو شد؛ %1 از %2 %3؛ بقیه دست\u200cنخورده ماند")
+                   .arg(persianize_digits(QString::number(outcome.succeeded)),
+                        persianize_digits(QString::number(outcome.total)), what);
+    else
+        text = persianize_digits(QString::number(outcome.succeeded)) + QLatin1Char(' ') + what;
+    if (outcome.failed > 0)
+        text += QStringLiteral(" — %1 مورد خطا داشت").arg(persianize_digits(QString::number(outcome.failed)));
+    return text;
+}
+
+Tone batch_outcome_tone(const JobOutcome& outcome) {
+    return outcome.cancelled || outcome.failed > 0 ? Tone::Warn : Tone::Success;
+}
+
 void run_uniform_batch(AppServices& app, JobRunner* runner, const QStringList& items, BatchJob::Handler handler,
-                       QLabel* status, std::function<QString(int, int)> success_text, const QString& message,
-                       const QString& output_dir) {
+                       QLabel* status, OutcomeText outcome_text, const QString& message, const QString& output_dir) {
     if (items.isEmpty()) {
-        Toast::show_message(app.window_widget(), QStringLiteral("ابتدا فایل‌ها را انتخاب کنید"), Tone::Warn);
+        Toast::show_message(app.window_widget(), QStringLiteral("ابتدا فایل\u200cها را انتخاب کنید"), Tone::Warn);
         return;
     }
     if (runner->busy()) {
@@ -109,23 +162,23 @@ void run_uniform_batch(AppServices& app, JobRunner* runner, const QStringList& i
     QPointer<QLabel> label(status);
     // The items are independent files: several at once.
     auto job = std::make_shared<BatchJob>(items, std::move(handler), BatchJob::Label{}, worker_count());
-    runner->start(
+    runner->start_job(
         job, items.size(),
-        [&app, errors, label, success_text, output_dir](int succeeded, int failed, const QVariant&) {
-            const QString text = success_text(succeeded, failed);
+        [&app, errors, label, outcome_text, output_dir](const JobOutcome& outcome) {
+            const QString text = outcome_text(outcome);
             if (label)
                 label->setText(text);
-            Toast::show_message(app.window_widget(), text, failed == 0 ? Tone::Success : Tone::Warn, 5000);
+            Toast::show_message(app.window_widget(), text, batch_outcome_tone(outcome), 5000);
             app.set_status(text);
             if (!errors->isEmpty())
                 warn(app.window_widget(), QStringLiteral("خطاها:\n") + errors->mid(0, 10).join(QLatin1Char('\n')),
                      QStringLiteral("گزارش خطا"));
-            else if (succeeded > 0 && !output_dir.isEmpty())
+            if (outcome.succeeded > 0 && !output_dir.isEmpty())
                 app._offer_open_folder(output_dir);
         },
         {},
         [errors](const QString& item, const QString& msg) {
-            errors->append(QFileInfo(item).fileName() + QStringLiteral(": ") + msg);
+            errors->append(ltr_isolate(QFileInfo(item).fileName()) + QStringLiteral(": ") + msg);
         },
         message);
 }

@@ -1,4 +1,5 @@
 #include "kit/widgets/cards.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/widgets/flow_layout.h"
 
 #include <QPropertyAnimation>
@@ -149,11 +150,11 @@ Banner::Banner(const QString& text, Tone kind, QWidget* parent) : QFrame(parent)
     layout->setContentsMargins(14, 11, 14, 11);
     layout->setSpacing(10);
     layout->addWidget(make_label(QString::fromUtf8(style.second)), 0, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute);
-    text_ = make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
+    text_ = make_label(isolate_latin_runs(text), QString(), Qt::AlignRight | Qt::AlignVCenter, true);
     layout->addWidget(text_, 1);
 }
 
-void Banner::set_text(const QString& text) { text_->setText(text); }
+void Banner::set_text(const QString& text) { text_->setText(isolate_latin_runs(text)); }
 
 StatTile::StatTile(const QString& caption, const QString& value, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Tile"));

@@ -1,4 +1,9 @@
 #include "kit/widgets/controls.h"
+#include <QStyledItemDelegate>
+#include <QLabel>
+#include <QPointer>
+#include <QEvent>
+#include <QAbstractItemView>
 
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/files.h"
@@ -21,6 +26,84 @@
 
 namespace tavindo {
 
+namespace {
+
+// Keeps the hint over the view's viewport and shows it only while the model has no rows.
+class EmptyHint : public QObject {
+public:
+    EmptyHint(QAbstractItemView* view, QLabel* label) : QObject(label), view_(view), label_(label) {
+        view->viewport()->installEventFilter(this);
+    }
+    void sync() {
+        if (!view_ || !label_)
+            return;
+        QAbstractItemModel* model = view_->model();
+        label_->setVisible(!model || model->rowCount(view_->rootIndex()) == 0);
+        label_->setGeometry(view_->viewport()->rect().adjusted(16, 8, -16, -8));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            sync();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAbstractItemView> view_;
+    QPointer<QLabel> label_;
+};
+
+} // namespace
+
+namespace {
+
+class PathItemDelegate : public QStyledItemDelegate {
+public:
+    PathItemDelegate(int column, QObject* parent) : QStyledItemDelegate(parent), column_(column) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (column_ >= 0 && index.column() != column_)
+            return;
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        option->textElideMode = Qt::ElideMiddle;
+    }
+
+private:
+    int column_;
+};
+
+} // namespace
+
+void show_items_as_paths(QAbstractItemView* view, int column) {
+    view->setItemDelegate(new PathItemDelegate(column, view));
+}
+
+QLabel* install_empty_hint(QAbstractItemView* view, const QString& text) {
+    auto* label = make_label(text, QStringLiteral("Muted"), Qt::AlignCenter, true);
+    label->setObjectName(QStringLiteral("EmptyHint"));
+    label->setParent(view->viewport());
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* hint = new EmptyHint(view, label);
+    auto sync = [hint] { hint->sync(); };
+    if (QAbstractItemModel* model = view->model()) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, label, sync);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, label, sync);
+        QObject::connect(model, &QAbstractItemModel::modelReset, label, sync);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, label, sync);
+    }
+    hint->sync();
+    return label;
+}
+
+void show_as_path(QLineEdit* edit) {
+    // A path reads left to right ("/home/…/گزارش.pdf", never "home/…/گزارش.pdf/"); it stays at the reading side
+    // of the form.
+    edit->setLayoutDirection(Qt::LeftToRight);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 PathRow::PathRow(const QString& label_text, const QString& mode, const QString& file_filter,
                  const QString& default_text, const QString& button_text, const QString& start_dir)
     : mode_(mode), filter_(file_filter) {
@@ -31,6 +114,7 @@ PathRow::PathRow(const QString& label_text, const QString& mode, const QString& 
     edit = new QLineEdit(default_text);
     edit->setReadOnly(true);
     edit->setPlaceholderText(QStringLiteral("انتخاب نشده"));
+    show_as_path(edit);
     QString text = button_text;
     if (text.isEmpty()) {
         if (mode == QLatin1String("dir"))

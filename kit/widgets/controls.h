@@ -12,10 +12,24 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QAbstractItemView;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace tavindo {
+
+// The cells of `column` (every column for -1) show file names and paths left to right ("01-همایش.jpg", never
+// "jpg.01-همایش"), at the reading side of the right-to-left view, shortened in the middle when too long. The
+// items keep their texts as they are.
+void show_items_as_paths(QAbstractItemView* view, int column = -1);
+
+// A line edit that shows a path: laid out left to right, aligned with the right-to-left form around it.
+void show_as_path(QLineEdit* edit);
+
+// One line of guidance in an empty list or table ("هنوز نامه‌ای ذخیره نشده است…"), shown while the view has no
+// rows and hidden as soon as it has one. Returns the label, whose text the page may change with its state.
+QLabel* install_empty_hint(QAbstractItemView* view, const QString& text);
 
 class PathRow : public QHBoxLayout {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "kit/widgets/dialogs.h"
 
+#include "kit/widgets/bidi_text.h"
 #include "kit/widgets/kit.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <deque>
@@ -84,6 +86,7 @@ struct KitDialog {
     QDialog dialog;
     QVBoxLayout* body = nullptr;
     QHBoxLayout* buttons = nullptr;
+    QPushButton* default_button = nullptr; // takes the focus when the dialog opens
     int clicked = -1;
 
     KitDialog(QWidget* parent, const QString& title, const QString& glyph)
@@ -122,6 +125,8 @@ struct KitDialog {
         buttons->addStretch(1);
         dialog.setMinimumWidth(std::max(420, dialog.minimumWidth()));
         dialog.setMaximumWidth(640);
+        if (default_button)
+            QTimer::singleShot(0, default_button, [b = default_button] { b->setFocus(Qt::OtherFocusReason); });
         dialog.exec();
         return clicked;
     }
@@ -131,7 +136,7 @@ QString glyph_of(const QString& kind) {
     if (kind == QLatin1String("warn"))
         return QStringLiteral("⚠️");
     if (kind == QLatin1String("ask"))
-        return QStringLiteral("❔");
+        return QString(); // a question needs no "?" beside it: its title and buttons say it
     if (kind == QLatin1String("critical"))
         return QStringLiteral("⛔");
     return QStringLiteral("ℹ️");
@@ -144,7 +149,7 @@ static void message_box(QWidget* parent, const QString& kind, const QString& tex
         return;
     }
     KitDialog box(parent, title, glyph_of(kind));
-    box.body->addWidget(make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true));
+    box.body->addWidget(make_label(isolate_latin_runs(text), QString(), Qt::AlignRight | Qt::AlignVCenter, true));
     box.add_button(QStringLiteral("باشه"), ButtonKind::Filled)->setDefault(true);
     box.run();
 }
@@ -163,7 +168,7 @@ void critical(QWidget* parent, const QString& text, const QString& title, const 
         return;
     }
     KitDialog box(parent, title, glyph_of(QStringLiteral("critical")));
-    auto* message = make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
+    auto* message = make_label(isolate_latin_runs(text), QString(), Qt::AlignRight | Qt::AlignVCenter, true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.body->addWidget(message);
     QPlainTextEdit* report = nullptr;
@@ -207,9 +212,15 @@ bool ask(QWidget* parent, const QString& text, const QString& title, const QStri
         return answer;
     }
     KitDialog box(parent, title, glyph_of(QStringLiteral("ask")));
-    box.body->addWidget(make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true));
-    box.add_button(yes_text, ButtonKind::Filled);
-    box.add_button(no_text, ButtonKind::Outlined)->setDefault(true); // "No" is the default
+    box.body->addWidget(make_label(isolate_latin_runs(text), QString(), Qt::AlignRight | Qt::AlignVCenter, true));
+    QPushButton* yes = box.add_button(yes_text, ButtonKind::Filled);
+    QPushButton* no = box.add_button(no_text, ButtonKind::Outlined);
+    // "No" is the default: Enter and Space answer no. A button with the focus becomes the default of its
+    // dialog, so the focus starts on "no" and "yes" never takes the default role.
+    yes->setAutoDefault(false);
+    no->setDefault(true);
+    no->setFocus(Qt::OtherFocusReason);
+    box.default_button = no;
     return box.run() == 0;
 }
 
@@ -282,7 +293,7 @@ QString get_text_input(QWidget* parent, const QString& title, const QString& lab
         row->addWidget(toggle);
     }
     box.body->addLayout(row);
-    box.add_button(QStringLiteral("تایید"), ButtonKind::Filled)->setDefault(true);
+    box.add_button(QStringLiteral("تأیید"), ButtonKind::Filled)->setDefault(true);
     box.add_button(QStringLiteral("انصراف"), ButtonKind::Outlined);
     edit->setFocus();
     const bool accepted = box.run() == 0;

@@ -15,7 +15,7 @@ void info(QWidget* parent, const QString& text, const QString& title = QStringLi
 // left to right, selectable) and a button that copies them for support.
 void critical(QWidget* parent, const QString& text, const QString& title, const QString& details = QString());
 // True only when the yes button is clicked; closing the box counts as no. "No" is the default button.
-bool ask(QWidget* parent, const QString& text, const QString& title = QStringLiteral("تایید"),
+bool ask(QWidget* parent, const QString& text, const QString& title = QStringLiteral("تأیید"),
          const QString& yes_text = QStringLiteral("بله"), const QString& no_text = QStringLiteral("خیر"));
 
 // File dialogs (empty result = cancelled).

@@ -1,5 +1,6 @@
 #include "kit/widgets/feedback.h"
 
+#include "kit/widgets/bidi_text.h"
 #include "kit/widgets/kit.h"
 
 #include <QHBoxLayout>
@@ -35,13 +36,14 @@ Toast::Toast(QWidget* window, const QString& text, Tone kind) : QFrame(window), 
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
     layout->addWidget(make_label(toast_symbol(kind)));
-    text_ = make_label(text, QString(), Qt::AlignRight | Qt::AlignVCenter, true);
+    message_ = text;
+    text_ = make_label(isolate_latin_runs(text), QString(), Qt::AlignRight | Qt::AlignVCenter, true);
     layout->addWidget(text_, 1);
-    setMaximumWidth(560);
+    setMaximumWidth(640);
 }
 
 QString Toast::text() const {
-    return text_->text();
+    return message_;
 }
 
 void Toast::dismiss_all() {
@@ -67,22 +69,8 @@ Toast* Toast::show_message(QWidget* parent, const QString& text, Tone kind, int 
         return nullptr;
     dismiss_all();
     auto* toast = new Toast(window, text, kind);
-    // A wrapping label asks for a narrow box: give the text the room it needs on one line, up to the
-    // toast's full width (560 px, or the window's width), before it wraps.
-    const int max_width = std::min(560, std::max(200, window->width() - 20));
-    const QMargins margins = toast->layout()->contentsMargins();
-    const int chrome =
-        margins.left() + margins.right() + toast->layout()->spacing() + toast->findChild<QLabel*>()->sizeHint().width();
-    const int one_line = toast->text_->fontMetrics().horizontalAdvance(text) + 8;
-    toast->text_->setMinimumWidth(std::min(one_line, max_width - chrome));
-    toast->setMaximumWidth(max_width);
-    toast->adjustSize();
-    toast->resize(toast->sizeHint().boundedTo(QSize(max_width, QWIDGETSIZE_MAX)));
     active().append(toast);
-    const int i = active().size() - 1;
-    const int x = std::max(10, (window->width() - toast->width()) / 2);
-    const int y = std::max(10, window->height() - toast->height() - 26 - i * (toast->height() + 8));
-    toast->move(x, y);
+    toast->place();
     toast->show();
     toast->raise();
     fade_in(toast, 200);
@@ -91,11 +79,53 @@ Toast* Toast::show_message(QWidget* parent, const QString& text, Tone kind, int 
         if (guard)
             elevate(guard, 30, 6, 70);
     });
-    QTimer::singleShot(milliseconds, toast, [guard] {
-        if (guard)
-            guard->dismiss();
-    });
+    toast->life_ = new QTimer(toast);
+    toast->life_->setSingleShot(true);
+    connect(toast->life_, &QTimer::timeout, toast, &Toast::dismiss);
+    toast->life_->start(milliseconds);
     return toast;
+}
+
+void Toast::place() {
+    QWidget* window = parentWidget();
+    // A wrapping label asks for a narrow box: give the text the room it needs on one line, up to the
+    // toast's full width (640 px, or the window's width), before it wraps.
+    const int max_width = std::min(640, std::max(200, window->width() - 20));
+    auto* box = static_cast<QHBoxLayout*>(layout());
+    const QMargins margins = box->contentsMargins();
+    int chrome = margins.left() + margins.right();
+    for (int i = 0; i < box->count(); ++i) {
+        QWidget* w = box->itemAt(i)->widget();
+        if (w && w != text_)
+            chrome += w->sizeHint().width() + box->spacing();
+    }
+    const int one_line = text_->fontMetrics().horizontalAdvance(text_->text()) + 8;
+    text_->setMinimumWidth(std::max(80, std::min(one_line, max_width - chrome)));
+    setMaximumWidth(max_width);
+    adjustSize();
+    resize(sizeHint().boundedTo(QSize(max_width, QWIDGETSIZE_MAX)));
+    const int i = std::max(0, int(active().indexOf(QPointer<Toast>(this))));
+    const int x = std::max(10, (window->width() - width()) / 2);
+    const int y = std::max(10, window->height() - height() - 26 - i * (height() + 8));
+    move(x, y);
+}
+
+QPushButton* Toast::add_action(const QString& text, std::function<void()> action, int milliseconds) {
+    if (!action_) {
+        action_ = make_button(text, ButtonKind::Text);
+        layout()->addWidget(action_);
+        connect(action_, &QPushButton::clicked, this, [this, action] {
+            dismiss();
+            if (action)
+                action();
+        });
+    } else {
+        action_->setText(text);
+    }
+    place();
+    if (life_)
+        life_->start(milliseconds);
+    return action_;
 }
 
 ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {

@@ -6,10 +6,12 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace tavindo {
 
@@ -22,12 +24,21 @@ public:
     static void dismiss_all();
     QString text() const;
     Tone kind() const { return kind_; }
+    // Adds a button to the toast (one click runs `action` and closes the toast); the toast then stays
+    // `milliseconds` from now, time to reach it. Returns the button.
+    QPushButton* add_action(const QString& text, std::function<void()> action, int milliseconds = 9000);
+    QPushButton* action_button() const { return action_; }
 
 private:
     Toast(QWidget* window, const QString& text, Tone kind);
     void dismiss();
+    // Sizes the toast for its text (one line when it fits) and puts it at the bottom centre of the window.
+    void place();
 
+    QString message_; // as the page gave it (the label shows it with its Latin runs isolated)
     QLabel* text_ = nullptr;
+    QPushButton* action_ = nullptr;
+    QTimer* life_ = nullptr;
     Tone kind_;
 };
 

@@ -1,5 +1,8 @@
 #include "kit/widgets/files.h"
 
+#include "kit/widgets/bidi_text.h"
+#include "kit/widgets/feedback.h"
+
 #include "common/digits.h"
 #include "common/locations.h"
 #include "kit/widgets/dialogs.h"
@@ -37,6 +40,18 @@ void remember_input_dir(const QString& path) {
         last_dir() = dir;
 }
 
+void offer_open_folder(QWidget* parent, const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    Toast* toast = nullptr;
+    if (!Toast::active().isEmpty() && Toast::active().last())
+        toast = Toast::active().last();
+    if (!toast)
+        toast = Toast::show_message(parent, QStringLiteral("خروجی در %1 است").arg(quoted_path(folder)), Tone::Info);
+    if (toast)
+        toast->add_action(QStringLiteral("📂 باز کردن پوشه"), [folder] { open_in_explorer(folder); });
+}
+
 void open_in_explorer(const QString& path) {
     if (path.isEmpty())
         return;
@@ -63,7 +78,9 @@ QString human_size(qint64 byte_count) {
         ++unit;
     }
     const QString number = unit == 0 ? QString::number(byte_count) : QString::number(value, 'f', 1);
-    return persianize_digits(number) + QLatin1Char(' ') + QString::fromUtf8(units[unit]);
+    // One decimal separator on every screen: the Persian one ("۱٫۵").
+    return persianize_digits(number).replace(QLatin1Char('.'), QChar(0x066B)) + QLatin1Char(' ') +
+           QString::fromUtf8(units[unit]);
 }
 
 namespace {

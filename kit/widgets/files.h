@@ -13,6 +13,9 @@ QString last_input_dir(const QString& fallback = QString());
 // Remembers `path` (a folder, or the folder holding a file) when it exists.
 void remember_input_dir(const QString& path);
 void open_in_explorer(const QString& path);
+// After a job wrote into `folder`: the toast showing (the job's result) gets the action "باز کردن پوشه"; with
+// no toast showing, one says where the files are. Nothing for a folder that does not exist. Never modal.
+void offer_open_folder(QWidget* parent, const QString& folder);
 QString _files_summary(const QStringList& paths);
 QString human_size(qint64 byte_count);
 

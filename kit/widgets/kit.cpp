@@ -200,6 +200,22 @@ void setup_spinbox(QAbstractSpinBox* spin) {
         edit->installEventFilter(auto_select_filter());
 }
 
+void bring_into_view(QWidget* widget, int margin) {
+    if (!widget)
+        return;
+    QPointer<QWidget> guard(widget);
+    QTimer::singleShot(0, widget, [guard, margin] {
+        if (!guard || !guard->isVisible())
+            return;
+        for (QWidget* p = guard->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                if (area->widget() && area->widget()->isAncestorOf(guard))
+                    area->ensureWidgetVisible(guard, margin, margin);
+            }
+        }
+    });
+}
+
 void elevate(QWidget* widget, double blur, double dy, int alpha) {
     auto* shadow = new QGraphicsDropShadowEffect(widget);
     shadow->setBlurRadius(blur);

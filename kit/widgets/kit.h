@@ -57,6 +57,10 @@ QVBoxLayout* _page_shell(QWidget* page, const QString& title, const QString& sub
 // Keyboard tracking on; the whole text is selected on focus/click so typing replaces it.
 void setup_spinbox(QAbstractSpinBox* spin);
 
+// Scrolls the scroll areas holding `widget` so that it shows whole (once the layout placed it): a panel that
+// appears below the fold, the field a shortcut jumps to.
+void bring_into_view(QWidget* widget, int margin = 24);
+
 void elevate(QWidget* widget, double blur = 26, double dy = 5, int alpha = 40);
 void fade_in(QWidget* widget, int duration_ms = 170);
 

@@ -5,6 +5,7 @@
 #include "kit/services.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/feedback.h"
+#include "kit/widgets/flow_layout.h"
 #include "kit/widgets/kit.h"
 
 #include <QAbstractSlider>
@@ -141,7 +142,12 @@ PresetRow::PresetRow(AppServices& app, const QString& group, const QStringList& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addLayout(field_row(QStringLiteral("پریست:"), {combo, load_btn, save_btn, delete_btn, nullptr}));
+    // The buttons wrap under each other when the page is narrow (a 1024-pixel window): the row never makes the
+    // page wider than the window.
+    auto* actions = new FlowLayout(nullptr, 8, 6);
+    for (QPushButton* button : {load_btn, save_btn, delete_btn})
+        actions->addWidget(button);
+    layout->addLayout(field_row(QStringLiteral("پریست:"), {combo, actions}));
     layout->addWidget(make_label(
         QStringLiteral("تنظیمات این ابزار را با یک نام ذخیره کنید تا دفعه بعد از صفر شروع "
                        "نکنید (رنگ‌ها و مسیر فایل‌ها ذخیره نمی‌شوند)."),

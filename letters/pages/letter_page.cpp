@@ -76,6 +76,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
         book_banner = new Banner(text, Tone::Warn);
         layout->addWidget(book_banner);
     }
+    _build_letter_draft_offer(layout);
     layout->addWidget(new Banner(LETTER_STYLE_HINT, Tone::Info));
 
     auto preview = [this] { schedule_letter_preview(); };
@@ -398,6 +399,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     layout->addWidget(_build_letter_merge_card());
     layout->addWidget(_build_letter_history_card());
     layout->addStretch(1);
+    _arrange_letter_columns(layout, out_card);
 
     built_ = true;
     _refresh_letter_profiles();
@@ -410,6 +412,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     update_letter_preview();
     connect(&app_.events(), &AppEvents::closing, this, &LetterPage::save_letter_choices);
     _install_letter_shortcuts();
+    _arm_letter_draft();
 }
 
 void LetterPage::_install_letter_shortcuts() {
@@ -730,12 +733,14 @@ void LetterPage::reset_letter_manual_text() {
 void LetterPage::schedule_letter_preview() {
     if (built_)
         _letter_preview_timer->start();
+    schedule_letter_draft();
 }
 
 void LetterPage::update_letter_preview() {
     if (!built_)
         return;
     _letter_preview_timer->stop();
+    schedule_letter_draft();
     _letter_document = _build_letter_document();
     if (!_letter_document) {
         paper->clear();

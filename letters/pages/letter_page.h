@@ -10,6 +10,7 @@
 
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
+#include "letters/letter_draft.h"
 #include "letters/letter_render.h"
 #include "letters/pages/letter_profile_dialog.h"
 
@@ -34,6 +35,9 @@ class QShortcut;
 class QStackedWidget;
 class QTextBrowser;
 class QTimer;
+class QVBoxLayout;
+class QScrollArea;
+class QResizeEvent;
 
 namespace tavindo {
 
@@ -118,6 +122,22 @@ public:
     void duplicate_letter_from_history();
     void copy_letter_from_history();
     void delete_letter_from_history();
+    void _sync_letter_history_actions();
+
+    // --- Draft (letter_page_draft.cpp) ---
+    // The form as a saved letter keeps it (template, values, recipient rows, details, own text).
+    LetterHistoryItem _current_letter_form() const;
+    LetterDraft _current_letter_draft() const;
+    void _apply_letter_draft(const LetterDraft& draft);
+    // Every change of the letter restarts the pause after which the draft is written.
+    void schedule_letter_draft();
+    // Writes the draft now when the letter changed since the last write (at closing, and after the pause).
+    void save_letter_draft_now();
+    // The offer shown at the start when a draft was kept: continue it, or start a new letter.
+    void continue_letter_draft();
+    void discard_letter_draft_offer();
+    // Shows the offer of `offered_draft` (hidden when there is none).
+    void _show_letter_draft_offer();
 
     // --- Mail merge ---
     void _refresh_letter_merge_list();
@@ -183,6 +203,8 @@ public:
     QPushButton* print_button = nullptr;
     QLineEdit* history_search = nullptr;
     QTableWidget* history_table = nullptr;
+    QLabel* history_empty = nullptr;        // the line shown while the table is empty
+    QList<QPushButton*> history_actions;    // open, similar, copy, delete: they need a chosen letter
     CollapsibleCard* merge_card = nullptr;
     QListWidget* merge_list = nullptr;
     QComboBox* merge_format = nullptr;
@@ -192,6 +214,20 @@ public:
     QLabel* merge_status = nullptr;
     ProgressPanel* merge_progress = nullptr;
     JobRunner* merge_runner = nullptr;
+    QString letter_draft_file;
+    std::optional<LetterDraft> offered_draft; // kept at the last run and not yet continued or set aside
+    Banner* draft_offer = nullptr;
+    QTimer* _letter_draft_timer = nullptr;
+    static constexpr int LETTER_DRAFT_DELAY_MS = 800;
+    // The form and the preview side by side from this page width on; below it a toggle shows one of them.
+    static constexpr int LETTER_SIDE_BY_SIDE_WIDTH = 1040;
+    bool letter_columns_side_by_side() const;
+    QScrollArea* letter_form_scroll = nullptr;
+    QWidget* letter_preview_column = nullptr;
+    QPushButton* preview_toggle = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* _make_letter_field_widget(const LetterField& field);
@@ -205,8 +241,19 @@ private:
     QWidget* _build_letter_history_card();
     QWidget* _build_letter_merge_card();
 
+    void _build_letter_draft_offer(QVBoxLayout* layout);
+    // Puts the form in a scrolling column and the preview card beside it (letter_page_columns.cpp).
+    void _arrange_letter_columns(QVBoxLayout* page_layout, QWidget* preview_card);
+    void _sync_letter_columns();
+    // From now on a change of the form is the user's: it makes the draft.
+    void _arm_letter_draft();
+
     AppServices& app_;
     bool built_ = false;
+    bool draft_armed_ = false;
+    bool draft_dirty_ = false;
+    bool draft_written_ = false; // a draft of this run was written (the file no longer holds the offered one)
+    LetterDraft pristine_draft_; // the form as the start left it
 };
 
 } // namespace tavindo

@@ -48,6 +48,10 @@ QWidget* LetterPage::_build_letter_history_card() {
     history_card->add(history_search);
     history_card->add(history_table);
     history_card->add(row({open_history, similar, copy_history, del_history, nullptr}));
+    history_empty = install_empty_hint(history_table, QString());
+    history_actions = {open_history, similar, copy_history, del_history};
+    // The actions work on the chosen letter: with none chosen they rest.
+    connect(history_table, &QTableWidget::itemSelectionChanged, this, &LetterPage::_sync_letter_history_actions);
     connect(history_search, &QLineEdit::textChanged, this, [this] { _refresh_letter_history(); });
     connect(history_table, &QTableWidget::cellDoubleClicked, this, [this] { open_letter_from_history(); });
     connect(open_history, &QPushButton::clicked, this, &LetterPage::open_letter_from_history);
@@ -66,27 +70,8 @@ void LetterPage::save_letter_to_history() {
         Toast::show_message(app_.window_widget(), NO_TEMPLATE_TOAST, Tone::Warn);
         return;
     }
-    LetterHistoryItem item;
+    LetterHistoryItem item = _current_letter_form();
     item.saved_at = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    item.template_key = tpl->key;
-    item.title = tpl->title;
-    item.subject = _letter_document->subject;
-    item.recipient = _letter_document->address_lines.join(QStringLiteral(" — "));
-    item.number = trimmed_text(number_edit);
-    item.date_text = _letter_date_text();
-    item.tone = tone_combo->currentText();
-    item.layout = layout_combo->currentText();
-    item.length = length_combo->currentText();
-    item.profile = profile_combo->currentText();
-    item.attachment = trimmed_text(attachment_edit);
-    item.extra = extra_edit->toPlainText();
-    item.extra_position = extra_position_combo->currentText();
-    item.values = _letter_field_values();
-    item.values.insert(QStringLiteral("__to_name"), trimmed_text(to_name_edit));
-    item.values.insert(QStringLiteral("__to_title"), trimmed_text(to_title_edit));
-    item.values.insert(QStringLiteral("__to_org"), trimmed_text(to_org_edit));
-    item.values.insert(QStringLiteral("__to_style"), to_style_combo->currentText());
-    item.values.insert(QStringLiteral("__to_city"), trimmed_text(to_city_edit));
     item.text = letter_plain_text(*_letter_document);
     letter_book.add_history(item);
     _save_letter_book();
@@ -121,6 +106,17 @@ void LetterPage::_refresh_letter_history() {
             history_table->setItem(r, c, cell);
         }
     }
+    history_empty->setText(letter_book.history.isEmpty()
+                               ? QStringLiteral("هنوز نامه‌ای در تاریخچه نیست؛ «💾 ذخیره در تاریخچه» نامهٔ فعلی را "
+                                                "این‌جا نگه می‌دارد تا بعداً دوباره بازش کنید.")
+                               : QStringLiteral("نامه‌ای با این جست‌وجو پیدا نشد."));
+    _sync_letter_history_actions();
+}
+
+void LetterPage::_sync_letter_history_actions() {
+    const bool chosen = !history_table->selectedItems().isEmpty();
+    for (QPushButton* button : qAsConst(history_actions))
+        button->setEnabled(chosen);
 }
 
 const LetterHistoryItem* LetterPage::_selected_letter_history() {

@@ -166,6 +166,9 @@ std::optional<QList<int>> PageRangeField::pages() {
 FileList::FileList(const QStringList& suffixes, QWidget* parent) : QListWidget(parent), suffixes_(suffixes) {
     setObjectName(QStringLiteral("DropList"));
     setMinimumHeight(200);
+    show_items_as_paths(this);
+    install_empty_hint(this, QStringLiteral("فایل‌ها را این‌جا بکشید و رها کنید یا با دکمهٔ انتخاب بیاورید؛ ترتیب را "
+                                            "با کشیدن عوض کنید."));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);

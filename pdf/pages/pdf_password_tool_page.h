@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,12 +26,16 @@ public:
 public slots:
     void run_pdf_password();
     void _on_pdf_password_mode_changed();
+    void _update_pdf_password_strength();
 
 public:
     PathRow* pw_input = nullptr;
     PathRow* pw_output = nullptr;
     QComboBox* pw_action = nullptr;
     QLineEdit* pw_password = nullptr;
+    QLineEdit* pw_repeat = nullptr;
+    QHBoxLayout* pw_repeat_row = nullptr;
+    QLabel* pw_strength = nullptr;
     QCheckBox* pw_show = nullptr;
     QCheckBox* pw_allow_print = nullptr;
     QCheckBox* pw_allow_copy = nullptr;

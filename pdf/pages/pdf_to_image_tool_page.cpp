@@ -2,6 +2,7 @@
 
 #include "common/digits.h"
 #include "common/unicode.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -151,16 +152,16 @@ void PdfToImageToolPage::run_pdf_to_image() {
     auto job = std::make_shared<SingleJob>([=](SingleJob& j) {
         return QVariant(pdf_to_images(path, out_dir, chosen, dpi, fmt, quality, gray, PdfCallbacks::from_job(j)));
     });
-    pi_runner->start(
+    pi_runner->start_job(
         job, chosen.size(),
-        [this, dpi, out_dir](int, int, const QVariant& result) {
-            const int count = result.toStringList().size();
-            const QString text = QStringLiteral("%1 صفحه با وضوح %2 در «%3» ذخیره شد")
-                                     .arg(fa_number(count), fa_number(dpi), ltr_isolate(out_dir));
+        [this, dpi, out_dir](JobOutcome outcome) {
+            outcome.succeeded = outcome.result.toStringList().size(); // the pages written, also after a cancel
+            const QString text = batch_outcome_text(
+                outcome, QStringLiteral("صفحه با وضوح %1 در %2 ذخیره شد").arg(fa_number(dpi), quoted_path(out_dir)));
             pi_status->setText(text);
             app_.set_status(text);
-            Toast::show_message(app_.window_widget(), text, Tone::Success, 5000);
-            if (count > 0)
+            Toast::show_message(app_.window_widget(), text, batch_outcome_tone(outcome), 5000);
+            if (outcome.succeeded > 0)
                 app_._offer_open_folder(out_dir);
         },
         [this](const QString& message) {

@@ -2,6 +2,7 @@
 
 #include "common/locations.h"
 #include "common/unicode.h"
+#include "kit/widgets/bidi_text.h"
 #include "kit/jobs/jobs.h"
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
@@ -107,31 +108,30 @@ void WordToPdfToolPage::run_word_to_pdf() {
             } catch (const PdfCancelled&) {
                 break;
             } catch (const std::exception& e) {
-                errors << QFileInfo(files[i]).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                errors << ltr_isolate(QFileInfo(files[i]).fileName()) + QStringLiteral(": ") + QString::fromUtf8(e.what());
             }
         }
         j.report(written.size() + errors.size(), files.size());
         return QVariant(QVariantMap{{"written", written}, {"errors", errors}, {"stopped", j.should_stop()}});
     });
-    wp_runner->start(
+    wp_runner->start_job(
         job, files.size(),
-        [this, out_dir](int, int, const QVariant& result) {
-            const QVariantMap map = result.toMap();
+        [this, out_dir](JobOutcome outcome) {
+            const QVariantMap map = outcome.result.toMap();
             const QStringList written = map.value("written").toStringList();
             const QStringList errors = map.value("errors").toStringList();
-            QString text = QStringLiteral("%1 فایل به پی\u200cدی\u200cاف تبدیل و در «%2» ذخیره شد")
-                               .arg(fa_number(written.size()), ltr_isolate(out_dir));
-            if (!errors.isEmpty())
-                text += QStringLiteral(" — %1 مورد خطا داشت").arg(fa_number(errors.size()));
-            if (map.value("stopped").toBool())
-                text += QStringLiteral(" — لغو شد");
+            outcome.succeeded = written.size();
+            outcome.failed = errors.size();
+            outcome.cancelled = map.value("stopped").toBool() && outcome.done() < outcome.total;
+            const QString text = batch_outcome_text(
+                outcome, QStringLiteral("فایل به پی\u200cدی\u200cاف تبدیل و در %1 ذخیره شد").arg(quoted_path(out_dir)));
             wp_status->setText(text);
             app_.set_status(text);
-            Toast::show_message(app_.window_widget(), text, errors.isEmpty() ? Tone::Success : Tone::Warn, 5000);
+            Toast::show_message(app_.window_widget(), text, batch_outcome_tone(outcome), 5000);
             if (!errors.isEmpty())
                 warn(app_.window_widget(), QStringLiteral("خطاها:\n") + errors.mid(0, 10).join(QLatin1Char('\n')),
                      QStringLiteral("گزارش خطا"));
-            else if (!written.isEmpty())
+            if (!written.isEmpty())
                 app_._offer_open_folder(out_dir);
         },
         [this](const QString& message) { show_job_failure(app_, QStringLiteral("تبدیل ورد ناموفق بود:"), message); },

@@ -82,7 +82,7 @@ void PasswordVaultToolPage::_restore_vault_file() {
              persianize_digits(QStringLiteral("گاوصندوق فعلی با محتوای پشتیبان (%1 رمز) جایگزین می‌شود.\nاین کار "
                                               "به‌صورت خودکار قابل بازگشت نیست. ادامه می‌دهید؟")
                                    .arg(count)),
-             QStringLiteral("تایید بازگرداندن"))) {
+             QStringLiteral("تأیید بازگرداندن"))) {
         wipe_string(master);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "kit/services.h"
 #include "kit/widgets/cards.h"
+#include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
@@ -63,8 +64,8 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     layout->addWidget(status_card);
 
     auto* backup_card = new Card(QStringLiteral("پشتیبان و خروجی"),
-                                 QStringLiteral("فایل گاوصندوق فقط روی همین کامپیوتر است؛ اگر دیسک خراب شود یا ویندوز "
-                                                "عوض شود، بدون پشتیبان همه رمزها از دست می‌رود."));
+                                 QStringLiteral("فایل گاوصندوق فقط روی همین کامپیوتر است؛ اگر دیسک خراب شود یا سیستم "
+                                                "از نو نصب شود، بدون پشتیبان همه رمزها از دست می‌رود."));
     vault_backup_btn = make_button(QStringLiteral("📦 پشتیبان‌گیری"), ButtonKind::Outlined,
                                    QStringLiteral("کپی همان فایل رمزشده — بدون رمز اصلی قابل خواندن نیست"));
     vault_restore_btn =
@@ -97,6 +98,7 @@ PasswordVaultToolPage::PasswordVaultToolPage(AppServices& app, QWidget* parent)
     vault_delete_btn = make_button(QStringLiteral("🗑️ حذف"), ButtonKind::Danger);
     list_card->add(vault_search);
     list_card->body()->addWidget(vault_table, 1);
+    vault_empty = install_empty_hint(vault_table, QString());
     list_card->add(vault_show_check);
     list_card->add(row({vault_add_btn, vault_edit_btn, vault_copy_btn, vault_delete_btn, nullptr}));
     layout->addWidget(list_card, 1);
@@ -194,6 +196,16 @@ void PasswordVaultToolPage::_sync_vault_buttons() {
     vault_edit_btn->setEnabled(selected);
     vault_copy_btn->setEnabled(selected);
     vault_delete_btn->setEnabled(selected);
+    // The empty table says why it is empty and what to do.
+    if (!exists)
+        vault_empty->setText(QStringLiteral("هنوز گاوصندوقی ساخته نشده است؛ «باز کردن» یکی با رمز اصلی دلخواه شما "
+                                            "می‌سازد."));
+    else if (!open)
+        vault_empty->setText(QStringLiteral("گاوصندوق قفل است؛ برای دیدن رمزها آن را با رمز اصلی باز کنید."));
+    else if (vault.entries.isEmpty())
+        vault_empty->setText(QStringLiteral("هنوز رمزی ذخیره نشده است؛ با «+ افزودن رمز جدید» شروع کنید."));
+    else
+        vault_empty->setText(QStringLiteral("رمزی با این جست‌وجو پیدا نشد."));
 }
 
 void PasswordVaultToolPage::_refresh_vault_table() {
@@ -391,7 +403,7 @@ void PasswordVaultToolPage::_delete_vault_entry() {
         return;
     PasswordVault& vault = session_.vault();
     const QString title = vault.entries.at(*index).title;
-    if (!ask(this, QStringLiteral("رمز «%1» برای همیشه حذف شود؟").arg(title), QStringLiteral("تایید حذف")))
+    if (!ask(this, QStringLiteral("رمز «%1» برای همیشه حذف شود؟").arg(title), QStringLiteral("تأیید حذف")))
         return;
     if (!vault.is_unlocked() || *index >= vault.entries.size()) // locked while the question was open
         return;

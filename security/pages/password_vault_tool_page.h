@@ -62,6 +62,7 @@ public:
     QPushButton* vault_export_btn = nullptr;
     QLineEdit* vault_search = nullptr;
     QTableWidget* vault_table = nullptr;
+    QLabel* vault_empty = nullptr; // the line shown while the table is empty
     QCheckBox* vault_show_check = nullptr;
     QPushButton* vault_add_btn = nullptr;
     QPushButton* vault_edit_btn = nullptr;

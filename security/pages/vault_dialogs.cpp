@@ -100,7 +100,7 @@ NewMasterDialog::NewMasterDialog(const QString& title, const QString& hint, QWid
                                                 "نیست؛ جایی بیرون از این برنامه هم یادداشتش کنید."),
                                  Tone::Warn));
     cancel_btn = make_button(QStringLiteral("انصراف"), ButtonKind::Text);
-    ok_btn = make_button(QStringLiteral("✅ تایید"), ButtonKind::Filled);
+    ok_btn = make_button(QStringLiteral("✅ تأیید"), ButtonKind::Filled);
     cancel_btn->setAutoDefault(false);
     generate_btn->setAutoDefault(false);
     ok_btn->setDefault(true);

@@ -146,9 +146,9 @@ TEST(Files, HumanSize) {
     const std::pair<qint64, const char*> cases[] = {
         {0, "۰ بایت"},
         {1023, "۱۰۲۳ بایت"},
-        {1536, "۱.۵ کیلوبایت"},
-        {1048576, "۱.۰ مگابایت"},
-        {qint64(5) * 1024 * 1024 * 1024 * 1024 * 1024, "۵۱۲۰.۰ ترابایت"},
+        {1536, "۱٫۵ کیلوبایت"},
+        {1048576, "۱٫۰ مگابایت"},
+        {qint64(5) * 1024 * 1024 * 1024 * 1024 * 1024, "۵۱۲۰٫۰ ترابایت"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(human_size(bytes), QString::fromUtf8(text)) << bytes;
@@ -353,7 +353,7 @@ TEST(Kit, DialogsHavePersianButtonsAndThePasswordToggle) {
         shown_after_toggle = edit->echoMode() == QLineEdit::Normal;
         edit->setText(QStringLiteral("رمز۱۲۳"));
         for (QPushButton* b : box->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("تایید"))
+            if (b->text() == QStringLiteral("تأیید"))
                 b->click();
     });
     bool ok = false;
@@ -363,7 +363,7 @@ TEST(Kit, DialogsHavePersianButtonsAndThePasswordToggle) {
     EXPECT_EQ(typed, QStringLiteral("رمز۱۲۳"));
     EXPECT_TRUE(hidden_at_first);
     EXPECT_TRUE(shown_after_toggle);
-    EXPECT_TRUE(buttons.contains(QStringLiteral("تایید")) && buttons.contains(QStringLiteral("انصراف")))
+    EXPECT_TRUE(buttons.contains(QStringLiteral("تأیید")) && buttons.contains(QStringLiteral("انصراف")))
         << buttons.join(',').toStdString();
 
     QTimer::singleShot(100, [] {

@@ -6,6 +6,7 @@
 #include "app/toolbox_page.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/feedback.h"
 #include "kit/widgets/files.h"
 #include "common/locations.h"
 #include "common/user_error.h"
@@ -264,7 +265,8 @@ TEST_F(ShellTest, BatchWithFailuresShowsErrorsAndNoFolderQuestion) {
     for (int i = 0; i < 14; ++i)
         list << QStringLiteral("/in/f%1.png").arg(i);
     w._run_batch(runner, list, [](const QString&) -> QString { throw UserError(QStringLiteral("نشد")); }, &status,
-                 [](int s, int f) { return QStringLiteral("%1 موفق، %2 ناموفق").arg(s).arg(f); }, "…", out.path());
+                 [](const JobOutcome& o) { return QStringLiteral("%1 موفق، %2 ناموفق").arg(o.succeeded).arg(o.failed); },
+                 "…", out.path());
     wait_until([&] { return !runner->busy(); });
     test::settle(20);
     EXPECT_EQ(status.text(), QStringLiteral("0 موفق، 14 ناموفق"));
@@ -276,19 +278,61 @@ TEST_F(ShellTest, BatchWithFailuresShowsErrorsAndNoFolderQuestion) {
     EXPECT_TRUE(shown[0].text.contains("f0.png: نشد"));
 }
 
-TEST_F(ShellTest, BatchWithoutErrorsOffersTheOutputFolder) {
+TEST_F(ShellTest, BatchWithoutErrorsOffersTheOutputFolderOnItsToastNotInABox) {
     MainWindow w;
+    w.show();
     auto [panel, runner] = w._new_progress();
     QTemporaryDir out;
     w._run_batch(runner, {"/in/a.png"}, [](const QString&) { return QString(); }, nullptr,
-                 [](int, int) { return QStringLiteral("انجام شد"); }, "…", out.path());
+                 [](const JobOutcome& o) { return batch_outcome_text(o, QStringLiteral("عکس ذخیره شد")); }, "…",
+                 out.path());
     wait_until([&] { return !runner->busy(); });
     test::settle(20);
-    ASSERT_EQ(dialog_seams::shown().size(), 1);
-    EXPECT_EQ(dialog_seams::shown()[0].text, QStringLiteral("پوشه خروجی باز شود؟"));
+    EXPECT_TRUE(dialog_seams::shown().isEmpty()) << "no question after a job";
+    ASSERT_FALSE(Toast::active().isEmpty());
+    Toast* toast = Toast::active().last();
+    EXPECT_EQ(toast->text(), QStringLiteral("۱ عکس ذخیره شد"));
+    ASSERT_NE(toast->action_button(), nullptr);
+    EXPECT_EQ(toast->action_button()->text(), QStringLiteral("📂 باز کردن پوشه"));
     // Empty list and busy runner are refused with a toast and no job.
-    w._run_batch(runner, {}, [](const QString&) { return QString(); }, nullptr, [](int, int) { return QString(); });
+    w._run_batch(runner, {}, [](const QString&) { return QString(); }, nullptr,
+                 [](const JobOutcome&) { return QString(); });
     EXPECT_FALSE(runner->busy());
+}
+
+TEST_F(ShellTest, ACancelledBatchSaysSoWithHowFarItGot) {
+    MainWindow w;
+    w.show();
+    auto [panel, runner] = w._new_progress();
+    QTemporaryDir out;
+    QLabel status;
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    QStringList photos;
+    for (int i = 0; i < 24; ++i)
+        photos << QStringLiteral("/in/photo%1.jpg").arg(i);
+    // One item at a time would need one worker; whatever the workers, the 13th item waits for the cancel.
+    w._run_batch(
+        runner, photos,
+        [&](const QString& item) {
+            if (item.endsWith(QLatin1String("photo12.jpg")) || started.fetch_add(1) >= 12)
+                while (!release)
+                    QThread::msleep(2);
+            return item;
+        },
+        &status, [](const JobOutcome& o) { return batch_outcome_text(o, QStringLiteral("عکس ذخیره شد")); }, "…",
+        out.path());
+    wait_until([&] { return started >= 12; });
+    runner->cancel();
+    release = true;
+    wait_until([&] { return !runner->busy(); });
+    test::settle(20);
+    EXPECT_TRUE(status.text().startsWith(QStringLiteral("لغو شد؛ "))) << status.text();
+    EXPECT_TRUE(status.text().contains(QStringLiteral(" از ۲۴ عکس ذخیره شد"))) << status.text();
+    EXPECT_FALSE(status.text().startsWith(QStringLiteral("۲۴ "))) << "never reported as the whole batch";
+    ASSERT_FALSE(Toast::active().isEmpty());
+    EXPECT_EQ(Toast::active().last()->kind(), Tone::Warn);
+    EXPECT_EQ(Toast::active().last()->text(), status.text());
 }
 
 TEST_F(ShellTest, ClosingWithABusyJobAsksFirst) {

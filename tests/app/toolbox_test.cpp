@@ -4,6 +4,7 @@
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/preset_row.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/qstring_printer.h"
 
@@ -62,6 +63,42 @@ TEST_F(ToolboxTest, SearchNormalisesSpacingLettersAndDigits) {
     EXPECT_EQ(titles_for(QStringLiteral("PDF")), pdf);
     EXPECT_TRUE(titles_for(QStringLiteral("هواپیما")).isEmpty());
     EXPECT_FALSE(tb->tool_empty_label->isHidden());
+}
+
+TEST_F(ToolboxTest, EveryWordOfTheQueryInAnyOrderWithSynonyms) {
+    // query, a tool it must find, the first tool Enter opens (catalogue order)
+    const struct {
+        const char* query;
+        const char* finds;
+        const char* first;
+    } cases[] = {
+        {"تقسیم پی‌دی‌اف", "pdf_pages", "pdf_pages"},
+        {"پی‌دی‌اف تقسیم", "pdf_pages", "pdf_pages"},              // any order
+        {"صفحه پی دی اف", "pdf_pages", "pdf_to_image"},             // words typed apart, ZWNJ left out
+        {"صفحه‌ پی‌دی‌اف", "pdf_pages", "pdf_to_image"},
+        {"استخراج صفحه", "pdf_pages", "pdf_pages"},
+        {"کاهش حجم", "pdf_compress", "batch_image"},                // حجم stands for فشرده
+        {"کاهش حجم پی‌دی‌اف", "pdf_compress", "pdf_compress"},
+        {"پسورد", "password_vault", "pdf_password"},               // پسورد stands for رمز
+        {"پسورد پی دی اف", "pdf_password", "pdf_password"},
+        {"عکس به pdf", "images_to_pdf", "pdf_to_image"},           // عکس, PDF in either script
+        {"تصویر پی‌دی‌اف", "images_to_pdf", "pdf_to_image"},
+        {"رمز PDF", "pdf_password", "pdf_password"},
+        {"ادغام  فايل", "pdf_merge", "pdf_merge"},                  // Arabic yeh, double space
+    };
+    for (const auto& c : cases) {
+        tb->tool_search->setText(QString::fromUtf8(c.query));
+        EXPECT_TRUE(tb->_visible_tool_ids.contains(QString::fromLatin1(c.finds)))
+            << c.query << " → " << tb->_visible_tool_ids.join(' ').toStdString();
+        ASSERT_FALSE(tb->_visible_tool_ids.isEmpty()) << c.query;
+        EXPECT_EQ(tb->_visible_tool_ids.first(), QString::fromLatin1(c.first)) << c.query;
+    }
+    // Every word must be found: a word no tool has leaves nothing.
+    EXPECT_TRUE(titles_for(QStringLiteral("تقسیم هواپیما")).isEmpty());
+    // Enter opens the first result in catalogue order.
+    tb->tool_search->setText(QStringLiteral("کاهش حجم پی‌دی‌اف"));
+    emit tb->tool_search->returnPressed();
+    EXPECT_EQ(tb->current_tool(), QStringLiteral("pdf_compress"));
 }
 
 TEST_F(ToolboxTest, FilesChipShowsExactlyTheTwoFileTools) {
@@ -226,6 +263,14 @@ TEST_F(ToolboxTest, EverySectionAndToolFitsA1024PixelWindow) {
     }
     for (const ToolDef& def : _tool_definitions()) {
         window->open_tool(def.id);
+        test::settle(10);
+        // A preset saved under a long name widens its list: the row still fits (its buttons wrap).
+        for (PresetRow* presets : tb->tool_page(def.id)->findChildren<PresetRow*>()) {
+            PresetStore& store = PresetStore::of(*window);
+            store.book().put(presets->group(), QStringLiteral("پریست عکس‌های همایش سالانهٔ شرکت برای وب‌سایت"),
+                             ordered_json::object());
+            emit store.group_changed(presets->group());
+        }
         test::settle(10);
         EXPECT_EQ(sideways_room(tb->tool_page(def.id)), 0) << def.id.toStdString() << wide_parts(tb->tool_page(def.id));
     }

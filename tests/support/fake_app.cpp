@@ -30,9 +30,9 @@ std::pair<ProgressPanel*, JobRunner*> FakeApp::_new_progress() {
 }
 
 void FakeApp::_run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler, QLabel* status_label,
-                         std::function<QString(int, int)> success_text, const QString& message,
+                         OutcomeText outcome_text, const QString& message,
                          const QString& output_dir) {
-    run_uniform_batch(*this, runner, items, std::move(handler), status_label, std::move(success_text), message,
+    run_uniform_batch(*this, runner, items, std::move(handler), status_label, std::move(outcome_text), message,
                       output_dir);
 }
 

@@ -26,7 +26,7 @@ public:
     void set_status(const QString& text, int timeout_ms = 6000) override;
     std::pair<ProgressPanel*, JobRunner*> _new_progress() override;
     void _run_batch(JobRunner* runner, const QStringList& items, BatchJob::Handler handler, QLabel* status_label,
-                    std::function<QString(int, int)> success_text,
+                    OutcomeText outcome_text,
                     const QString& message = QStringLiteral("در حال پردازش..."),
                     const QString& output_dir = QString()) override;
     void _offer_open_folder(const QString& output_dir) override { offered_folders.append(output_dir); }

@@ -41,6 +41,10 @@
 #include "pdf/pdf_ops.h"
 #include "kit/theme/theme.h"
 #include "letters/pages/letter_page.h"
+#include "kit/widgets/bidi_text.h"
+#include "kit/widgets/files.h"
+#include "kit/jobs/jobs.h"
+#include <QDateTime>
 #include "security/pages/password_generator_tool_page.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/vault_dialogs.h"
@@ -676,6 +680,7 @@ const std::vector<Scene>& scenes() {
              auto* page = w.findChild<PdfPasswordToolPage*>();
              choose_file(page->pw_input, pdf_fixture("ten.pdf"));
              page->pw_password->setText(QStringLiteral("kooh-darya-1403"));
+             page->pw_repeat->setText(QStringLiteral("kooh-darya-1403"));
          }},
         {"tool-pdf-watermark",
          [](MainWindow& w) {
@@ -832,6 +837,63 @@ const std::vector<Scene>& scenes() {
         {"dialog-support", [](MainWindow& w) { show_dialog_over(w, build_support_dialog(&w)); }},
         {"dialog-help", [](MainWindow& w) { show_dialog_over(w, build_help_dialog(&w)); }},
         {"tool-batch-image", [](MainWindow& w) { w.open_tool(QStringLiteral("batch_image")); }},
+        {"letter-draft-offer",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             LetterDraft draft = page->_current_letter_draft();
+             draft.subject = QStringLiteral("درخواست مرخصی استحقاقی");
+             draft.saved_at = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 3600;
+             page->offered_draft = draft;
+             page->_show_letter_draft_offer();
+             show_widget(page->draft_offer);
+         }},
+        {"letter-history-empty",
+         [](MainWindow& w) {
+             LetterPage* page = letter_scene(w);
+             scroll_to_end(page->history_table);
+         }},
+        {"toolbox-search-words",
+         [](MainWindow& w) {
+             w.nav->set_current(NAV_TOOLBOX);
+             w.toolbox->tool_search->setText(QStringLiteral("کاهش حجم"));
+         }},
+        {"tool-batch-image-cancelled",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("batch_image"));
+             JobOutcome outcome;
+             outcome.total = 24;
+             outcome.succeeded = 12;
+             outcome.cancelled = true;
+             const QString folder = QDir::home().filePath(QStringLiteral("Desktop/خروجی عکس‌ها"));
+             QDir().mkpath(folder);
+             const QString text =
+                 batch_outcome_text(outcome, QStringLiteral("عکس پردازش و در %1 ذخیره شد").arg(quoted_path(folder)));
+             Toast::show_message(&w, text, batch_outcome_tone(outcome), 60000);
+             offer_open_folder(&w, folder);
+             w.set_status(text);
+         }},
+        {"tool-image-convert-empty",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("image_convert"));
+             auto* page = w.findChild<ImageConvertToolPage*>();
+             show_widget(page->image_list);
+         }},
+        {"tool-vault-empty-open",
+         [](MainWindow& w) {
+             w.open_tool(QStringLiteral("password_vault"));
+             auto* page = w.findChild<PasswordVaultToolPage*>();
+             show_widget(page->vault_table);
+         }},
+        {"dialog-delete-all",
+         [](MainWindow& w) {
+             show_modal_over(w, [&w] {
+                 ask(&w,
+                     QStringLiteral("تنها فایل خروجی این فهرست، %1، برای همیشه از روی دیسک حذف می‌شود و این کار "
+                                    "برگشت‌پذیر نیست. حذف شود؟")
+                         .arg(quoted_path(QStringLiteral("01-همایش سالانه.jpg"))),
+                     QStringLiteral("حذف فایل از دیسک"));
+             });
+         }},
         {"tool-logo", [](MainWindow& w) { w.open_tool(QStringLiteral("logo")); }},
         {"crash-dialog",
          [](MainWindow& w) {

@@ -173,7 +173,7 @@ TEST_F(BatchRenameToolPageTest, RenamesAfterTheQuestionAndClearsTheSelection) {
     page->rn_base_name->setText(QStringLiteral("سفر"));
     run(false);
     ASSERT_EQ(test::shown_of("ask").size(), 1);
-    EXPECT_EQ(test::shown_of("ask").first().title, QStringLiteral("تایید تغییر نام"));
+    EXPECT_EQ(test::shown_of("ask").first().title, QStringLiteral("تأیید تغییر نام"));
     EXPECT_EQ(test::shown_of("ask").first().text,
               QStringLiteral("نام ۳ فایل تغییر می\u200cکند. این کار روی خود فایل\u200cهای اصلی انجام می\u200cشود و "
                              "برگرداندنش خودکار نیست. ادامه؟"));

@@ -121,7 +121,7 @@ TEST_F(OrganizeToolPageTest, MovesTheFilesAfterTheQuestion) {
     choose_folder(root());
     run(false);
     ASSERT_EQ(test::shown_of("ask").size(), 1);
-    EXPECT_EQ(test::shown_of("ask").first().title, QStringLiteral("تایید مرتب\u200cسازی"));
+    EXPECT_EQ(test::shown_of("ask").first().title, QStringLiteral("تأیید مرتب\u200cسازی"));
     EXPECT_EQ(test::shown_of("ask").first().text, QStringLiteral("۴ فایل جابه\u200cجا می\u200cشوند. ادامه؟"));
     EXPECT_TRUE(exists(QStringLiteral("photo.JPG")));
 

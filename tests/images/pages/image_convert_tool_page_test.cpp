@@ -159,7 +159,8 @@ TEST_F(ImageConvertPageTest, SamePictureTwiceGetsASecondNameAndDeleteAllEmptiesT
     EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("same.jpg"))));
     EXPECT_EQ(page->image_list->count(), 0);
     EXPECT_FALSE(page->blur_slider->isEnabled());
-    EXPECT_EQ(test::last_toast().first, QStringLiteral("همه فایل‌های خروجی حذف شدند"));
+    EXPECT_EQ(test::last_toast().first, QStringLiteral("هر ۲ فایل خروجی حذف شدند"));
+    EXPECT_FALSE(page->delete_all_button->isEnabled()) << "nothing left to delete";
 }
 
 TEST_F(ImageConvertPageTest, DeleteWithoutSelectionWarns) {

@@ -222,6 +222,21 @@ TEST_F(PdfPasswordPage, AddsAndRemovesAPasswordThatIsNeverShown) {
     page->pw_run_btn->click();
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("رمز را وارد کنید"), QStringLiteral("warn")));
     page->pw_password->setText(secret);
+    EXPECT_TRUE(page->pw_strength->text().startsWith(QStringLiteral("قدرت رمز: "))) << page->pw_strength->text();
+    // Set only after the same password was typed twice: a typo would lock the file for good.
+    const std::pair<QString, const char*> repeats[] = {
+        {QString(), "رمز را یک بار دیگر در «تکرار رمز» بنویسید"},
+        {secret + QStringLiteral("x"), "رمز و تکرار آن یکی نیستند"}};
+    for (const auto& [repeat, message] : repeats) {
+        page->pw_repeat->setText(repeat);
+        page->pw_run_btn->click();
+        EXPECT_EQ(last_toast(), std::make_pair(QString::fromUtf8(message), QStringLiteral("warn")));
+        EXPECT_FALSE(page->pw_runner->busy());
+    }
+    page->pw_show->setChecked(true);
+    EXPECT_EQ(page->pw_repeat->echoMode(), QLineEdit::Normal);
+    page->pw_show->setChecked(false);
+    page->pw_repeat->setText(secret);
     page->pw_run_btn->click();
     ASSERT_TRUE(wait_idle(page->pw_runner));
     const QString locked = QDir(window->output_dir).filePath(QStringLiteral("ten-رمزدار.pdf"));
@@ -231,6 +246,8 @@ TEST_F(PdfPasswordPage, AddsAndRemovesAPasswordThatIsNeverShown) {
     page->pw_action->setCurrentIndex(1);
     EXPECT_EQ(page->pw_password->placeholderText(), QStringLiteral("رمز فعلی فایل"));
     EXPECT_FALSE(page->pw_allow_print->isVisible());
+    EXPECT_FALSE(page->pw_repeat->isVisible()) << "the current password is asked once";
+    page->pw_repeat->clear();
     choose(page->pw_input, locked);
     page->pw_password->setText(QStringLiteral("wrong"));
     page->pw_run_btn->click();

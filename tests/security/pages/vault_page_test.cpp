@@ -463,7 +463,7 @@ TEST_F(VaultPageTest, BackupRestoreAndCsvExport) {
     dialog_seams::set_next_answer(false);
     page->vault_restore_btn->click();
     const auto question = shown_of(QStringLiteral("ask")).last();
-    EXPECT_EQ(question.title, QStringLiteral("تایید بازگرداندن"));
+    EXPECT_EQ(question.title, QStringLiteral("تأیید بازگرداندن"));
     EXPECT_TRUE(question.text.contains(QStringLiteral("(۳ رمز)")));
     EXPECT_EQ(file_bytes(app.vault().path()), original);
 
