@@ -45,6 +45,7 @@ static const CommandGroup GROUPS[] = {
      "پی‌دی‌اف: به عکس، از عکس، فشرده‌سازی، ادغام، صفحه‌ها، تقسیم، متن، رمز، "
      "واترمارک",
      run_pdf},
+    {"spell", "غلط‌یابی املای فارسی: واژه‌های نادرست با جا و پیشنهاد اصلاح", run_spell},
 };
 
 const CommandGroup* command_groups(int* count) {
