@@ -31,6 +31,7 @@ int run_pdf(const QStringList& args);      // pdf_command.cpp
 int run_image(const QStringList& args);    // image_command.cpp
 int run_qr(const QStringList& args);       // qr_command.cpp
 int run_ocr(const QStringList& args);      // ocr_command.cpp
+int run_spell(const QStringList& args);    // spell_command.cpp
 
 const CommandGroup* command_groups(int* count);
 

@@ -46,6 +46,7 @@ static const CommandGroup GROUPS[] = {
      "واترمارک",
      run_pdf},
     {"ocr", "خواندن متن فارسی از عکس و اسکن؛ متن، یا پی‌دی‌اف قابل جست‌وجو", run_ocr},
+    {"spell", "غلط‌یابی املای فارسی: واژه‌های نادرست با جا و پیشنهاد اصلاح", run_spell},
 };
 
 const CommandGroup* command_groups(int* count) {
