@@ -2,6 +2,7 @@
 // book file as the program writes it.
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "common/digits.h"
 #include "common/json.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
@@ -9,18 +10,21 @@
 #include "letters/letter_book.h"
 #include "letters/letter_catalogue.h"
 #include "letters/letter_docx.h"
+#include "letters/letter_merge.h"
 #include "letters/letter_pages.h"
 #include "letters/letter_render.h"
 #include <QFile>
-
 #include <QFileInfo>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 namespace tavindo::cli {
 
 namespace {
 
 const QString LETTER_HELP = QStringLiteral(
-    "نامه\u200cهای اداری: فهرست قالب\u200cها، ساخت یک نامه، یکدست\u200cسازی فایل دفترچه نامه\u200cها\n\n"
+    "نامه\u200cهای اداری: فهرست قالب\u200cها، ساخت یک نامه، ساخت گروهی برای چند مخاطب، یکدست\u200cسازی فایل دفترچه نامه\u200cها\n\n"
     "استفاده:\n"
     "  tavindo-cli letter templates [--category C] [--search Q] [--json]\n"
     "      قالب\u200cهای نامه را به ترتیب فهرست می\u200cنویسد: کلید، دسته، کارکرد، عنوان و فیلدهای فرم.\n"
@@ -63,6 +67,20 @@ const QString LETTER_HELP = QStringLiteral(
     "      هر فیلد یک\u200cخطی حداکثر ۴ کیلوبایت و هر متن چندخطی (فیلد بلند، متن دلخواه) حداکثر ۶۴\n"
     "      کیلوبایت است. نویسه\u200cهای کنترل جهت (U+202A تا U+202E و U+2066 تا U+2069) از متن\u200cها حذف\n"
     "      می\u200cشوند تا نامه همان\u200cطور که نوشته شده خوانده شود.\n\n"
+    "  tavindo-cli letter merge SPEC.json CONTACTS.json --out DIR [--docx | --pdf | --txt] [--json]\n"
+    "      همان نامه SPEC.json را برای هر مخاطب CONTACTS.json جداگانه در پوشه موجود DIR می\u200cسازد\n"
+    "      (پیش\u200cفرض: ورد). گیرنده هر نامه مخاطب خودش است و \"recipient\" در SPEC نادیده گرفته می\u200cشود.\n"
+    "      CONTACTS.json آرایه\u200cای از مخاطبان است، [{\"label\", \"name\", \"title\", \"org\", \"style\"}, …]،\n"
+    "      یا یک فایل دفترچه نامه\u200cها (مخاطبان آن). مخاطبان به ترتیب فهرست شناخته می\u200cشوند، نه با برچسب؛\n"
+    "      برچسب تکراری با « ۲»، « ۳» و … یکتا می\u200cشود.\n"
+    "      شماره: \"number\" در header شماره همه نامه\u200cهاست؛ بدون آن و با \"profile\"، هر نامه به ترتیب\n"
+    "      مخاطبان شماره تازه\u200cای از شمارنده پروفایل (\"next_number\" و \"number_prefix\") می\u200cگیرد، با سال\n"
+    "      تاریخ سربرگ (یا امسال). شماره نامه\u200cای که ساخته نشود هم مصرف شده است.\n"
+    "      نام هر فایل «برچسب — موضوع» است؛ فایل موجود جایگزین نمی\u200cشود و نام آزاد («… (1).docx»)\n"
+    "      گرفته می\u200cشود. مسیر هر نامه ساخته\u200cشده در یک سطر چاپ می\u200cشود و خطای هر مخاطب در خطای\n"
+    "      استاندارد؛ اگر نامه\u200cای ساخته نشود خروج ۱ است.\n"
+    "      --json  {\"letters\":[{\"contact\":…,\"number\":…,\"path\"|\"error\":…},…],\"next_number\":N}\n"
+    "              (next_number: شمارنده پروفایل پس از این نامه\u200cها، برای نگه\u200cداشتن در پروفایل)\n\n"
     "  tavindo-cli letter book normalize IN.json [--out FILE [--force]]\n"
     "      فایل دفترچه نامه\u200cها را با همان ترمیم\u200cهای برنامه می\u200cخواند و همان\u200cطور که برنامه ذخیره\n"
     "      می\u200cکند می\u200cنویسد (خروجی استاندارد، یا FILE با جایگزینی یکجا). فایل ورودی تغییر نمی\u200cکند\n"
@@ -188,40 +206,30 @@ void check_output(const QString& out, const QString& input, bool force) {
                             .arg(ltr_isolate(quote_input(out))));
 }
 
-int run_render(const QStringList& args) {
-    QString out;
-    bool txt = false, html = false, json = false, docx = false, pdf = false, force = false;
-    const QStringList inputs = split_arguments(args, {{"--out", &out}},
-                                               {{"--txt", &txt},
-                                                {"--html", &html},
-                                                {"--json", &json},
-                                                {"--docx", &docx},
-                                                {"--pdf", &pdf},
-                                                {"--force", &force}});
-    if (inputs.size() != 1)
-        throw UsageError(QStringLiteral("استفاده: tavindo-cli letter render SPEC.json (--txt | --html | --json) "
-                                        "[--out FILE]"));
-    if (int(txt) + int(html) + int(json) + int(docx) + int(pdf) != 1)
-        throw UsageError(QStringLiteral("دقیقاً یکی از --txt، --html، --json، --docx یا --pdf را بدهید."));
-    if ((docx || pdf) && out.isEmpty())
-        throw UsageError(QStringLiteral("برای --docx و --pdf مسیر خروجی را با --out بدهید."));
-    if (!out.isEmpty())
-        require_output_file_folder(out);
-    const ordered_json spec = parse_json_input(inputs.first());
+// A letter description (SPEC.json) read into a template, its form values and the render options.
+struct ParsedSpec {
+    const LetterTemplate* tpl = nullptr;
+    LetterValues values;
+    LetterRenderOptions options;
+    int date_year = 0; // the Jalali year of a date given as {"year",…}; 0 when the date is text or absent
+};
+
+ParsedSpec parse_letter_spec(const ordered_json& spec) {
     if (!spec.is_object())
         throw UserError(QStringLiteral("توصیف نامه باید یک شیء JSON باشد."));
     const QString key = spec_text(spec, "template");
-    const LetterTemplate* tpl = letter_template_by_key(key);
+    ParsedSpec parsed;
+    const LetterTemplate* tpl = parsed.tpl = letter_template_by_key(key);
     if (!tpl)
         throw UserError(
             QStringLiteral("قالب نامه «%1» وجود ندارد. فهرست: tavindo-cli letter templates").arg(quote_input(key)));
 
-    LetterValues values;
+    LetterValues& values = parsed.values;
     const ordered_json& raw_values = spec_object(spec, "values");
     for (auto it = raw_values.begin(); it != raw_values.end(); ++it)
         values.insert(QString::fromStdString(it.key()), spec_text(raw_values, it.key().c_str()));
 
-    LetterRenderOptions options;
+    LetterRenderOptions& options = parsed.options;
     options.tone_name = spec_text(spec, "tone", options.tone_name);
     options.length = spec_text(spec, "length", options.length);
     options.extra_position = spec_text(spec, "position", options.extra_position);
@@ -257,10 +265,36 @@ int run_render(const QStringList& args) {
         if (year < 1 || month < 1 || month > 12 || day < 1 || day > letter_month_days(year, month))
             throw UserError(QStringLiteral("تاریخ سربرگ نامه درست نیست."));
         options.header.date_text = jalali_date_text(year, month, day, json_get<bool>(*date, "spelled", false));
+        parsed.date_year = year;
     } else {
         options.header.date_text = spec_text(header, "date");
     }
+    return parsed;
+}
 
+int run_render(const QStringList& args) {
+    QString out;
+    bool txt = false, html = false, json = false, docx = false, pdf = false, force = false;
+    const QStringList inputs = split_arguments(args, {{"--out", &out}},
+                                               {{"--txt", &txt},
+                                                {"--html", &html},
+                                                {"--json", &json},
+                                                {"--docx", &docx},
+                                                {"--pdf", &pdf},
+                                                {"--force", &force}});
+    if (inputs.size() != 1)
+        throw UsageError(QStringLiteral("استفاده: tavindo-cli letter render SPEC.json (--txt | --html | --json) "
+                                        "[--out FILE]"));
+    if (int(txt) + int(html) + int(json) + int(docx) + int(pdf) != 1)
+        throw UsageError(QStringLiteral("دقیقاً یکی از --txt، --html، --json، --docx یا --pdf را بدهید."));
+    if ((docx || pdf) && out.isEmpty())
+        throw UsageError(QStringLiteral("برای --docx و --pdf مسیر خروجی را با --out بدهید."));
+    if (!out.isEmpty())
+        require_output_file_folder(out);
+    const ParsedSpec parsed = parse_letter_spec(parse_json_input(inputs.first()));
+    const LetterTemplate* tpl = parsed.tpl;
+    const LetterValues& values = parsed.values;
+    const LetterRenderOptions& options = parsed.options;
     check_letter_input_sizes(*tpl, values, options);
     const LetterDocument doc = render_letter(*tpl, values, options);
     if (docx || pdf) {
@@ -299,6 +333,115 @@ int run_render(const QStringList& args) {
     else
         write_file_atomic(out, (result + QLatin1Char('\n')).toUtf8(), write);
     return 0;
+}
+
+// The contacts of a merge: a JSON array of contacts, or a letter book (its "contacts"), in order, labels made
+// unique as the book makes them.
+QVector<LetterContact> parse_merge_contacts(const QString& path) {
+    const ordered_json data = parse_json_input(path);
+    QVector<LetterContact> contacts;
+    if (data.is_object()) {
+        LetterBook book;
+        book.load_dict(data);
+        contacts = book.contacts;
+    } else if (data.is_array()) {
+        for (const auto& item : data) {
+            if (!item.is_object())
+                throw UserError(QStringLiteral("هر مخاطب در «%1» باید یک شیء JSON باشد.")
+                                    .arg(ltr_isolate(quote_input(path))));
+            contacts << LetterContact::from_dict(item);
+        }
+        make_contact_labels_unique(contacts);
+    } else {
+        throw UserError(QStringLiteral("فایل «%1» باید آرایه\u200cای از مخاطبان یا یک دفترچه نامه باشد.")
+                            .arg(ltr_isolate(quote_input(path))));
+    }
+    if (contacts.isEmpty())
+        throw UserError(QStringLiteral("فایل «%1» مخاطبی ندارد.").arg(ltr_isolate(quote_input(path))));
+    return contacts;
+}
+
+void show_merge_progress(int done, int total) {
+    if (!::isatty(STDERR_FILENO) || total <= 0)
+        return;
+    const QByteArray line = persianize_digits(QStringLiteral("\r%1/%2").arg(done).arg(total)).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    if (done == total)
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+int run_merge(const QStringList& args) {
+    QString out;
+    bool docx = false, pdf = false, txt = false, json = false;
+    const QStringList inputs = split_arguments(args, {{"--out", &out}},
+                                               {{"--docx", &docx}, {"--pdf", &pdf}, {"--txt", &txt}, {"--json", &json}});
+    if (inputs.size() != 2 || out.isEmpty())
+        throw UsageError(QStringLiteral("استفاده: tavindo-cli letter merge SPEC.json CONTACTS.json --out DIR "
+                                        "[--docx | --pdf | --txt] [--json]"));
+    if (int(docx) + int(pdf) + int(txt) > 1)
+        throw UsageError(QStringLiteral("فقط یکی از --docx، --pdf یا --txt را بدهید."));
+    if (inputs[0] == QLatin1String("-") && inputs[1] == QLatin1String("-"))
+        throw UsageError(QStringLiteral("فقط یکی از دو ورودی می\u200cتواند ورودی استاندارد («-») باشد."));
+    require_output_folder(out);
+    const ParsedSpec parsed = parse_letter_spec(parse_json_input(inputs[0]));
+    const QVector<LetterContact> contacts = parse_merge_contacts(inputs[1]);
+
+    LetterMergeSetup setup;
+    setup.tpl = *parsed.tpl;
+    setup.values = parsed.values;
+    setup.options = parsed.options;
+    setup.format = pdf ? LetterMergeFormat::Pdf : txt ? LetterMergeFormat::Text : LetterMergeFormat::Docx;
+    setup.folder = out;
+
+    // Numbers as in the window: a number given in the header is every letter's; otherwise, with a sender,
+    // each letter takes the next number of the sender's counter, in the order of the contacts.
+    std::optional<LetterProfile> counter;
+    if (parsed.options.header.number.trimmed().isEmpty() && parsed.options.profile)
+        counter = *parsed.options.profile;
+    const int year = parsed.date_year > 0 ? parsed.date_year : today_jalali().year;
+    QString number_error;
+    const QVector<LetterMergeItem> items = letter_merge_items(contacts, counter ? &*counter : nullptr, year,
+                                                              parsed.options.header.number.trimmed(), &number_error);
+    if (!number_error.isEmpty())
+        write_err_line(number_error);
+
+    LetterMergeHooks hooks;
+    hooks.progress = [](int done, int total, const QString&) { show_merge_progress(done, total); };
+    hooks.failed = [](int, const QString& label, const QString& message) {
+        write_err_line(label + QStringLiteral(": ") + message);
+    };
+    const LetterMergeResult result = merge_letters(setup, items, hooks);
+    QStringList warnings;
+    for (const LetterMergeLetter& letter : result.made)
+        for (const QString& warning : letter.warnings)
+            if (!warnings.contains(warning))
+                warnings << warning;
+    for (const QString& warning : warnings)
+        write_err_line(warning);
+
+    if (json) {
+        ordered_json letters = ordered_json::array();
+        int made = 0, failed = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            ordered_json entry{{"contact", utf8(items[i].contact.label)}, {"number", utf8(items[i].number)}};
+            if (made < result.made.size() && result.made[made].index == i)
+                entry["path"] = utf8(result.made[made++].path);
+            else if (failed < result.errors.size() && result.errors[failed].first == i)
+                entry["error"] = utf8(result.errors[failed++].second);
+            letters.push_back(entry);
+        }
+        ordered_json summary{{"letters", letters}};
+        if (counter)
+            summary["next_number"] = counter->next_number;
+        write_out_bytes(json_dump(summary) + '\n');
+    } else {
+        QString paths;
+        for (const LetterMergeLetter& letter : result.made)
+            paths += letter.path + QLatin1Char('\n');
+        write_out(paths);
+    }
+    return result.errors.isEmpty() && number_error.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
 
 int run_book(const QStringList& args) {
@@ -359,7 +502,9 @@ int run_letter(const QStringList& args) {
         return run_render(args.mid(1));
     if (action == QLatin1String("book"))
         return run_book(args.mid(1));
-    throw UsageError(QStringLiteral("کار ناشناخته: «%1». یکی از templates، render یا book (راهنما: tavindo-cli "
+    if (action == QLatin1String("merge"))
+        return run_merge(args.mid(1));
+    throw UsageError(QStringLiteral("کار ناشناخته: «%1». یکی از templates، render، merge یا book (راهنما: tavindo-cli "
                                     "letter --help)")
                          .arg(quote_input(action)));
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 #include <limits>
 
@@ -286,6 +287,38 @@ QString letter_book_path() {
 
 LetterBook::LetterBook(const QString& path_) : path(path_.isEmpty() ? letter_book_path() : path_) {}
 
+namespace {
+
+// Gives every record after the first of an equal name the name followed by a space and the first free number
+// from 2 on ("مخاطب ۲"); free means used by no record of the list, before or after it.
+template <typename Record> void make_names_unique(QVector<Record>& records, QString Record::*name) {
+    QSet<QString> taken;
+    for (const Record& r : records)
+        taken.insert(r.*name);
+    QSet<QString> seen;
+    for (Record& r : records) {
+        if (!seen.contains(r.*name)) {
+            seen.insert(r.*name);
+            continue;
+        }
+        QString candidate;
+        for (int n = 2;; ++n) {
+            candidate = r.*name + QLatin1Char(' ') + persianize_digits(QString::number(n));
+            if (!taken.contains(candidate))
+                break;
+        }
+        r.*name = candidate;
+        taken.insert(candidate);
+        seen.insert(candidate);
+    }
+}
+
+} // namespace
+
+void make_contact_labels_unique(QVector<LetterContact>& contacts) {
+    make_names_unique(contacts, &LetterContact::label);
+}
+
 void LetterBook::load_dict(const ordered_json& data) {
     profiles.clear();
     contacts.clear();
@@ -304,6 +337,11 @@ void LetterBook::load_dict(const ordered_json& data) {
     each("contacts", [this](const ordered_json& o) { contacts << LetterContact::from_dict(o); });
     each("snippets", [this](const ordered_json& o) { snippets << LetterSnippet::from_dict(o); });
     each("history", [this](const ordered_json& o) { history << LetterHistoryItem::from_dict(o); });
+    // Records are found by name: two of one name (two unlabelled contacts both repaired to "مخاطب") would
+    // make the second unreachable, and anything done to it would happen to the first.
+    make_names_unique(profiles, &LetterProfile::name);
+    make_contact_labels_unique(contacts);
+    make_names_unique(snippets, &LetterSnippet::title);
 }
 
 void LetterBook::load(bool set_aside) {

@@ -127,6 +127,10 @@ struct LetterMergeItem {
     QString display_text() const { return contact.label; }
 };
 
+// Gives every contact after the first of an equal label the label with " ۲", " ۳", … (the first number no
+// contact of the list uses), so that every contact can be found by its label. The book does this on load.
+void make_contact_labels_unique(QVector<LetterContact>& contacts);
+
 // letter_book.json in the application-data folder.
 QString letter_book_path();
 
@@ -147,7 +151,9 @@ public:
     // overwrite the damaged file).
     QString set_aside_path;
 
-    // Replaces the four lists from the file with the repairs of the from_dict functions; never throws.
+    // Replaces the four lists from the file with the repairs of the from_dict functions; never throws. Equal
+    // names within a list (profile names, contact labels, snippet titles) are made unique as
+    // make_contact_labels_unique does, since every lookup goes by name.
     // A missing file is an empty book without error. A file that cannot be read or parsed, or whose top level
     // is not an object, gives an empty book and load_error, and is set aside at once so that no later save
     // overwrites it (unless `set_aside` is false: a reader that never saves, like the command line, leaves

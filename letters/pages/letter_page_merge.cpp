@@ -1,6 +1,6 @@
 // The letter page's mail merge: the current letter for every checked contact, each with its own number, one
 // file each, on the page's job runner.
-#include "letters/letter_docx.h"
+#include "letters/letter_merge.h"
 #include "letters/pages/letter_page.h"
 #include "letters/pages/letter_page_util.h"
 
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <memory>
@@ -31,22 +30,6 @@ namespace tavindo {
 
 using namespace letter_page_util;
 
-namespace {
-
-// The snapshot a merge worker renders from (never touched by the GUI thread while the job runs).
-struct MergeSnapshot {
-    LetterTemplate tpl;
-    LetterValues values;
-    LetterRenderOptions options;
-    bool docx = false;
-    QString font; // the application font, read on the GUI thread
-    QString folder;
-    QMap<QString, LetterMergeItem> items; // by contact label
-    QMutex mutex;
-    QVector<std::pair<LetterMergeItem, LetterDocument>> made; // guarded by mutex
-};
-
-} // namespace
 
 QWidget* LetterPage::_build_letter_merge_card() {
     merge_card = new CollapsibleCard(QStringLiteral("ساخت گروهی برای چند مخاطب"), false);
@@ -66,8 +49,9 @@ QWidget* LetterPage::_build_letter_merge_card() {
     connect(uncheck_all, &QPushButton::clicked, this, [this] { _set_letter_merge_checks(false); });
     merge_card->add(row({check_all, uncheck_all, nullptr}));
     merge_format = new QComboBox;
-    merge_format->addItem(QStringLiteral("فایل ورد (DOCX)"));
-    merge_format->addItem(QStringLiteral("فایل متنی (TXT)"));
+    for (const LetterMergeFormatInfo& format : letter_merge_formats())
+        if (format.in_window)
+            merge_format->addItem(format.label, int(format.format));
     merge_format->setCurrentIndex(0);
     merge_card->add(field_row(QStringLiteral("قالب خروجی:"), {merge_format, nullptr}));
     merge_number_check = new QCheckBox(QStringLiteral("برای هر نامه یک شماره تازه از پروفایل بگیر"));
@@ -105,16 +89,11 @@ void LetterPage::_set_letter_merge_checks(bool checked) {
 }
 
 QVector<LetterContact> LetterPage::_selected_letter_merge_contacts() const {
+    // Row i is contact i of the book (the list is rebuilt from it): two contacts may share a label.
     QVector<LetterContact> out;
-    for (int i = 0; i < merge_list->count(); ++i) {
-        if (merge_list->item(i)->checkState() != Qt::Checked)
-            continue;
-        for (const LetterContact& c : letter_book.contacts)
-            if (c.label == merge_list->item(i)->text()) {
-                out.append(c);
-                break;
-            }
-    }
+    for (int i = 0; i < merge_list->count() && i < letter_book.contacts.size(); ++i)
+        if (merge_list->item(i)->checkState() == Qt::Checked)
+            out.append(letter_book.contacts[i]);
     return out;
 }
 
@@ -140,104 +119,62 @@ void LetterPage::run_letter_merge() {
         return;
     app_._remember_output_dir(folder);
 
-    auto snap = std::make_shared<MergeSnapshot>();
     LetterProfile* profile = _current_letter_profile();
-    QStringList labels;
-    for (const LetterContact& c : contacts) {
-        LetterMergeItem item;
-        item.contact = c;
-        if (merge_number_check->isChecked() && profile) {
-            try {
-                item.number = consume_letter_number(*profile, year_spin->value());
-            } catch (const UserError& e) {
-                warn(app_.window_widget(), e.message());
-                break;
-            }
-        } else {
-            item.number = trimmed_text(number_edit);
-        }
-        snap->items.insert(c.label, item);
-        labels << c.label;
-    }
-    if (merge_number_check->isChecked() && profile) {
+    const bool numbered = merge_number_check->isChecked() && profile;
+    QString number_error;
+    const QVector<LetterMergeItem> items = letter_merge_items(contacts, numbered ? profile : nullptr,
+                                                              year_spin->value(), trimmed_text(number_edit),
+                                                              &number_error);
+    if (!number_error.isEmpty())
+        warn(app_.window_widget(), number_error);
+    if (numbered) {
         _save_letter_book();
         _sync_letter_profile_summary();
     }
-    if (labels.isEmpty())
+    if (items.isEmpty())
         return;
-    snap->tpl = *tpl;
-    snap->values = _letter_field_values();
-    snap->options.tone_name = tone_combo->currentText();
-    if (profile)
-        snap->options.profile = *profile;
-    snap->options.header = _current_letter_header();
-    snap->options.subject_override = subject_edit->text();
-    snap->options.extra_paragraph = extra_edit->toPlainText();
-    snap->options.extra_position = extra_position_combo->currentText();
-    snap->options.length = length_combo->currentText();
-    snap->docx = merge_format->currentIndex() == 0;
-    snap->font = APP_FONT_FAMILY;
-    snap->folder = folder;
-    const bool to_history = merge_history_check->isChecked();
 
-    BatchJob::Handler handler = [snap](const QString& label) -> QString {
-        const LetterMergeItem item = snap->items.value(label);
-        LetterRenderOptions options = snap->options;
-        options.contact = item.contact;
-        options.header.number = item.number;
-        check_letter_input_sizes(snap->tpl, snap->values, options);
-        const LetterDocument doc = render_letter(snap->tpl, snap->values, options);
-        QString name = item.contact.label + QStringLiteral(" — ") + doc.subject;
-        const QString strip = QStringLiteral(" —");
-        while (!name.isEmpty() && strip.contains(name.front()))
-            name.remove(0, 1);
-        while (!name.isEmpty() && strip.contains(name.back()))
-            name.chop(1);
-        // Both writers take a free name: a letter never replaces a file already in the folder.
-        const QString stem = QDir(snap->folder).filePath(letter_file_stem(name));
-        const QString written = snap->docx
-                                    ? save_letter_docx(doc, stem + QStringLiteral(".docx"), snap->font)
-                                    : save_letter_text(doc, _letter_unique_output_path(stem + QStringLiteral(".txt"),
-                                                                                       QStringLiteral(".txt")));
-        QMutexLocker lock(&snap->mutex);
-        snap->made.append({item, doc});
-        return written;
-    };
-    auto errors = std::make_shared<QStringList>();
-    auto job = std::make_shared<BatchJob>(labels, handler, [](const QString& label) { return label; });
-    const QString template_key = tpl->key, template_title = tpl->title;
+    // The worker renders from this snapshot only; changes on the page while it runs do not reach it.
+    auto setup = std::make_shared<LetterMergeSetup>();
+    setup->tpl = *tpl;
+    setup->values = _letter_field_values();
+    setup->options.tone_name = tone_combo->currentText();
+    if (profile)
+        setup->options.profile = *profile;
+    setup->options.header = _current_letter_header();
+    setup->options.subject_override = subject_edit->text();
+    setup->options.extra_paragraph = extra_edit->toPlainText();
+    setup->options.extra_position = extra_position_combo->currentText();
+    setup->options.length = length_combo->currentText();
+    setup->format = LetterMergeFormat(merge_format->currentData().toInt());
+    setup->font_family = APP_FONT_FAMILY;
+    setup->folder = folder;
+    const bool to_history = merge_history_check->isChecked();
     const QString profile_name = profile ? profile->name : QString();
+
+    // Read by the GUI thread only after the job's finished signal.
+    auto result = std::make_shared<LetterMergeResult>();
+    auto job = std::make_shared<SingleJob>([setup, items, result](SingleJob& self) -> QVariant {
+        LetterMergeHooks hooks;
+        hooks.should_stop = [&self] { return self.should_stop(); };
+        hooks.progress = [&self](int done, int total, const QString& label) { self.report(done, total, label); };
+        hooks.failed = [&self](int, const QString& label, const QString& message) {
+            emit self.job_signals()->item_error(label, message);
+        };
+        *result = merge_letters(*setup, items, hooks);
+        return QVariant();
+    });
+    auto errors = std::make_shared<QStringList>();
     merge_runner->start(
-        job, labels.size(),
-        [this, snap, errors, to_history, folder, template_key, template_title, profile_name](int ok, int failed,
-                                                                                             const QVariant&) {
-            if (to_history) {
-                QMutexLocker lock(&snap->mutex);
-                // add_history puts each entry in front: add in reverse so the first letter ends up first.
-                for (auto it = snap->made.crbegin(); it != snap->made.crend(); ++it) {
-                    LetterHistoryItem h;
-                    h.saved_at = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-                    h.template_key = template_key;
-                    h.title = template_title;
-                    h.subject = it->second.subject;
-                    h.recipient = it->second.address_lines.join(QStringLiteral(" — "));
-                    h.number = it->first.number;
-                    h.date_text = snap->options.header.date_text;
-                    h.tone = snap->options.tone_name;
-                    h.layout = snap->options.header.layout;
-                    h.length = snap->options.length;
-                    h.extra_position = snap->options.extra_position;
-                    h.profile = profile_name;
-                    h.values = snap->values;
-                    h.attachment = snap->options.header.attachment;
-                    h.extra = snap->options.extra_paragraph;
-                    h.text = letter_plain_text(it->second);
-                    letter_book.add_history(h);
-                }
-                if (!snap->made.isEmpty()) {
-                    _save_letter_book();
-                    _refresh_letter_history();
-                }
+        job, items.size(),
+        [this, setup, result, errors, to_history, folder, profile_name](int, int, const QVariant&) {
+            const int ok = result->made.size();
+            const int failed = result->errors.size();
+            if (to_history && ok > 0) {
+                add_letter_merge_history(letter_book, *setup, result->made, profile_name,
+                                         double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+                _save_letter_book();
+                _refresh_letter_history();
             }
             QString text = persianize_digits(QString::number(ok)) + QStringLiteral(" نامه ساخته شد");
             if (failed > 0)
@@ -245,9 +182,17 @@ void LetterPage::run_letter_merge() {
             merge_status->setText(text);
             Toast::show_message(app_.window_widget(), text, failed == 0 ? Tone::Success : Tone::Warn, 5000);
             app_.set_status(text);
+            // Pictures left out of a letter are named once, not once per letter.
+            QStringList warnings;
+            for (const LetterMergeLetter& letter : result->made)
+                for (const QString& warning : letter.warnings)
+                    if (!warnings.contains(warning))
+                        warnings << warning;
             if (!errors->isEmpty())
                 warn(app_.window_widget(), QStringLiteral("خطاها:\n") + errors->mid(0, 10).join(QLatin1Char('\n')),
                      QStringLiteral("گزارش خطا"));
+            else if (!warnings.isEmpty())
+                warn(app_.window_widget(), warnings.join(QLatin1Char('\n')), QStringLiteral("تصویر خوانده نشد"));
             else if (ok > 0)
                 app_._offer_open_folder(folder);
         },

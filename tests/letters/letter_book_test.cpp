@@ -132,6 +132,31 @@ TEST(LetterBook, RepairedValues) {
     EXPECT_EQ(mixed.history[1].number, "12");
 }
 
+// Records are found by their names: two of one name (two unlabelled contacts both repaired to "مخاطب") would
+// leave the second unreachable. Loading numbers the later ones with the first number no record uses.
+TEST(LetterBook, EqualNamesBecomeUniqueOnLoad) {
+    LetterBook book;
+    book.load_dict(ordered_json::parse(R"({
+      "profiles": [{"name": ""}, {"name": ""}],
+      "contacts": [{"name": "اول"}, {"label": "", "name": "دوم"}, {"label": "مخاطب ۲"}, {"label": "ب"},
+                   {"label": "ب", "name": "پنجم"}],
+      "snippets": [{"title": "x"}, {"title": "x"}]
+    })"));
+    QStringList labels, names, titles;
+    for (const LetterContact& c : book.contacts)
+        labels << c.label;
+    for (const LetterProfile& p : book.profiles)
+        names << p.name;
+    for (const LetterSnippet& s : book.snippets)
+        titles << s.title;
+    EXPECT_EQ(labels, (QStringList{q("مخاطب"), q("مخاطب ۳"), q("مخاطب ۲"), q("ب"), q("ب ۲")}));
+    EXPECT_EQ(names, (QStringList{q("پروفایل"), q("پروفایل ۲")}));
+    EXPECT_EQ(titles, (QStringList{q("x"), q("x ۲")}));
+    ASSERT_NE(book.contact_labeled(q("مخاطب ۳")), nullptr);
+    EXPECT_EQ(book.contact_labeled(q("مخاطب ۳"))->name, q("دوم"));
+    EXPECT_EQ(book.contact_labeled(q("ب ۲"))->name, q("پنجم"));
+}
+
 TEST(LetterBook, DamagedFilesAreSetAsideBeforeAnySave) {
     const struct {
         const char* name;

@@ -264,3 +264,73 @@ TEST(LetterCli, OverlongFieldsAreRefusedAndBidiControlsDropped) {
          {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
         EXPECT_FALSE(text.contains(QChar(c))) << int(c);
 }
+
+// One letter per contact in a folder: numbered from the sender's counter in the contacts' order, contacts of one
+// label kept apart (the second unlabelled contact is "مخاطب ۲"), and no file already there ever replaced.
+TEST(LetterCli, MergeWritesOneLetterPerContact) {
+    QTemporaryDir dir;
+    json spec_data = json::parse(SPEC);
+    spec_data["header"].erase("number");
+    spec_data["recipient"] = {{"name", "ignored"}};
+    spec_data["profile"]["next_number"] = 7;
+    spec_data["profile"]["number_prefix"] = q("م/").toStdString();
+    const QString spec = dir.filePath("spec.json");
+    write_bytes(spec, QByteArray::fromStdString(spec_data.dump()));
+    const QString contacts = dir.filePath("contacts.json");
+    write_bytes(contacts, R"([{"label": "", "name": "زهرا احمدی"}, {"label": "", "name": "رضا محمدی"},
+                             {"label": "شرکت/ب", "org": "شرکت ب"}])");
+    const QString out = dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    EXPECT_EQ(run_cli({"letter", "merge", spec, contacts}).exit_code, 2);
+    EXPECT_EQ(run_cli({"letter", "merge", spec, contacts, "--out", out, "--pdf", "--txt"}).exit_code, 2);
+    EXPECT_EQ(run_cli({"letter", "merge", spec, contacts, "--out", dir.filePath("missing")}).exit_code, 1);
+    EXPECT_EQ(run_cli({"letter", "merge", spec, spec, "--out", out}).exit_code, 1); // no contacts there
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+
+    const CliRun txt = run_cli({"letter", "merge", spec, contacts, "--out", out, "--txt", "--json"});
+    ASSERT_EQ(txt.exit_code, 0) << txt.err.toStdString();
+    const json result = json::parse(txt.out.toStdString());
+    ASSERT_EQ(result["letters"].size(), 3u);
+    EXPECT_EQ(result["next_number"], 10);
+    const char* labels[] = {"مخاطب", "مخاطب ۲", "شرکت/ب"};
+    const char* names[] = {"زهرا احمدی", "رضا محمدی", "شرکت ب"};
+    const char* numbers[] = {"م/۱۴۰۵/۰۰۰۷", "م/۱۴۰۵/۰۰۰۸", "م/۱۴۰۵/۰۰۰۹"};
+    for (int i = 0; i < 3; ++i) {
+        const json& letter = result["letters"][size_t(i)];
+        EXPECT_EQ(letter["contact"], labels[i]);
+        EXPECT_EQ(letter["number"], numbers[i]);
+        const QString path = QString::fromStdString(letter["path"].get<std::string>());
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(out).absoluteFilePath());
+        const QString text = QString::fromUtf8(read_bytes(path));
+        EXPECT_TRUE(text.contains(q(names[i]))) << path.toStdString();
+        EXPECT_TRUE(text.contains(q(numbers[i]))) << path.toStdString();
+        EXPECT_FALSE(text.contains("ignored"));
+    }
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(result["letters"][2]["path"].get<std::string>()))
+                    .fileName()
+                    .startsWith(q("شرکت-ب — ")));
+
+    // Again into the same folder: new names beside the first letters, which stay as they were.
+    const QByteArray first = read_bytes(QString::fromStdString(result["letters"][0]["path"].get<std::string>()));
+    const CliRun again = run_cli({"letter", "merge", spec, contacts, "--out", out, "--txt"});
+    ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
+    const QStringList paths = QString::fromUtf8(again.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_TRUE(paths[0].endsWith(" (1).txt")) << paths[0].toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(read_bytes(QString::fromStdString(result["letters"][0]["path"].get<std::string>())), first);
+
+    // Word by default, PDF on request.
+    const QString word = dir.filePath("word");
+    ASSERT_TRUE(QDir().mkpath(word));
+    const CliRun docx = run_cli({"letter", "merge", spec, contacts, "--out", word});
+    ASSERT_EQ(docx.exit_code, 0) << docx.err.toStdString();
+    for (const QString& path : QString::fromUtf8(docx.out).split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(path.endsWith(".docx"));
+        EXPECT_TRUE(read_bytes(path).startsWith("PK"));
+    }
+    const CliRun pdf = run_cli({"letter", "merge", spec, contacts, "--out", word, "--pdf"});
+    ASSERT_EQ(pdf.exit_code, 0) << pdf.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(pdf.out).count(".pdf\n"), 3);
+}
