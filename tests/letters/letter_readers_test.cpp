@@ -96,10 +96,11 @@ QColor seen_colour(const QString& png, int x, int y) {
 
 // Equal within the few levels a JPEG round trip moves a flat colour.
 ::testing::AssertionResult near(const QColor& seen, const QColor& expected) {
-    if (seen.isValid() && std::abs(seen.red() - expected.red()) <= 6 && std::abs(seen.green() - expected.green()) <= 6 &&
-        std::abs(seen.blue() - expected.blue()) <= 6)
+    if (seen.isValid() && std::abs(seen.red() - expected.red()) <= 6 &&
+        std::abs(seen.green() - expected.green()) <= 6 && std::abs(seen.blue() - expected.blue()) <= 6)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen.name().toStdString() << " instead of " << expected.name().toStdString();
+    return ::testing::AssertionFailure() << seen.name().toStdString() << " instead of "
+                                         << expected.name().toStdString();
 }
 
 QSize png_size(const QString& png) {
@@ -157,9 +158,9 @@ TEST(LetterReaders, PdfWordsAreTheSameForPopplerAndMuPdf) {
         EXPECT_EQ(poppler, written) << "head " << head;
         EXPECT_EQ(mupdf, written) << "head " << head;
         const QString joined = words_of(mupdf_raw).join(' ');
-        for (const char* phrase : {"درخواست پرداخت مبلغ قرارداد", "با سلام و احترام،", "خواهشمند است دستور فرمایید",
-                                   "پیوست این نامه\u200cای است", "پیش\u200cتر ارسال شده بود",
-                                   "با سپاس از همکاری\u200cهای شما", "علی رضایی"})
+        for (const char* phrase :
+             {"درخواست پرداخت مبلغ قرارداد", "با سلام و احترام،", "خواهشمند است دستور فرمایید",
+              "پیوست این نامه\u200cای است", "پیش\u200cتر ارسال شده بود", "با سپاس از همکاری\u200cهای شما", "علی رضایی"})
             EXPECT_TRUE(joined.contains(q(phrase))) << phrase << "\n" << joined.left(400).toStdString();
         EXPECT_FALSE(joined.contains(q("درخواستپرداخت")));
     }
