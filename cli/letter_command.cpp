@@ -24,7 +24,8 @@ namespace tavindo::cli {
 namespace {
 
 const QString LETTER_HELP = QStringLiteral(
-    "نامه\u200cهای اداری: فهرست قالب\u200cها، ساخت یک نامه، ساخت گروهی برای چند مخاطب، یکدست\u200cسازی فایل دفترچه نامه\u200cها\n\n"
+    "نامه\u200cهای اداری: فهرست قالب\u200cها، ساخت یک نامه، ساخت گروهی برای چند مخاطب، یکدست\u200cسازی فایل دفترچه "
+    "نامه\u200cها\n\n"
     "استفاده:\n"
     "  tavindo-cli letter templates [--category C] [--search Q] [--json]\n"
     "      قالب\u200cهای نامه را به ترتیب فهرست می\u200cنویسد: کلید، دسته، کارکرد، عنوان و فیلدهای فرم.\n"
@@ -347,8 +348,8 @@ QVector<LetterContact> parse_merge_contacts(const QString& path) {
     } else if (data.is_array()) {
         for (const auto& item : data) {
             if (!item.is_object())
-                throw UserError(QStringLiteral("هر مخاطب در «%1» باید یک شیء JSON باشد.")
-                                    .arg(ltr_isolate(quote_input(path))));
+                throw UserError(
+                    QStringLiteral("هر مخاطب در «%1» باید یک شیء JSON باشد.").arg(ltr_isolate(quote_input(path))));
             contacts << LetterContact::from_dict(item);
         }
         make_contact_labels_unique(contacts);
@@ -374,8 +375,8 @@ void show_merge_progress(int done, int total) {
 int run_merge(const QStringList& args) {
     QString out;
     bool docx = false, pdf = false, txt = false, json = false;
-    const QStringList inputs = split_arguments(args, {{"--out", &out}},
-                                               {{"--docx", &docx}, {"--pdf", &pdf}, {"--txt", &txt}, {"--json", &json}});
+    const QStringList inputs = split_arguments(
+        args, {{"--out", &out}}, {{"--docx", &docx}, {"--pdf", &pdf}, {"--txt", &txt}, {"--json", &json}});
     if (inputs.size() != 2 || out.isEmpty())
         throw UsageError(QStringLiteral("استفاده: tavindo-cli letter merge SPEC.json CONTACTS.json --out DIR "
                                         "[--docx | --pdf | --txt] [--json]"));

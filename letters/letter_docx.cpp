@@ -181,8 +181,7 @@ QByteArray letter_docx_bytes(const LetterDocument& doc, const QString& font_fami
         QString error;
         logo = _docx_logo_payload(doc.logo_path, &error);
         if (!logo && warnings)
-            warnings->append(
-                QStringLiteral("تصویر نشان «%1» خوانده نشد؛ نامه بدون نشان نوشته شد.").arg(ltr_isolate(doc.logo_path)));
+            warnings->append(_letter_logo_warning(doc.logo_path));
     }
 
     // Relationships of the document part.

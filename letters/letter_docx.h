@@ -45,10 +45,12 @@ QString save_letter_docx(const LetterDocument& doc, const QString& path, const Q
 
 // --- Pieces, exposed for the tests ---
 
-// Letterhead image as 8-bit RGB PNG, at most 2480 px wide (Lanczos). Absent when the path is empty, the file
-// is missing or cannot be decoded (then `error` holds the reason when given).
+// Letterhead image as 8-bit RGB PNG, at most 2480 px wide (Lanczos), turned upright by its orientation tag and
+// laid on white where it is transparent (as the PDF and the preview show it). Absent when the path is empty,
+// the file is missing or cannot be decoded (then `error` holds the reason when given).
 std::optional<QByteArray> _docx_letterhead_png(const QString& image_path, QString* error = nullptr);
-// Logo as RGBA PNG at its own pixel size, with its printed size at 70 px height; absent as above.
+// Logo as RGBA PNG at its own (upright) pixel size, laid on white like the letterhead (its alpha opaque), with
+// its printed size at 70 px height; absent as above.
 std::optional<DocxLogoPayload> _docx_logo_payload(const QString& logo_path, QString* error = nullptr);
 // Millimetres to twentieths of a point, rounded half to even.
 int _docx_mm_to_twips(double mm);

@@ -30,16 +30,30 @@ QByteArray png_bytes(const vips::VImage& image) {
     return out;
 }
 
-vips::VImage open_image(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    vips::VImage image =
-        vips::VImage::new_from_file(name.constData(), vips::VImage::option()->set("access", "sequential"));
+// The picture as it is meant to be seen: turned upright by its orientation tag, 8-bit sRGB, and laid on white
+// where it is transparent (the page is white in the PDF and the preview as well; a dropped alpha would leave
+// the colour stored under it, black in most files). Three bands.
+// Decoded from `bytes` (which must outlive the image): libvips may hand back a stale decode of a file that was
+// replaced under the same name.
+vips::VImage open_image(const QByteArray& bytes) {
+    vips::VImage image = vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").autorot();
     // Multiband or grey images become sRGB before the colour steps.
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.has_alpha())
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}));
     if (image.format() != VIPS_FORMAT_UCHAR)
         image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() > 3)
+        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
     return image;
+}
+
+QByteArray read_bytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw vips::VError(file.errorString().toStdString());
+    return file.readAll();
 }
 
 QString vips_reason(const vips::VError& error) {
@@ -55,9 +69,8 @@ std::optional<QByteArray> _docx_letterhead_png(const QString& image_path, QStrin
     if (!ensure_vips())
         return std::nullopt;
     try {
-        vips::VImage image = open_image(image_path);
-        if (image.bands() > 3)
-            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+        const QByteArray bytes = read_bytes(image_path);
+        vips::VImage image = open_image(bytes);
         const int width = image.width();
         const int height = image.height();
         if (width > _DOCX_LETTERHEAD_MAX_PX) {
@@ -86,11 +99,9 @@ std::optional<DocxLogoPayload> _docx_logo_payload(const QString& logo_path, QStr
     if (!ensure_vips())
         return std::nullopt;
     try {
-        vips::VImage image = open_image(logo_path);
-        if (image.bands() == 3)
-            image = image.bandjoin_const({255});
-        else if (image.bands() > 4)
-            image = image.extract_band(0, vips::VImage::option()->set("n", 4));
+        // Flattened on white like the letterhead, stored with an opaque alpha band.
+        const QByteArray bytes = read_bytes(logo_path);
+        vips::VImage image = open_image(bytes).bandjoin_const({255});
         DocxLogoPayload payload;
         payload.png = png_bytes(image);
         payload.height_px = _DOCX_LOGO_HEIGHT_PX;

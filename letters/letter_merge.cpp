@@ -74,8 +74,8 @@ LetterMergeLetter make_merge_letter(const LetterMergeSetup& setup, const LetterM
     letter.item = item;
     letter.doc = render_letter(setup.tpl, setup.values, options);
     const LetterMergeFormatInfo& format = letter_merge_format_info(setup.format);
-    const QString path = QDir(setup.folder).filePath(letter_merge_file_stem(item.contact.label, letter.doc.subject)) +
-                         format.extension;
+    const QString path =
+        QDir(setup.folder).filePath(letter_merge_file_stem(item.contact.label, letter.doc.subject)) + format.extension;
     // Every writer takes a free name: a letter never replaces a file already in the folder.
     switch (setup.format) {
     case LetterMergeFormat::Docx:

@@ -49,7 +49,7 @@ struct LetterMergeLetter {
     int index = -1; // position of its item in the merge list
     LetterMergeItem item;
     LetterDocument doc;
-    QString path; // the file written
+    QString path;         // the file written
     QStringList warnings; // pictures left out (Word and PDF)
 };
 
@@ -61,7 +61,7 @@ struct LetterMergeResult {
 };
 
 struct LetterMergeHooks {
-    std::function<bool()> should_stop;                                    // checked before each letter
+    std::function<bool()> should_stop;                                       // checked before each letter
     std::function<void(int done, int total, const QString& label)> progress; // after each letter
     std::function<void(int index, const QString& label, const QString& message)> failed;
 };
@@ -90,7 +90,7 @@ LetterMergeResult merge_letters(const LetterMergeSetup& setup, const QVector<Let
 QVector<LetterHistoryItem> letter_merge_history(const LetterMergeSetup& setup, const QVector<LetterMergeLetter>& made,
                                                 const QString& profile_name, double saved_at);
 // Adds them to the book in that order (saving is the caller's business).
-void add_letter_merge_history(LetterBook& book, const LetterMergeSetup& setup,
-                              const QVector<LetterMergeLetter>& made, const QString& profile_name, double saved_at);
+void add_letter_merge_history(LetterBook& book, const LetterMergeSetup& setup, const QVector<LetterMergeLetter>& made,
+                              const QString& profile_name, double saved_at);
 
 } // namespace tavindo

@@ -1,5 +1,6 @@
 #include "letters/letter_pages.h"
 
+#include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -68,6 +70,29 @@ std::optional<QImage> document_head(const LetterDocument& doc, QStringList* warn
                 "شد.")
                 .arg(ltr_isolate(doc.letterhead_path)));
     return head;
+}
+
+// The warning for a logo that exists but does not decode: the letter's HTML leaves it out (no broken picture).
+void note_unreadable_logo(const LetterDocument& doc, QStringList* warnings) {
+    if (warnings && !doc.logo_path.isEmpty() && QFileInfo(doc.logo_path).isFile() &&
+        !_letter_image_readable(doc.logo_path))
+        warnings->append(_letter_logo_warning(doc.logo_path));
+}
+
+// The page number of a plain letter of several pages, in Persian digits, centred under the text area.
+void draw_page_number(QPainter& painter, const QFont& base, int page_index, int pages) {
+    // Sized in logical pixels: the painter is scaled to them, whatever the device's resolution.
+    QFont font = base;
+    font.setPixelSize(int(std::nearbyint(std::max(6.0, base.pointSizeF() - 2) * LETTER_LOGICAL_DPI / 72.0)));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QColor(LETTER_PAPER_MUTED));
+    const double top = SHEET_H - _letter_mm_to_logical(letter_plain_margins().bottom);
+    const QRectF band(0, top, SHEET_W, SHEET_H - top);
+    const QString number = persianize_digits(QString::number(page_index + 1)) + QStringLiteral(" / ") +
+                           persianize_digits(QString::number(pages));
+    painter.drawText(band, Qt::AlignCenter, number);
+    painter.restore();
 }
 
 // A paint device that passes every drawing on to another painter, except that text arrives as glyph
@@ -285,8 +310,12 @@ std::optional<QImage> letterhead_image(const QString& path) {
 std::unique_ptr<QTextDocument> _letter_paged_document(const LetterDocument& doc, const QString& font_family,
                                                       int base_pt) {
     const bool on_head = doc.uses_letterhead();
-    auto text_doc =
-        letter_text_document(letter_html(doc, font_family, base_pt, /*transparent=*/on_head), font_family, base_pt);
+    auto text_doc = letter_text_document(QString(), font_family, base_pt);
+    // The logo as it is meant to be seen (turned upright by its orientation tag), in place of the file itself.
+    if (!doc.logo_path.isEmpty())
+        if (const std::optional<QImage> logo = letterhead_image(doc.logo_path))
+            text_doc->addResource(QTextDocument::ImageResource, QUrl::fromLocalFile(doc.logo_path), *logo);
+    text_doc->setHtml(letter_html(doc, font_family, base_pt, /*transparent=*/on_head));
     if (QAbstractTextDocumentLayout* layout = text_doc->documentLayout())
         layout->setPaintDevice(_letter_logical_device());
     text_doc->setDocumentMargin(0);
@@ -342,17 +371,25 @@ void _letter_draw_text_layer(QPainter& painter, const LetterDocument& doc, QText
             const double top = origin.y() + line.y();
             if (top < page_top - 0.5 || top >= page_top + body_h - 0.5)
                 continue;
-            for (int k = line.textStart(); k < line.textStart() + line.textLength() && k < text.size(); ++k) {
+            // The spaces at the end of a line stand outside it; the line break separates the words there.
+            int content_end = std::min(line.textStart() + line.textLength(), int(text.size()));
+            while (content_end > line.textStart() && text.at(content_end - 1).isSpace())
+                --content_end;
+            for (int k = line.textStart(); k < content_end; ++k) {
                 const QChar ch = text.at(k);
                 if (ch.unicode() == 0x200C) {
                     draw_non_joiner(painter, fragment_font(block, k, base), line, k,
                                     QPointF(origin.x(), top + line.ascent()));
                     continue;
                 }
-                if (ch.isSpace() || ch.category() == QChar::Other_Format || ch.isLowSurrogate() ||
+                // A space between words is written as a space in its own slot (stretched on a justified
+                // line): extractors that read the characters in order (MuPDF) then find the words, and those
+                // that go by the gaps (poppler) find the same gaps as before.
+                const bool space = ch.category() == QChar::Separator_Space;
+                if ((!space && ch.isSpace()) || ch.category() == QChar::Other_Format || ch.isLowSurrogate() ||
                     ch == QChar::ObjectReplacementCharacter)
                     continue;
-                QString glyph(ch);
+                QString glyph = space ? QStringLiteral(" ") : QString(ch);
                 if (ch.isHighSurrogate() && k + 1 < text.size())
                     glyph += text.at(k + 1);
                 // The character's own slot on the line: leading to trailing edge, or up to the next cursor
@@ -387,9 +424,11 @@ QVector<QImage> letter_page_images(const LetterDocument& doc, const QString& fon
                                    int max_pages, QStringList* warnings) {
     auto text_doc = _letter_paged_document(doc, font_family, base_pt);
     const std::optional<QImage> head = document_head(doc, warnings);
+    note_unreadable_logo(doc, warnings);
     const double scale = double(dpi) / LETTER_LOGICAL_DPI;
     const QSize size(int(std::nearbyint(SHEET_W * scale)), int(std::nearbyint(SHEET_H * scale)));
-    const int pages = std::min(page_count_of(*text_doc), std::max(1, max_pages));
+    const int all_pages = page_count_of(*text_doc);
+    const int pages = std::min(all_pages, std::max(1, max_pages));
     QVector<QImage> images;
     images.reserve(pages);
     for (int page = 0; page < pages; ++page) {
@@ -402,6 +441,8 @@ QVector<QImage> letter_page_images(const LetterDocument& doc, const QString& fon
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.scale(scale, scale);
         _letter_draw_page(painter, doc, *text_doc, page, head ? &*head : nullptr);
+        if (!doc.uses_letterhead() && all_pages > 1)
+            draw_page_number(painter, text_doc->defaultFont(), page, all_pages);
         painter.end();
         images.append(image);
     }
@@ -417,6 +458,7 @@ int _letter_paint_pages(const LetterDocument& doc, QPagedPaintDevice& device, co
                         bool text_layer, QStringList* warnings) {
     auto text_doc = _letter_paged_document(doc, font_family, 11);
     const std::optional<QImage> head = document_head(doc, warnings);
+    note_unreadable_logo(doc, warnings);
     const int pages = page_count_of(*text_doc);
     QPainter painter;
     if (!painter.begin(&device))
@@ -432,6 +474,10 @@ int _letter_paint_pages(const LetterDocument& doc, QPagedPaintDevice& device, co
             _letter_draw_page(painter, doc, *text_doc, page, head ? &*head : nullptr, text_layer);
             if (text_layer)
                 _letter_draw_text_layer(painter, doc, *text_doc, page);
+            // Plain letters of several pages are numbered (on a letterhead the design owns the margins); drawn
+            // last, so that readers going by the drawing order also find it after the page's text.
+            if (!doc.uses_letterhead() && pages > 1)
+                draw_page_number(painter, text_doc->defaultFont(), page, pages);
         }
     } catch (...) {
         painter.end();

@@ -6,7 +6,13 @@
 //
 // The PDF keeps a correct text layer: the visible text is drawn as outlines (exactly the shapes of the
 // preview), and under it every character is written once more, invisible, in its isolated form at its own
-// place on the line, so that text extraction and search give the Persian words as typed.
+// place on the line, in the order it was typed, the spaces between words and the non-joiners included, so that
+// text extraction and search give the Persian words as typed, whether the reader goes by the characters'
+// order (MuPDF) or by the gaps between them (poppler).
+//
+// A plain letter (no letterhead) of several pages carries "n / total" in Persian digits under the text area of
+// every page. The logo is drawn upright (its orientation tag applied); a logo that does not decode is left out,
+// with the same warning as the Word export.
 //
 // GUI thread only (Qt's text layout and painting); the logical device and the letterhead cache are
 // unsynchronised GUI-thread state.

@@ -9,7 +9,11 @@
 #include "persian/number_words.h"
 #include "text/text_clean.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMutex>
 #include <QUrl>
 
 namespace tavindo {
@@ -660,6 +664,36 @@ QString save_letter_text(const LetterDocument& doc, const QString& path) {
     return final_path;
 }
 
+bool _letter_image_readable(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return false;
+    struct Known {
+        QDateTime modified;
+        qint64 size;
+        bool readable;
+    };
+    static QMutex mutex;
+    static QHash<QString, Known> known;
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    {
+        QMutexLocker lock(&mutex);
+        auto it = known.constFind(path);
+        if (it != known.constEnd() && it->modified == modified && it->size == size)
+            return it->readable;
+    }
+    QImageReader reader(path);
+    const bool readable = !reader.read().isNull();
+    QMutexLocker lock(&mutex);
+    known.insert(path, Known{modified, size, readable});
+    return readable;
+}
+
+QString _letter_logo_warning(const QString& path) {
+    return QStringLiteral("تصویر لوگو «%1» خوانده نشد؛ نامه بدون لوگو نوشته شد.").arg(ltr_isolate(path));
+}
+
 QString letter_html(const LetterDocument& doc, const QString& font_family, int base_pt, bool transparent) {
     // The family goes inside a quoted style value: keep only characters that cannot end it.
     QString family;
@@ -677,7 +711,9 @@ QString letter_html(const LetterDocument& doc, const QString& font_family, int b
     out << QStringLiteral("<body dir=\"rtl\" style=\"%1color:%2; font-family:'%3'; font-size:%4pt;\">")
                .arg(transparent ? QString() : QStringLiteral("background-color:%1; ").arg(LETTER_PAPER_BG),
                     LETTER_PAPER_FG, family, pt);
-    if (!doc.logo_path.isEmpty() && QFileInfo(doc.logo_path).isFile()) {
+    // A logo that does not decode is left out, not drawn as a broken picture (the checklist names it).
+    const bool logo = _letter_image_readable(doc.logo_path);
+    if (logo) {
         const QString src = QString::fromLatin1(QUrl::fromLocalFile(doc.logo_path).toEncoded());
         out << QStringLiteral("<p align=\"center\" style=\"margin-bottom:4px;\"><img src=\"%1\" height=\"64\" /></p>")
                    .arg(_letter_html_escape(src, true));
@@ -744,6 +780,10 @@ QStringList letter_checklist(const LetterDocument& doc) {
     if (doc.layout == LETTER_LAYOUT_IMAGE && !doc.uses_letterhead())
         out << QStringLiteral("برای قالب «سربرگ تصویری» باید در پروفایل فرستنده یک تصویر سربرگ موجود انتخاب شود؛ "
                               "فعلاً سربرگ متنی چاپ می\u200cشود.");
+    if (!doc.logo_path.isEmpty() && QFileInfo(doc.logo_path).isFile() && !_letter_image_readable(doc.logo_path))
+        out << QStringLiteral("تصویر لوگو «%1» خوانده نشد؛ در نامه چاپ نمی\u200cشود. در پروفایل فرستنده تصویر "
+                              "دیگری انتخاب کنید.")
+                   .arg(ltr_isolate(doc.logo_path));
     return out;
 }
 

@@ -118,8 +118,14 @@ QString save_letter_text(const LetterDocument& doc, const QString& path);
 // `transparent` leaves out the paper background so that a letterhead painted underneath stays visible.
 QString letter_html(const LetterDocument& doc, const QString& font_family = QString(), int base_pt = 11,
                     bool transparent = false);
-// The structural problems of the letter, in a fixed order; empty when it is complete.
+// The structural problems of the letter, in a fixed order; empty when it is complete. A logo file that exists
+// but does not decode is named last (it is left out of every output).
 QStringList letter_checklist(const LetterDocument& doc);
+// True when `path` names a file Qt's image reader decodes. Decoded once per version of the file (path, size
+// and modification time), so that the preview can ask on every keystroke; thread-safe.
+bool _letter_image_readable(const QString& path);
+// The warning of an export that left out a logo it could not read.
+QString _letter_logo_warning(const QString& path);
 
 // --- Pieces of rendering, exposed for the tests and the later writers ---
 

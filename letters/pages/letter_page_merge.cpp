@@ -30,7 +30,6 @@ namespace tavindo {
 
 using namespace letter_page_util;
 
-
 QWidget* LetterPage::_build_letter_merge_card() {
     merge_card = new CollapsibleCard(QStringLiteral("ساخت گروهی برای چند مخاطب"), false);
     merge_card->add(make_label(
@@ -122,9 +121,8 @@ void LetterPage::run_letter_merge() {
     LetterProfile* profile = _current_letter_profile();
     const bool numbered = merge_number_check->isChecked() && profile;
     QString number_error;
-    const QVector<LetterMergeItem> items = letter_merge_items(contacts, numbered ? profile : nullptr,
-                                                              year_spin->value(), trimmed_text(number_edit),
-                                                              &number_error);
+    const QVector<LetterMergeItem> items = letter_merge_items(
+        contacts, numbered ? profile : nullptr, year_spin->value(), trimmed_text(number_edit), &number_error);
     if (!number_error.isEmpty())
         warn(app_.window_widget(), number_error);
     if (numbered) {

@@ -1,5 +1,6 @@
 // The sender-profile dialog with its letterhead preview.
 #include "letters/pages/letter_profile_dialog.h"
+#include "letters/letter_pages.h"
 #include "letters/pages/letter_page.h"
 #include "letters/pages/letter_page_util.h"
 
@@ -168,9 +169,8 @@ LetterProfileDialog::LetterProfileDialog(const LetterProfile* profile, QWidget* 
 
 void LetterProfileDialog::refresh_letterhead_preview() {
     const QString path = letterhead_row->value().trimmed();
-    QImage image;
-    if (!path.isEmpty())
-        image.load(path);
+    // The image as the PDF and the preview pages draw it: turned upright by its orientation tag.
+    const QImage image = letterhead_image(path).value_or(QImage());
     if (image.isNull()) {
         letterhead_preview->setPixmap(QPixmap());
         letterhead_preview->setText(path.isEmpty() ? QStringLiteral("تصویر سربرگی انتخاب نشده است.")

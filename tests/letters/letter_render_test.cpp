@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -498,9 +499,9 @@ TEST(LetterRender, DocumentRecordRoundTrip) {
 TEST(LetterRender, HtmlLogoIsAFileUrl) {
     QTemporaryDir dir;
     const QString logo = dir.filePath(QStringLiteral("لو\"گو <1>.png"));
-    QFile f(logo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(logo, "PNG"));
     LetterDocument doc;
     doc.logo_path = logo;
     const QString html = letter_html(doc);
@@ -510,7 +511,13 @@ TEST(LetterRender, HtmlLogoIsAFileUrl) {
                                              "height=\"64\" /></p>\n<hr ")
                                   .arg(url)))
         << html.toStdString();
+    // A missing logo, and one that does not decode (no broken picture), are left out.
     doc.logo_path = dir.filePath("missing.png");
+    EXPECT_FALSE(letter_html(doc).contains("<img"));
+    doc.logo_path = dir.filePath("empty.png");
+    QFile empty(doc.logo_path);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
     EXPECT_FALSE(letter_html(doc).contains("<img"));
     EXPECT_TRUE(letter_html(doc).contains("<hr ")); // the rule still follows a set logo path
 }

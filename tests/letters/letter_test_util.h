@@ -3,6 +3,10 @@
 #include "letters/letter_render.h"
 #include "tests/support/qstring_printer.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 namespace tavindo::letters_test {
@@ -68,6 +72,28 @@ inline LetterRenderOptions full_options(const QString& tone = QString(), const Q
     o.header.number = q("۱۴۰۵/۰۰۱۲");
     o.header.date_text = q("۲ مرداد ۱۴۰۵");
     return o;
+}
+
+// A JPEG photo stored 300 × 200 with a red left third, whose Exif orientation tag (6) says "turn 90° clockwise":
+// shown upright it is 200 × 300 with a red top third. Returns false when it could not be written.
+inline bool write_rotated_photo(const QString& path) {
+    QImage pixels(300, 200, QImage::Format_RGB32);
+    pixels.fill(Qt::white);
+    QPainter(&pixels).fillRect(QRect(0, 0, 100, 200), Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pixels.save(&buffer, "JPEG", 95))
+        return false;
+    // An Exif segment (big-endian TIFF, one entry: Orientation = 6) right after the start-of-image marker.
+    const QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) + QByteArray("\x00\x01", 2) +
+                            QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00", 12) +
+                            QByteArray("\x00\x00\x00\x00", 4);
+    const QByteArray exif = QByteArray("Exif\x00\x00", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg.left(2) + app1 + jpeg.mid(2)) > 0;
 }
 
 } // namespace tavindo::letters_test

@@ -11,6 +11,7 @@
 #include "letters/letter_pages.h"
 #include "letters/letter_render.h"
 #include "letters/pages/letter_printing.h"
+#include "tests/letters/letter_test_util.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,13 +273,54 @@ TEST_F(LetterPageTest, MergeNumbersEachContactAndMovesTheCounterPastFailures) {
         EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("الف — ") + subject + extension)));
         EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("د — ") + subject + extension)));
         EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+        // Entries are added in the list's order, each in front: the last letter is the newest.
         QStringList numbers;
         for (const LetterHistoryItem& h : page->letter_book.history)
             numbers << h.number;
-        EXPECT_EQ(numbers, (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۷"), QStringLiteral("۱۴۰۵/۰۰۰۹")}));
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۹"), QStringLiteral("۱۴۰۵/۰۰۰۷")}));
         EXPECT_EQ(page->merge_status->text(), QStringLiteral("۲ نامه ساخته شد — ۱ خطا"));
         reset_feedback();
     }
+}
+
+// Two contacts of one label (set in memory: a loaded book makes labels unique) are still two letters, each
+// with its own recipient and number.
+TEST_F(LetterPageTest, MergeTellsContactsOfEqualLabelsApart) {
+    make_page();
+    page->letter_book.profiles[0].next_number = 7;
+    page->year_spin->setValue(1405);
+    LetterContact first = contact(QStringLiteral("مخاطب")), second = contact(QStringLiteral("مخاطب"));
+    first.org = QStringLiteral("شرکت نخست");
+    second.org = QStringLiteral("شرکت دوم");
+    page->letter_book.contacts = {first, second};
+    page->_refresh_letter_contacts();
+    page->_set_letter_merge_checks(true);
+    ASSERT_EQ(page->_selected_letter_merge_contacts().size(), 2);
+    EXPECT_EQ(page->_selected_letter_merge_contacts()[1].org, QStringLiteral("شرکت دوم"));
+    page->merge_format->setCurrentIndex(1); // text
+    page->merge_history_check->setChecked(true);
+    const QString out = QDir(window->output_dir).filePath(QStringLiteral("equal"));
+    QDir().mkpath(out);
+    dialog_seams::set_next_dir(out);
+    page->run_letter_merge();
+    ASSERT_TRUE(wait_until([&] { return !page->merge_runner->busy(); }));
+    EXPECT_EQ(page->letter_book.profiles[0].next_number, 9);
+    const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    QStringList texts;
+    for (const QString& name : files) {
+        QFile file(QDir(out).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        texts << QString::fromUtf8(file.readAll());
+    }
+    if (texts[0].contains(QStringLiteral("شرکت دوم")))
+        texts.swapItemsAt(0, 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("شرکت نخست")) && texts[0].contains(QStringLiteral("۱۴۰۵/۰۰۰۷")));
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("شرکت دوم")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("شرکت دوم")) && texts[1].contains(QStringLiteral("۱۴۰۵/۰۰۰۸")));
+    ASSERT_EQ(page->letter_book.history.size(), 2);
+    EXPECT_EQ(page->letter_book.history[0].recipient.contains(QStringLiteral("شرکت دوم")), true);
+    EXPECT_EQ(page->merge_status->text(), QStringLiteral("۲ نامه ساخته شد"));
 }
 
 TEST_F(LetterPageTest, MergeFileNamesReplaceSlashes) {
@@ -368,6 +411,21 @@ TEST(LetterProfileDialogTest, FitsASmallWindowWithItsButtonsInView) {
     }
     EXPECT_EQ(buttons, 2);
     delete dialog;
+}
+
+// A letterhead photo whose orientation tag turns it is shown upright in the dialog's preview, as in the PDF:
+// the red third of the photo is at the top of the sheet, above the text area.
+TEST(LetterProfileDialogTest, PreviewShowsARotatedPhotoUpright) {
+    QTemporaryDir dir;
+    LetterProfile profile;
+    profile.letterhead_path = dir.filePath("photo.jpg");
+    ASSERT_TRUE(letters_test::write_rotated_photo(profile.letterhead_path));
+    LetterProfileDialog dialog(&profile);
+    const QImage preview = dialog.letterhead_preview->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_EQ(preview.size(), QSize(212, 300));
+    EXPECT_GT(QColor(preview.pixel(106, 15)).red(), 230);
+    EXPECT_LT(QColor(preview.pixel(106, 15)).green(), 30);
+    EXPECT_GT(QColor(preview.pixel(106, 292)).green(), 220); // white below the text area
 }
 
 // Right to left: the right margin's box is on the right, and each box still sets its own margin.
@@ -578,7 +636,7 @@ TEST_F(LetterPageTest, MergeWritesWordFilesNumberedFromTheCounter) {
     for (const LetterHistoryItem& h : page->letter_book.history)
         numbers << h.number;
     EXPECT_EQ(numbers,
-              (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۷"), QStringLiteral("۱۴۰۵/۰۰۰۸"), QStringLiteral("۱۴۰۵/۰۰۰۹")}));
+              (QStringList{QStringLiteral("۱۴۰۵/۰۰۰۹"), QStringLiteral("۱۴۰۵/۰۰۰۸"), QStringLiteral("۱۴۰۵/۰۰۰۷")}));
     for (const QString& label : {QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج")}) {
         const QString path = QDir(window->output_dir).filePath(label + QStringLiteral(" — ") + subject + ".docx");
         QFile file(path);
