@@ -401,8 +401,7 @@ void SettingsPage::showEvent(QShowEvent* event) {
 }
 
 void SettingsPage::_sync_vault_lock_combo() {
-    const int stored = read_setting_int(window_.settings(), settings_keys::VAULT_LOCK_MINUTES);
-    int index = vault_lock_combo->findData(stored);
+    int index = vault_lock_combo->findData(read_vault_lock_minutes(window_.settings()));
     if (index < 0)
         index = vault_lock_combo->findData(settings_keys::VAULT_LOCK_MINUTES.default_value.toInt());
     const QSignalBlocker blocker(vault_lock_combo);

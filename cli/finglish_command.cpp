@@ -85,16 +85,15 @@ int run_finglish(const QStringList& args) {
 
     const FinglishMapping user = load_user_words(dict_path);
     if (inputs.isEmpty() || inputs.first() == QLatin1String("-")) {
-        QByteArray out;
-        for (const QString& line : read_stdin_lines()) {
-            out += finglish_to_persian(line, user).toUtf8();
-            out += '\n';
-            if (out.size() > (1 << 16)) {
-                write_out_bytes(out);
-                out.clear();
-            }
-        }
-        write_out_bytes(out);
+        // One text, so that a word's reading still sees the word before it across a line break ("ba" at the
+        // end of one line, "sorat" at the start of the next); line breaks pass through, so output line N is
+        // still the answer to input line N.
+        const QStringList lines = read_stdin_lines();
+        if (lines.isEmpty())
+            return 0;
+        QString result = finglish_to_persian(lines.join(QLatin1Char('\n')), user);
+        result += QLatin1Char('\n');
+        write_out_bytes(result.toUtf8());
         return 0;
     }
     QString text;

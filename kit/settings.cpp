@@ -49,6 +49,14 @@ QString read_setting_json(QSettings& settings, const SettingKey& key) {
     return fits ? text : QString();
 }
 
+int read_vault_lock_minutes(QSettings& settings) {
+    const int stored = read_setting_int(settings, settings_keys::VAULT_LOCK_MINUTES);
+    for (int allowed : {0, 1, 5, 15})
+        if (stored == allowed)
+            return stored;
+    return settings_keys::VAULT_LOCK_MINUTES.default_value.toInt();
+}
+
 void write_setting(QSettings& settings, const SettingKey& key, const QVariant& value) {
     settings.setValue(QString::fromLatin1(key.key), value);
 }

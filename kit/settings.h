@@ -41,6 +41,9 @@ QString read_setting_text(QSettings& settings, const SettingKey& key);
 QByteArray read_setting_bytes(QSettings& settings, const SettingKey& key);
 // The stored JSON text (object or list as the key says); empty when missing, unparsable or of another type.
 QString read_setting_json(QSettings& settings, const SettingKey& key);
+// The vault's auto-lock minutes: 0 (never), 1, 5 or 15; any other stored value (a hand-edited 999 or -1) is
+// read as the default, as the settings page shows it.
+int read_vault_lock_minutes(QSettings& settings);
 void write_setting(QSettings& settings, const SettingKey& key, const QVariant& value);
 void remove_setting(QSettings& settings, const SettingKey& key);
 

@@ -28,9 +28,72 @@ QString head_for(RegexError::Kind kind) {
 
 // Word characters of the engine's Unicode mode, combining marks, the Persian letter ranges and the zero-width
 // (non-)joiners, as a class body: 'صورت\u200cجلسه' is one word, so 'جلسه' is not whole inside it.
-// (\uhhhh is the hexadecimal escape of the engine's Python-like mode, see compile_pattern.)
 const QString NEIGHBOUR_CLASS =
-    QStringLiteral("[\\w\\p{M}\\u0621-\\u063A\\u0641-\\u064A\\u0670-\\u06D3\\u200C\\u200D]");
+    QStringLiteral("[\\w\\p{M}\\x{0621}-\\x{063A}\\x{0641}-\\x{064A}\\x{0670}-\\x{06D3}\\x{200C}\\x{200D}]");
+
+bool is_hex(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// Users of other regex tools write a code point both ways: \x{200C} (Perl, PCRE) and \u200C (Python, Java,
+// JavaScript; also \u{200C} and \U0000200C). PCRE2 reads only the first (its ECMAScript switch would turn
+// \x{…} into a literal "x{…}"), so the others are rewritten to it. \\u stays an escaped backslash and text
+// between \Q and \E stays literal.
+QString with_perl_hex_escapes(const QString& pattern) {
+    QString out;
+    out.reserve(pattern.size());
+    const int n = pattern.size();
+    const auto hex_run = [&](int from, int count) {
+        if (from + count > n)
+            return false;
+        for (int k = from; k < from + count; ++k)
+            if (!is_hex(pattern.at(k)))
+                return false;
+        return true;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = pattern.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= n) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const QChar next = pattern.at(i + 1);
+        if (next == QLatin1Char('Q')) {
+            const int end = pattern.indexOf(QStringLiteral("\\E"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            out += pattern.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (next == QLatin1Char('u') && hex_run(i + 2, 4)) {
+            out += QStringLiteral("\\x{") + pattern.mid(i + 2, 4) + QLatin1Char('}');
+            i += 6;
+            continue;
+        }
+        if (next == QLatin1Char('u') && i + 2 < n && pattern.at(i + 2) == QLatin1Char('{')) {
+            int end = i + 3;
+            while (end < n && is_hex(pattern.at(end)))
+                ++end;
+            if (end > i + 3 && end < n && pattern.at(end) == QLatin1Char('}')) {
+                out += QStringLiteral("\\x") + pattern.mid(i + 2, end - i - 1);
+                i = end + 1;
+                continue;
+            }
+        }
+        if (next == QLatin1Char('U') && hex_run(i + 2, 8)) {
+            out += QStringLiteral("\\x{") + pattern.mid(i + 2, 8) + QLatin1Char('}');
+            i += 10;
+            continue;
+        }
+        out += c;
+        out += next;
+        i += 2;
+    }
+    return out;
+}
 
 QString escape_literal(const QString& text) {
     QString out;
@@ -103,8 +166,7 @@ pcre2_code* compile_pattern(const QString& pattern, bool caseless, int* error_co
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(context, PCRE2_NEWLINE_LF);
     pcre2_set_bsr(context, PCRE2_BSR_UNICODE);
-    pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALT_BSUX);
-    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX;
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
     if (caseless)
         options |= PCRE2_CASELESS;
     pcre2_code* code =
@@ -117,7 +179,7 @@ pcre2_code* compile_pattern(const QString& pattern, bool caseless, int* error_co
 
 TextFinder::TextFinder(const QString& find, const FindOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->regex = options.regex;
-    const QString own = options.regex ? find : escape_literal(find);
+    const QString own = options.regex ? with_perl_hex_escapes(find) : escape_literal(find);
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
     // The pattern on its own first, so that errors point into what the user typed.

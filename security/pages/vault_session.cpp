@@ -77,7 +77,7 @@ QWidget* VaultSession::dialog_parent() {
 }
 
 int VaultSession::lock_minutes() {
-    return read_setting_int(app_.settings(), settings_keys::VAULT_LOCK_MINUTES);
+    return read_vault_lock_minutes(app_.settings());
 }
 
 void VaultSession::set_lock_minutes(int minutes) {

@@ -52,11 +52,19 @@ TEST(FinglishCommand, ConvertsArguments) {
 }
 
 TEST(FinglishCommand, StandardInputLineByLine) {
-    // Each line is converted on its own: "sorate" on the second line does not see "be".
+    // Output line N answers input line N (CR LF and blank lines included).
     const FinglishRun r = finglish({"-"}, "be\r\nsorate\n\nbarname rizi\nPDF 123, USB");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, QStringLiteral("به\nصورت\n\nبرنامه\u200cریزی\nPDF ۱۲۳، USB\n"));
     EXPECT_EQ(finglish({}, "ketab i\n").out, q("کتبی\n"));
+}
+
+TEST(FinglishCommand, StandardInputKeepsTheWordBeforeAcrossLines) {
+    // "sorat" after "ba" is speed, also when a line break sits between them, as in one argument.
+    EXPECT_EQ(finglish({"ba", "sorat"}).out, q("با سرعت\n"));
+    const FinglishRun r = finglish({"-"}, "ba\nsorat\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, q("با\nسرعت\n"));
 }
 
 TEST(FinglishCommand, ConvertsAFileAsOneText) {

@@ -88,6 +88,38 @@ TEST(FindReplace, PerlNamedGroupsToo) {
     EXPECT_EQ(r.text, QStringLiteral("05/2024"));
 }
 
+TEST(FindReplace, CodePointEscapesOfEveryRegexDialect) {
+    // Users coming from other tools write a code point as \x{hhhh} or \uhhhh (also \u{hhhh}, \Uhhhhhhhh):
+    // each finds the ZWNJ of 'کتاب‌ها' and nothing else. Escaped backslashes and \Q…\E text stay literal.
+    struct Case {
+        const char* pattern;
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {
+        {"\\x{200C}", "کتاب\u200cها کتاب", 1},
+        {"\\x{200c}", "کتاب\u200cها کتاب", 1},
+        {"\\u200C", "کتاب\u200cها کتاب", 1},
+        {"\\u{200C}", "کتاب\u200cها کتاب", 1},
+        {"\\U0000200C", "کتاب\u200cها کتاب", 1},
+        {"[\\u0600-\\u06FF]+", "abc کتاب ها", 2},
+        {"[\\x{0600}-\\x{06FF}]+", "abc کتاب ها", 2},
+        {"\\x41", "A B", 1},
+        {"\\\\u0041", "\\u0041 A", 1},
+        {"\\Q\\u0041\\E", "\\u0041 A", 1},
+    };
+    FindOptions regex;
+    regex.regex = true;
+    regex.case_sensitive = true;
+    for (const Case& c : cases)
+        EXPECT_EQ(count_matches(u8(c.text), u8(c.pattern), regex), c.count) << c.pattern;
+    const ReplaceResult r =
+        replace_matches(u8("کتاب\u200cها"), QStringLiteral("\\x{200C}"), QStringLiteral(" "), regex);
+    EXPECT_EQ(r.text, u8("کتاب ها"));
+    // A lone \u is still an error, not a silent non-match.
+    EXPECT_THROW(TextFinder(QStringLiteral("\\u12"), regex), RegexError);
+}
+
 TEST(FindReplace, UserPatternCannotEscapeTheWholeWordFrame) {
     FindOptions options;
     options.regex = true;

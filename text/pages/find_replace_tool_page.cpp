@@ -99,7 +99,7 @@ void FindReplaceToolPage::count_find_matches() {
     if (!finder)
         return;
     try {
-        _show_count(found_count_text(finder->count(fr_text->toPlainText())));
+        _show_count(found_count_text(finder->count(_document_text(fr_text))));
     } catch (const UserError& e) {
         warn(window(), e.message());
     }
@@ -111,7 +111,7 @@ void FindReplaceToolPage::run_find_replace_tool() {
         return;
     ReplaceResult result;
     try {
-        result = finder->replace_all(fr_text->toPlainText(), fr_replace->text());
+        result = finder->replace_all(_document_text(fr_text), fr_replace->text());
     } catch (const UserError& e) {
         warn(window(), e.message());
         return;
@@ -120,14 +120,16 @@ void FindReplaceToolPage::run_find_replace_tool() {
         Toast::show_message(app_.window_widget(), QStringLiteral("هیچ موردی برای جایگزینی پیدا نشد"), Tone::Info);
         return;
     }
-    _replace_all_text(fr_text, result.text); // one step the user can undo
+    // The document's own characters (a no-break space is found as itself and kept where nothing matched); only
+    // the changed stretch is rewritten, in one step the user can undo.
+    _edit_to_text(fr_text, result.text);
     const QString message = replaced_count_text(result.count);
     _show_count(message);
     Toast::show_message(app_.window_widget(), message, Tone::Success);
 }
 
 void FindReplaceToolPage::copy_find_replace_result() {
-    const QString text = fr_text->toPlainText();
+    const QString text = _document_text(fr_text);
     if (text.isEmpty()) {
         Toast::show_message(app_.window_widget(), QStringLiteral("متنی برای کپی وجود ندارد"), Tone::Warn);
         return;

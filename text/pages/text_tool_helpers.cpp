@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace tavindo {
 
@@ -26,6 +28,31 @@ void _replace_all_text(QTextEdit* target, const QString& text) {
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
+    cursor.endEditBlock();
+}
+
+QString _document_text(const QTextEdit* source) {
+    QString text = source->document()->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    return text;
+}
+
+void _edit_to_text(QTextEdit* target, const QString& text) {
+    const QString old = _document_text(target);
+    int prefix = 0;
+    const int shorter = std::min(old.size(), text.size());
+    while (prefix < shorter && old.at(prefix) == text.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < shorter - prefix && old.at(old.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
+        ++suffix;
+    if (prefix == old.size() && prefix == text.size())
+        return;
+    QTextCursor cursor(target->document());
+    cursor.beginEditBlock();
+    cursor.setPosition(prefix);
+    cursor.setPosition(old.size() - suffix, QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(prefix, text.size() - suffix - prefix));
     cursor.endEditBlock();
 }
 

@@ -1,10 +1,11 @@
+#include "common/digits.h"
+#include "kit/settings.h"
 #include "security/pages/password_vault_tool_page.h"
 #include "security/pages/secret_clipboard.h"
 #include "security/pages/vault_session.h"
 #include "security/password_generator.h"
 #include "tests/security/pages/fake_vault_app.h"
 #include "tests/support/gui_support.h"
-#include "common/digits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -349,6 +350,19 @@ TEST_F(VaultPageTest, AutomaticLockCancelsAnOpenEntryDialog) {
     EXPECT_TRUE(app.vault().entries.isEmpty());
 }
 
+TEST_F(VaultPageTest, HandEditedLockMinutesCountAsTheDefault) {
+    // Outside 0/1/5/15: read as five minutes, as the combo shows, never 999 minutes nor "never lock".
+    for (const char* stored : {"999", "-3", "7"}) {
+        app.settings().setValue(QStringLiteral("vault_lock_minutes"), QString::fromLatin1(stored));
+        EXPECT_EQ(read_vault_lock_minutes(app.settings()), 5) << stored;
+    }
+    app.settings().setValue(QStringLiteral("vault_lock_minutes"), QStringLiteral("-1"));
+    open_vault_with({});
+    EXPECT_EQ(page->vault_lock_combo->currentText(), QStringLiteral("۵ دقیقه"));
+    ASSERT_TRUE(page->session().idle_timer->isActive());
+    EXPECT_EQ(page->session().idle_timer->interval(), 5 * 60000);
+}
+
 TEST_F(VaultPageTest, IdleLockFollowsTheStoredMinutes) {
     app.settings().setValue(QStringLiteral("vault_lock_minutes"), QStringLiteral("garbage"));
     open_vault_with({});
@@ -378,12 +392,12 @@ TEST_F(VaultPageTest, IdleLockFollowsTheStoredMinutes) {
     ASSERT_TRUE(wait_until([&] { return !app.vault().is_unlocked(); }));
     EXPECT_EQ(last_toast().first, QStringLiteral("گاوصندوق برای امنیت قفل شد (بی‌کاری)"));
 
-    // A value outside the choices shows five minutes but is used as stored.
+    // A value outside the choices shows five minutes and is used as five minutes.
     app.settings().setValue(QStringLiteral("vault_lock_minutes"), 7);
     page->hide();
     page->show();
     EXPECT_EQ(page->vault_lock_combo->currentIndex(), 1);
-    EXPECT_EQ(session.lock_minutes(), 7);
+    EXPECT_EQ(session.lock_minutes(), 5);
 }
 
 TEST_F(VaultPageTest, WaitingTimeGrowsAfterTheThirdFailure) {

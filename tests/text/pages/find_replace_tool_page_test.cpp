@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,38 @@ TEST_F(FindReplacePageTest, CopiesTheWholeText) {
     page->fr_copy_btn->click();
     EXPECT_EQ(test::clipboard_text(), QStringLiteral("متن نهایی"));
     EXPECT_EQ(test::last_toast(), std::make_pair(QStringLiteral("متن کپی شد"), QStringLiteral("success")));
+}
+
+// The box's own characters, exactly (toPlainText() shows a no-break space as a space).
+QString document_characters(QTextEdit* box) {
+    return box->document()->toRawText().replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+}
+
+TEST_F(FindReplacePageTest, NoBreakSpacesAreFoundAndKept) {
+    const QString nbsp = QStringLiteral("\u00a0");
+    const QString text = QStringLiteral("۱۲") + nbsp + QStringLiteral("کیلو و ۳") + nbsp +
+                         QStringLiteral("متر\nسطر دوم: ۵") + nbsp + QStringLiteral("گرم");
+    // Around a no-break space: only the matched letters change, every other character stays as it was.
+    set_up(text, QStringLiteral("کیلو"), QStringLiteral("کیلوگرم"), false, false, false);
+    page->fr_replace_btn->click();
+    QString expected = text;
+    expected.replace(QStringLiteral("کیلو"), QStringLiteral("کیلوگرم"));
+    EXPECT_EQ(document_characters(page->fr_text), expected);
+    EXPECT_EQ(document_characters(page->fr_text).count(nbsp), 3);
+
+    // The no-break space itself can be found, counted and replaced.
+    page->fr_find->setText(nbsp);
+    page->fr_count_btn->click();
+    EXPECT_EQ(page->fr_count_label->text(), found_count_text(3));
+    page->fr_find->setText(QStringLiteral("۳") + nbsp);
+    page->fr_replace->setText(QStringLiteral("۴") + nbsp);
+    page->fr_replace_btn->click();
+    expected.replace(QStringLiteral("۳") + nbsp, QStringLiteral("۴") + nbsp);
+    EXPECT_EQ(document_characters(page->fr_text), expected);
+
+    // Copying hands over the same characters.
+    page->fr_copy_btn->click();
+    EXPECT_EQ(test::clipboard_text(), expected);
 }
 
 } // namespace
