@@ -2,7 +2,8 @@
 // tests/data/spell, repeated) in a text field of the window's size; each of 300 keystrokes is a key event
 // followed by a synchronous repaint of the field, timed together (keystroke to paint). Runs without the
 // checker, then with it; also prints how long the first check of the whole text takes on its thread.
-// Usage: spell_typing_bench [PARAGRAPH_WORDS=100]   (20000 for one paragraph)
+// Usage: spell_typing_bench [PARAGRAPH_WORDS=100] [SHOT.png]   (20000 for one paragraph; SHOT: a picture of the
+// field with its marks after the run)
 #include "kit/widgets/spell_check.h"
 #include "tests/support/fake_app.h"
 #include "tests/support/gui_support.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|\n");
     for (const bool spelling : {false, true}) {
         auto* edit = app.host(new QTextEdit);
+        edit->setLayoutDirection(Qt::RightToLeft);
         edit->resize(900, 600);
         double first_check = 0;
         if (spelling) {
@@ -106,6 +109,12 @@ int main(int argc, char** argv) {
         }
         QApplication::processEvents();
         const Figures f = type_and_paint(edit, 300);
+        if (spelling && argc > 2) {
+            while (service.busy())
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            edit->verticalScrollBar()->setValue(0);
+            edit->grab().save(QString::fromLocal8Bit(argv[2]));
+        }
         std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", spelling ? "spelling on" : "spelling off", f.median, f.p99,
                     f.worst, spelling ? qPrintable(QStringLiteral("%1 ms").arg(first_check, 0, 'f', 0)) : "—");
         delete edit;
