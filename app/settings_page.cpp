@@ -14,10 +14,12 @@
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/files.h"
 #include "kit/widgets/kit.h"
+#include "kit/widgets/spell_check.h"
 #include "security/pages/vault_session.h"
 #include "text/pages/text_page.h"
 #include "text/text_files.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -360,6 +362,15 @@ SettingsPage::SettingsPage(MainWindow& window, QWidget* parent) : QWidget(parent
             &SettingsPage::_on_vault_lock_changed);
     layout->addWidget(vault_card);
 
+    auto* spell_card = new Card(QStringLiteral("غلط‌یاب املایی"),
+                                QStringLiteral("واژه‌های نادرست متن ورودی و کادرهای نامه‌نگاری هنگام نوشتن زیرخط "
+                                               "می‌خورند؛ با کلیک راست پیشنهادها را ببینید."));
+    spell_check_box = new QCheckBox(QStringLiteral("بررسی املای فارسی هنگام نوشتن"));
+    spell_check_box->setChecked(read_setting_int(window_.settings(), settings_keys::SPELL_CHECK) != 0);
+    spell_card->add(spell_check_box);
+    connect(spell_check_box, &QCheckBox::toggled, this, &SettingsPage::_on_spell_check_toggled);
+    layout->addWidget(spell_card);
+
     auto* data_card = new Card(QStringLiteral("داده‌ها، راهنما و گزارش خطا"));
     const QString data_dir = window_.data_dir();
     data_card->add(make_label(
@@ -431,6 +442,12 @@ void SettingsPage::_on_vault_lock_changed(int index) {
         return;
     // The vault page reads the stored minutes each time it is shown; the session restarts its idle timer.
     VaultSession::of(window_).set_lock_minutes(data.toInt());
+}
+
+void SettingsPage::_on_spell_check_toggled(bool on) {
+    write_setting(window_.settings(), settings_keys::SPELL_CHECK, on ? 1 : 0);
+    if (SpellService* service = SpellService::existing())
+        service->set_enabled(on);
 }
 
 } // namespace tavindo

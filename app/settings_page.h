@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLineEdit;
@@ -73,6 +74,7 @@ public:
     std::vector<Banner*> component_banners;
     QComboBox* font_combo = nullptr;
     QComboBox* vault_lock_combo = nullptr;
+    QCheckBox* spell_check_box = nullptr;
     QPushButton* data_dir_btn = nullptr;
     QPushButton* help_btn = nullptr;
     QPushButton* crash_log_btn = nullptr;
@@ -81,6 +83,8 @@ public:
 
     void _on_font_changed(int index);
     void _on_vault_lock_changed(int index);
+    // Stores the spelling switch and turns the marks on or off in every field.
+    void _on_spell_check_toggled(bool on);
     // Selects the stored vault lock minutes without running the change handler (the vault page may have
     // changed them).
     void _sync_vault_lock_combo();

@@ -8,9 +8,9 @@ namespace tavindo {
 
 const std::vector<const SettingKey*>& all_setting_keys() {
     using namespace settings_keys;
-    static const std::vector<const SettingKey*> keys = {&OUTPUT_DIR,     &WINDOW_GEOMETRY, &TEXT_OPTIONS,
-                                                        &LETTER_CHOICES, &RECENT_TOOLS,    &LAST_INPUT_DIR,
-                                                        &UI_FONT_PERCENT, &VAULT_LOCK_MINUTES};
+    static const std::vector<const SettingKey*> keys = {&OUTPUT_DIR,      &WINDOW_GEOMETRY,    &TEXT_OPTIONS,
+                                                        &LETTER_CHOICES,  &RECENT_TOOLS,       &LAST_INPUT_DIR,
+                                                        &UI_FONT_PERCENT, &VAULT_LOCK_MINUTES, &SPELL_CHECK};
     return keys;
 }
 

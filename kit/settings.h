@@ -28,6 +28,7 @@ inline const SettingKey RECENT_TOOLS{"recent_tools", SettingType::JsonList, QStr
 inline const SettingKey LAST_INPUT_DIR{"last_input_dir", SettingType::Text, QString()};
 inline const SettingKey UI_FONT_PERCENT{"ui_font_percent", SettingType::Integer, 100};
 inline const SettingKey VAULT_LOCK_MINUTES{"vault_lock_minutes", SettingType::Integer, 5};
+inline const SettingKey SPELL_CHECK{"spell_check", SettingType::Integer, 1}; // 0: no spelling marks
 } // namespace settings_keys
 
 // The whole table, in the order the settings page and a reset list them.

@@ -16,6 +16,7 @@
 #include "kit/widgets/digit_spin_box.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
+#include "kit/widgets/spell_check.h"
 #include "persian/calendars.h"
 
 #include <QApplication>
@@ -275,6 +276,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     extra_edit->setPlaceholderText(
         QStringLiteral("متن دلخواه خود را اینجا بنویسید؛ هر خط یک پاراگراف جدا در نامه می\u200cشود."));
     extra_edit->setMinimumHeight(140);
+    attach_spell_check(extra_edit, app_);
     own_card->add(field_row(QStringLiteral("جای درج:"), {extra_position_combo, nullptr}));
     own_card->add(extra_edit);
     own_card->add(make_label(
@@ -357,6 +359,7 @@ LetterPage::LetterPage(AppServices& app, QWidget* parent) : QWidget(parent), app
     manual_edit->setLayoutDirection(Qt::RightToLeft);
     manual_edit->setPlaceholderText(QStringLiteral("متن نهایی نامه..."));
     manual_edit->setMinimumHeight(200);
+    attach_spell_check(manual_edit, app_);
     auto* reset_manual = make_button(QStringLiteral("↩️ بازگشت به متن قالب"), ButtonKind::Outlined,
                                      QStringLiteral("ویرایش\u200cهای دستی را دور می\u200cریزد"));
     manual_layout->addWidget(manual_edit);
@@ -487,6 +490,7 @@ QWidget* LetterPage::_make_letter_field_widget(const LetterField& field) {
         auto* edit = new QPlainTextEdit;
         edit->setPlaceholderText(field.placeholder);
         edit->setMaximumHeight(84);
+        attach_spell_check(edit, app_);
         connect(edit, &QPlainTextEdit::textChanged, this, preview);
         return edit;
     }

@@ -10,12 +10,14 @@
 #include "kit/widgets/cards.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
+#include "kit/widgets/spell_check.h"
 #include "security/pages/vault_session.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/page_helpers.h"
 #include "text/pages/text_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -281,6 +283,20 @@ TEST_F(SettingsPageTest, ResetRemovesEveryKeyAndTheCloseStoresNoneOfThemAgain) {
     EXPECT_EQ(store.value("vault_lock_minutes").toInt(), 1);
     MainWindow next;
     EXPECT_EQ(next._default_output_dir(), DESKTOP());
+}
+
+TEST_F(SettingsPageTest, SpellingSwitchIsStoredAndTurnsTheMarksOffEverywhere) {
+    MainWindow w;
+    ASSERT_TRUE(w.settings_page->spell_check_box->isChecked()); // on by default
+    SpellService* service = SpellService::existing(); // the text page's input made it
+    ASSERT_NE(service, nullptr);
+    w.settings_page->spell_check_box->setChecked(false);
+    EXPECT_EQ(w.settings().value("spell_check").toInt(), 0);
+    EXPECT_FALSE(service->enabled());
+    w.settings_page->spell_check_box->setChecked(true);
+    EXPECT_EQ(w.settings().value("spell_check").toInt(), 1);
+    EXPECT_TRUE(service->enabled());
+    close_window(w);
 }
 
 TEST_F(SettingsPageTest, WithoutAResetTheCloseStoresTheWindowState) {

@@ -9,6 +9,7 @@
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/feedback.h"
 #include "kit/widgets/kit.h"
+#include "kit/widgets/spell_check.h"
 #include "common/json.h"
 #include "common/locations.h"
 #include "text/pages/text_file_loading.h"
@@ -87,6 +88,7 @@ TextPage::TextPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(ap
     input_edit->setLayoutDirection(Qt::RightToLeft);
     use_app_font(input_edit, 12);
     input_edit->setMinimumHeight(170);
+    attach_spell_check(input_edit, app_);
     input_edit->setPlaceholderText(QStringLiteral("متن خود را اینجا بنویسید، از کلیپ‌بورد وارد کنید، یا یک فایل txt / md / docx را روی همین کادر بکشید..."));
     text_big_banner = new Banner(QStringLiteral("متن بزرگ است — پیش‌نمایش با کمی تاخیر ساخته می‌شود تا تایپ کند نشود."), Tone::Info);
     text_big_banner->hide();
