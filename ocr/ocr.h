@@ -113,6 +113,11 @@ QString ocr_document_text(const QList<OcrPage>& pages);
 QString ocr_write_searchable_pdf(const QList<OcrPage>& pages, const QString& out_path,
                                  const PdfCallbacks& callbacks = {});
 
+// The text as a Word document (.docx bytes): a right-to-left paragraph per line.
+QByteArray ocr_docx_bytes(const QString& text);
+// Texts of the words marked doubtful on the pages, each once.
+QStringList ocr_doubtful_words(const QList<OcrPage>& pages);
+
 // Throws the Persian error naming the package when the engine's data for `language` is missing.
 void ocr_check_languages(OcrLanguage language);
 

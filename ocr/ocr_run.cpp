@@ -240,6 +240,16 @@ QList<OcrPage> ocr_run(const QList<OcrInput>& inputs, const OcrOptions& options,
     return pages;
 }
 
+QStringList ocr_doubtful_words(const QList<OcrPage>& pages) {
+    QStringList words;
+    for (const OcrPage& page : pages)
+        for (const OcrLine& line : page.lines)
+            for (const OcrWord& w : line.words)
+                if (w.doubtful() && !w.text.trimmed().isEmpty() && !words.contains(w.text))
+                    words.append(w.text);
+    return words;
+}
+
 QString ocr_document_text(const QList<OcrPage>& pages) {
     QStringList texts;
     for (const OcrPage& page : pages)
