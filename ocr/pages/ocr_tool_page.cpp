@@ -81,8 +81,8 @@ OcrToolPage::OcrToolPage(AppServices& app, QWidget* parent) : QWidget(parent), a
     oc_pdf_btn = make_button(QStringLiteral("📑 پی‌دی‌اف قابل جست‌وجو"), ButtonKind::Outlined,
                              QStringLiteral("همان صفحه‌ها با متن نامرئی زیرشان، برای جست‌وجو و کپی؛ متن همان است که "
                                             "خوانده شد (اصلاح‌های این کادر در آن نمی‌آید)"));
-    text_card->add({oc_text, oc_doubtful,
-                    row({oc_send_btn, oc_copy_btn, oc_txt_btn, oc_docx_btn, oc_pdf_btn, nullptr})});
+    text_card->add({oc_text, oc_doubtful, row({oc_send_btn, oc_copy_btn, nullptr}),
+                    row({oc_txt_btn, oc_docx_btn, oc_pdf_btn, nullptr})});
     text_card->body()->setStretchFactor(oc_text, 1);
     layout->addWidget(text_card, 1);
 
