@@ -67,14 +67,14 @@ struct OcrLine {
 };
 
 struct OcrPage {
-    QString source;          // file path
-    int page_number = 0;     // 1-based page of a PDF; 0 for a picture
-    QSize size;              // the page picture's size in pixels
-    double dpi = 300;        // of the page picture
-    QList<OcrLine> lines;    // reading order
-    QString text;            // the page's text: paragraphs separated by an empty line
-    QString note;            // Persian remark when the page has no text
-    double seconds = 0;      // time spent reading the page
+    QString source;       // file path
+    int page_number = 0;  // 1-based page of a PDF; 0 for a picture
+    QSize size;           // the page picture's size in pixels
+    double dpi = 300;     // of the page picture
+    QList<OcrLine> lines; // reading order
+    QString text;         // the page's text: paragraphs separated by an empty line
+    QString note;         // Persian remark when the page has no text
+    double seconds = 0;   // time spent reading the page
     int doubtful_words() const;
 };
 

@@ -45,7 +45,8 @@ OcrToolPage::OcrToolPage(AppServices& app, QWidget* parent) : QWidget(parent), a
     QVBoxLayout* layout = pdf_page_layout(this);
 
     auto* files_card = new Card(QStringLiteral("عکس‌ها و اسکن‌ها"),
-                                QStringLiteral("عکس نامه‌ها یا پی‌دی‌اف اسکن‌شده را اینجا رها کنید یا با دکمهٔ "
+                                QStringLiteral("عکس نامه‌ها یا پی‌دی‌اف اسکن‌شده را اینجا رها کنید یا با "
+                                               "دکمهٔ "
                                                "افزودن انتخاب کنید."));
     oc_list = new FileList(accepted_suffixes());
     oc_list->setMinimumHeight(110);
@@ -70,17 +71,21 @@ OcrToolPage::OcrToolPage(AppServices& app, QWidget* parent) : QWidget(parent), a
     oc_text->setAcceptRichText(false);
     oc_text->setLayoutDirection(Qt::RightToLeft);
     oc_text->setMinimumHeight(240);
-    oc_text->setPlaceholderText(QStringLiteral("متن صفحه‌ها اینجا نمایش داده می‌شود؛ پیش از استفاده آن را با تصویر "
+    oc_text->setPlaceholderText(QStringLiteral("متن صفحه‌ها اینجا نمایش داده می‌شود؛ پیش از استفاده آن را با "
+                                               "تصویر "
                                                "مقایسه و در صورت نیاز اصلاح کنید."));
     oc_doubtful = make_label(QString(), QStringLiteral("Muted"), Qt::AlignRight, true);
-    oc_send_btn = make_button(QStringLiteral("✨ ارسال به پردازش متن"), ButtonKind::Filled,
-                              QStringLiteral("متن را در صفحه پاک‌سازی متن باز می‌کند"));
+    oc_send_btn =
+        make_button(QStringLiteral("✨ ارسال به پردازش متن"), ButtonKind::Filled,
+                    QStringLiteral("متن را در صفحه پاک‌سازی متن باز می‌کند"));
     oc_copy_btn = make_button(QStringLiteral("📋 کپی متن"), ButtonKind::Success);
     oc_txt_btn = make_button(QStringLiteral("💾 فایل متنی"), ButtonKind::Outlined);
     oc_docx_btn = make_button(QStringLiteral("📝 فایل ورد"), ButtonKind::Outlined);
-    oc_pdf_btn = make_button(QStringLiteral("📑 پی‌دی‌اف قابل جست‌وجو"), ButtonKind::Outlined,
-                             QStringLiteral("همان صفحه‌ها با متن نامرئی زیرشان، برای جست‌وجو و کپی؛ متن همان است که "
-                                            "خوانده شد (اصلاح‌های این کادر در آن نمی‌آید)"));
+    oc_pdf_btn = make_button(
+        QStringLiteral("📑 پی‌دی‌اف قابل جست‌وجو"), ButtonKind::Outlined,
+        QStringLiteral("همان صفحه‌ها با متن نامرئی زیرشان، برای جست‌وجو و کپی؛ متن همان است "
+                       "که "
+                       "خوانده شد (اصلاح‌های این کادر در آن نمی‌آید)"));
     text_card->add({oc_text, oc_doubtful, row({oc_send_btn, oc_copy_btn, nullptr}),
                     row({oc_txt_btn, oc_docx_btn, oc_pdf_btn, nullptr})});
     text_card->body()->setStretchFactor(oc_text, 1);
@@ -97,11 +102,10 @@ OcrToolPage::OcrToolPage(AppServices& app, QWidget* parent) : QWidget(parent), a
 }
 
 void OcrToolPage::_ocr_add_files() {
-    const QString filter = QStringLiteral("عکس و پی‌دی‌اف (*.pdf ") +
-                           QStringLiteral("*.") + image_file_suffixes().join(QStringLiteral(" *.")) +
-                           QStringLiteral(")");
-    const QStringList chosen =
-        get_open_file_names(window(), QStringLiteral("انتخاب عکس یا پی‌دی‌اف"), last_input_dir(DESKTOP()), filter);
+    const QString filter = QStringLiteral("عکس و پی‌دی‌اف (*.pdf ") + QStringLiteral("*.") +
+                           image_file_suffixes().join(QStringLiteral(" *.")) + QStringLiteral(")");
+    const QStringList chosen = get_open_file_names(
+        window(), QStringLiteral("انتخاب عکس یا پی‌دی‌اف"), last_input_dir(DESKTOP()), filter);
     if (chosen.isEmpty())
         return;
     remember_input_dir(chosen.first());
@@ -113,8 +117,10 @@ void OcrToolPage::run_ocr() {
         return;
     const QStringList paths = oc_list->paths();
     if (paths.isEmpty()) {
-        Toast::show_message(app_.window_widget(), QStringLiteral("ابتدا عکس یا پی‌دی‌اف اسکن‌شده را اضافه کنید"),
-                            Tone::Warn);
+        Toast::show_message(
+            app_.window_widget(),
+            QStringLiteral("ابتدا عکس یا پی‌دی‌اف اسکن‌شده را اضافه کنید"),
+            Tone::Warn);
         return;
     }
     OcrOptions options;
@@ -138,13 +144,13 @@ void OcrToolPage::run_ocr() {
         [this, result, total = inputs.size()](int, int, const QVariant&) {
             show_pages(*result);
             if (result->size() < total)
-                Toast::show_message(app_.window_widget(),
-                                    QStringLiteral("لغو شد؛ %1 صفحه از %2 خوانده شد")
-                                        .arg(fa_number(result->size()), fa_number(total)),
-                                    Tone::Warn);
+                Toast::show_message(
+                    app_.window_widget(),
+                    QStringLiteral("لغو شد؛ %1 صفحه از %2 خوانده شد").arg(fa_number(result->size()), fa_number(total)),
+                    Tone::Warn);
         },
-        [this](const QString& message) { show_job_failure(app_, QStringLiteral("خواندن متن ممکن نشد:"), message); },
-        {}, QStringLiteral("در حال خواندن صفحه‌ها..."));
+        [this](const QString& message) { show_job_failure(app_, QStringLiteral("خواندن متن ممکن نشد:"), message); }, {},
+        QStringLiteral("در حال خواندن صفحه‌ها..."));
 }
 
 void OcrToolPage::show_pages(const QList<OcrPage>& pages) {
@@ -170,7 +176,8 @@ void OcrToolPage::show_pages(const QList<OcrPage>& pages) {
         blank += p.note.isEmpty() ? 0 : 1;
     QStringList notes;
     if (marked > 0)
-        notes << QStringLiteral("%1 کلمهٔ مشکوک با زمینهٔ زرد نشان داده شده است؛ آن‌ها را با تصویر مقایسه کنید.")
+        notes << QStringLiteral("%1 کلمهٔ مشکوک با زمینهٔ زرد نشان داده شده است؛ آن‌ها را با تصویر مقایسه "
+                                "کنید.")
                      .arg(fa_number(marked));
     if (blank > 0)
         notes << QStringLiteral("در %1 صفحه متنی پیدا نشد.").arg(fa_number(blank));
@@ -178,8 +185,8 @@ void OcrToolPage::show_pages(const QList<OcrPage>& pages) {
     if (text.isEmpty())
         Toast::show_message(app_.window_widget(), QStringLiteral("متنی پیدا نشد"), Tone::Warn);
     else
-        Toast::show_message(app_.window_widget(),
-                            QStringLiteral("متن %1 صفحه خوانده شد").arg(fa_number(pages.size())), Tone::Success);
+        Toast::show_message(app_.window_widget(), QStringLiteral("متن %1 صفحه خوانده شد").arg(fa_number(pages.size())),
+                            Tone::Success);
 }
 
 bool OcrToolPage::has_text() {
@@ -224,8 +231,8 @@ QString OcrToolPage::save_path(const QString& title, const QString& filter, cons
 void OcrToolPage::_ocr_save_text() {
     if (!has_text())
         return;
-    const QString path = save_path(QStringLiteral("ذخیره متن"), QStringLiteral("فایل متنی (*.txt)"),
-                                   QStringLiteral("txt"));
+    const QString path =
+        save_path(QStringLiteral("ذخیره متن"), QStringLiteral("فایل متنی (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     try {
@@ -241,8 +248,8 @@ void OcrToolPage::_ocr_save_text() {
 void OcrToolPage::_ocr_save_docx() {
     if (!has_text())
         return;
-    const QString path = save_path(QStringLiteral("ذخیره فایل ورد"), QStringLiteral("سند ورد (*.docx)"),
-                                   QStringLiteral("docx"));
+    const QString path =
+        save_path(QStringLiteral("ذخیره فایل ورد"), QStringLiteral("سند ورد (*.docx)"), QStringLiteral("docx"));
     if (path.isEmpty())
         return;
     try {
@@ -260,8 +267,8 @@ void OcrToolPage::_ocr_save_pdf() {
         Toast::show_message(app_.window_widget(), QStringLiteral("ابتدا متن را بخوانید"), Tone::Warn);
         return;
     }
-    const QString path = save_path(QStringLiteral("ذخیره پی‌دی‌اف قابل جست‌وجو"), QStringLiteral("PDF (*.pdf)"),
-                                   QStringLiteral("pdf"));
+    const QString path = save_path(QStringLiteral("ذخیره پی‌دی‌اف قابل جست‌وجو"),
+                                   QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -269,12 +276,14 @@ void OcrToolPage::_ocr_save_pdf() {
         ocr_write_searchable_pdf(pages_, path);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        warn(app_.window_widget(), QStringLiteral("پی‌دی‌اف ساخته نشد:\n") + QString::fromUtf8(e.what()));
+        warn(app_.window_widget(),
+             QStringLiteral("پی‌دی‌اف ساخته نشد:\n") + QString::fromUtf8(e.what()));
         return;
     }
     QApplication::restoreOverrideCursor();
     app_._remember_output_dir(QFileInfo(path).absolutePath());
-    Toast::show_message(app_.window_widget(), QStringLiteral("پی‌دی‌اف قابل جست‌وجو ذخیره شد"), Tone::Success);
+    Toast::show_message(app_.window_widget(),
+                        QStringLiteral("پی‌دی‌اف قابل جست‌وجو ذخیره شد"), Tone::Success);
 }
 
 QWidget* create_ocr_tool(AppServices& app) {

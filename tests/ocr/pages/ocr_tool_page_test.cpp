@@ -18,8 +18,8 @@ namespace {
 using OcrPageTest = PdfPageTest<OcrToolPage>;
 
 TEST_F(OcrPageTest, ButtonsWarnBeforeAnyText) {
-    for (QPushButton* button : {page->oc_copy_btn, page->oc_send_btn, page->oc_txt_btn, page->oc_docx_btn,
-                                page->oc_pdf_btn}) {
+    for (QPushButton* button :
+         {page->oc_copy_btn, page->oc_send_btn, page->oc_txt_btn, page->oc_docx_btn, page->oc_pdf_btn}) {
         button->click();
         EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("ابتدا متن را بخوانید"), QStringLiteral("warn")));
     }
