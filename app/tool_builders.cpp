@@ -17,6 +17,7 @@
 #include "pdf/pages/pdf_to_image_tool_page.h"
 #include "pdf/pages/pdf_watermark_tool_page.h"
 #include "pdf/pages/word_to_pdf_tool_page.h"
+#include "ocr/pages/ocr_tool_page.h"
 #include "persian/pages/date_converter_tool_page.h"
 #include "persian/pages/finglish_tool_page.h"
 #include "persian/pages/number_words_tool_page.h"
@@ -54,6 +55,7 @@ const std::vector<std::pair<QString, ToolBuilder>>& tool_builders() {
         {QStringLiteral("pdf_text"), create_pdf_text_tool},
         {QStringLiteral("pdf_password"), create_pdf_password_tool},
         {QStringLiteral("pdf_watermark"), create_pdf_watermark_tool},
+        {QStringLiteral("ocr"), create_ocr_tool},
         {QStringLiteral("batch_rename"), create_batch_rename_tool},
         {QStringLiteral("organize"), create_organize_tool},
         {QStringLiteral("date_converter"), create_date_converter_tool},

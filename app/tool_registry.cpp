@@ -41,6 +41,7 @@ const std::vector<ToolDef>& _tool_definitions() {
             {"pdf_text", "📃", "استخراج متن پی‌دی‌اف", "متن فایل را دربیاورید و به پاک‌سازی متن بفرستید", CAT_PDF, "extract text pdf copy"},
             {"pdf_password", "🔒", "رمز پی‌دی‌اف", "گذاشتن یا برداشتن رمز فایل با استاندارد AES-256", CAT_PDF, "password encrypt protect pdf"},
             {"pdf_watermark", "🏷️", "واترمارک پی‌دی‌اف", "نوشتن «محرمانه» یا نام سازمان روی صفحه‌ها", CAT_PDF, "watermark stamp pdf"},
+            {"ocr", "🔎", "متن از عکس و اسکن", "خواندن متن فارسی نامه‌های اسکن‌شده و عکس اسناد", CAT_PDF, "ocr scan photo image text recognize tesseract"},
             {"batch_rename", "✏️", "تغییر نام گروهی", "شماره‌گذاری، پیشوند، پسوند، تاریخ و حذف نویسه‌های نامعتبر", CAT_FILES, "rename batch"},
             {"organize", "🗂️", "مرتب‌سازی فایل‌ها", "دسته‌بندی خودکار یک پوشه بر اساس نوع فایل", CAT_FILES, "organize sort folder"},
             {"date_converter", "📅", "تبدیل تاریخ", "شمسی، میلادی و قمری + فاصلهٔ بین دو تاریخ", CAT_CALC, "date jalali hijri"},

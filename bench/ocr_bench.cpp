@@ -5,8 +5,8 @@
 #include "ocr/ocr.h"
 #include "tests/ocr/ocr_scans.h"
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -26,7 +26,10 @@ struct Scan {
 
 const std::map<std::string, std::function<Scan()>>& scans() {
     static const std::map<std::string, std::function<Scan()>> all = {
-        {"letter_clean_300dpi", [] { return Scan{ocr_letter_text(), ocr_typed_page(ocr_letter_text(), 300), 300}; }},
+        {"letter_clean_300dpi",
+         [] {
+             return Scan{ocr_letter_text(), ocr_typed_page(ocr_letter_text(), 300), 300};
+         }},
         {"letter_noisy_skew1.5_300dpi",
          [] {
              ScanDefects d;
@@ -67,8 +70,7 @@ const Scan& scan(const std::string& name) {
 void report(benchmark::State& state, const std::string& label, const Scan& s, const QString& text) {
     const QString dump = qEnvironmentVariable("OCR_BENCH_DUMP");
     if (!dump.isEmpty()) {
-        QFile file(dump + QLatin1Char('/') + QString::fromStdString(label) +
-                   QStringLiteral(".txt"));
+        QFile file(dump + QLatin1Char('/') + QString::fromStdString(label) + QStringLiteral(".txt"));
         if (file.open(QIODevice::WriteOnly))
             file.write(text.toUtf8());
     }
@@ -98,8 +100,8 @@ void BM_RawEngine(benchmark::State& state, const std::string& name) {
     QString text;
     for (auto _ : state) {
         QProcess process;
-        process.start(QStringLiteral("tesseract"), {png, QStringLiteral("stdout"), QStringLiteral("-l"),
-                                                    QStringLiteral("fas")});
+        process.start(QStringLiteral("tesseract"),
+                      {png, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("fas")});
         process.waitForFinished(600000);
         text = QString::fromUtf8(process.readAllStandardOutput());
     }

@@ -42,13 +42,17 @@ bool stderr_is_terminal() {
 QString help_text() {
     return QStringLiteral(
         "tavindo-cli ocr FILE… [--pages RANGE] [--lang fas|fas+eng] [--latin-digits] [-o OUT.txt|OUT.pdf] [--force]\n\n"
-        "خواندن متن فارسی از عکس‌ها و اسکن‌ها (JPG، PNG، TIFF، … و پی‌دی‌اف اسکن‌شده).\n"
-        "بی -o متن روی خروجی استاندارد می‌آید؛ صفحه‌ها با یک خط خالی از هم جدا می‌شوند.\n\n"
+        "خواندن متن فارسی از عکس‌ها و اسکن‌ها (JPG، PNG، TIFF، … و پی‌دی‌اف "
+        "اسکن‌شده).\n"
+        "بی -o متن روی خروجی استاندارد می‌آید؛ صفحه‌ها با یک خط خالی از هم جدا "
+        "می‌شوند.\n\n"
         "گزینه‌ها:\n"
-        "  --pages RANGE       صفحه‌های پی‌دی‌اف‌ها، مثل 1-3,5 یا «فرد» (پیش‌فرض: همه)\n"
+        "  --pages RANGE       صفحه‌های پی‌دی‌اف‌ها، مثل 1-3,5 یا «فرد» (پیش‌فرض: "
+        "همه)\n"
         "  --lang fas|fas+eng  زبان متن: فارسی (پیش‌فرض) یا فارسی و انگلیسی\n"
         "  --latin-digits      رقم‌ها لاتین (پیش‌فرض: رقم فارسی)\n"
-        "  -o, --output FILE   ‎.txt: متن (UTF-8)؛ ‎.pdf: پی‌دی‌اف قابل جست‌وجو با همان ظاهر صفحه‌ها\n"
+        "  -o, --output FILE   ‎.txt: متن (UTF-8)؛ ‎.pdf: پی‌دی‌اف قابل جست‌وجو با همان ظاهر "
+        "صفحه‌ها\n"
         "  --force             جایگزینی فایل خروجی موجود (هرگز خود فایل ورودی)\n"
         "  --help              این راهنما\n\n"
         "خروج: ۰ موفق، ۱ ورودی نادرست، ۲ استفاده نادرست\n");
@@ -71,8 +75,7 @@ Args parse(const QStringList& args) {
         } else if (take_option(args, i, QStringLiteral("--lang"), value)) {
             const auto language = ocr_language_from_key(value);
             if (!language)
-                throw UsageError(
-                    QStringLiteral("زبان ناشناخته: «%1»؛ fas یا fas+eng بدهید.").arg(quote_input(value)));
+                throw UsageError(QStringLiteral("زبان ناشناخته: «%1»؛ fas یا fas+eng بدهید.").arg(quote_input(value)));
             a.options.language = *language;
         } else if (take_option(args, i, QStringLiteral("-o"), value) ||
                    take_option(args, i, QStringLiteral("--output"), value)) {
@@ -85,14 +88,15 @@ Args parse(const QStringList& args) {
             a.inputs += args.mid(i + 1);
             break;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            throw UsageError(QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli ocr --help")
-                                 .arg(quote_input(arg)));
+            throw UsageError(
+                QStringLiteral("گزینه ناشناخته: «%1». راهنما: tavindo-cli ocr --help").arg(quote_input(arg)));
         } else {
             a.inputs.append(arg);
         }
     }
     if (a.inputs.isEmpty())
-        throw UsageError(QStringLiteral("فایل عکس یا پی‌دی‌اف را بدهید. راهنما: tavindo-cli ocr --help"));
+        throw UsageError(QStringLiteral(
+            "فایل عکس یا پی‌دی‌اف را بدهید. راهنما: tavindo-cli ocr --help"));
     if (!a.output.isEmpty()) {
         const QString suffix = QFileInfo(a.output).suffix().toLower();
         if (suffix != QLatin1String("txt") && suffix != QLatin1String("pdf"))

@@ -67,14 +67,14 @@ struct OcrLine {
 };
 
 struct OcrPage {
-    QString source;          // file path
-    int page_number = 0;     // 1-based page of a PDF; 0 for a picture
-    QSize size;              // the page picture's size in pixels
-    double dpi = 300;        // of the page picture
-    QList<OcrLine> lines;    // reading order
-    QString text;            // the page's text: paragraphs separated by an empty line
-    QString note;            // Persian remark when the page has no text
-    double seconds = 0;      // time spent reading the page
+    QString source;       // file path
+    int page_number = 0;  // 1-based page of a PDF; 0 for a picture
+    QSize size;           // the page picture's size in pixels
+    double dpi = 300;     // of the page picture
+    QList<OcrLine> lines; // reading order
+    QString text;         // the page's text: paragraphs separated by an empty line
+    QString note;         // Persian remark when the page has no text
+    double seconds = 0;   // time spent reading the page
     int doubtful_words() const;
 };
 
@@ -112,6 +112,11 @@ QString ocr_document_text(const QList<OcrPage>& pages);
 // each page lies its text, invisible, in logical order with real spaces and ZWNJs. Returns `out_path`.
 QString ocr_write_searchable_pdf(const QList<OcrPage>& pages, const QString& out_path,
                                  const PdfCallbacks& callbacks = {});
+
+// The text as a Word document (.docx bytes): a right-to-left paragraph per line.
+QByteArray ocr_docx_bytes(const QString& text);
+// Texts of the words marked doubtful on the pages, each once.
+QStringList ocr_doubtful_words(const QList<OcrPage>& pages);
 
 // Throws the Persian error naming the package when the engine's data for `language` is missing.
 void ocr_check_languages(OcrLanguage language);

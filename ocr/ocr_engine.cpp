@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <map>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -45,8 +45,9 @@ QStringList data_folders() {
     const QString env = qEnvironmentVariable("TESSDATA_PREFIX");
     if (!env.isEmpty())
         return {env, env + QStringLiteral("/tessdata")};
-    return {QStringLiteral("/usr/share/tesseract-ocr/5/tessdata"), QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata"),
-            QStringLiteral("/usr/share/tessdata"), QStringLiteral("/usr/local/share/tessdata")};
+    return {QStringLiteral("/usr/share/tesseract-ocr/5/tessdata"),
+            QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata"), QStringLiteral("/usr/share/tessdata"),
+            QStringLiteral("/usr/local/share/tessdata")};
 }
 
 QString data_folder_for(const QString& code) {
@@ -221,14 +222,15 @@ QList<Band> missed_bands(const PreparedPage& page, const QList<OcrLine>& lines) 
     const int line_height = heights.isEmpty() ? int(page.dpi * 0.12) : heights.at(heights.size() / 2);
     QVector<bool> covered(height, false);
     for (const OcrLine& l : lines)
-        for (int y = std::max(0, l.box.top() - line_height / 4); y <= std::min(height - 1, l.box.bottom() + line_height / 4); ++y)
+        for (int y = std::max(0, l.box.top() - line_height / 4);
+             y <= std::min(height - 1, l.box.bottom() + line_height / 4); ++y)
             covered[y] = true;
     const int min_ink = std::max(3, page.grey.width() / 300);
     int start = -1, last = -1;
     auto close = [&] {
         if (start >= 0 && last - start + 1 >= line_height * 2 / 5)
-            bands.append(Band{std::max(0, start - line_height / 3), std::min(height - 1, last + line_height / 3),
-                              line_height});
+            bands.append(
+                Band{std::max(0, start - line_height / 3), std::min(height - 1, last + line_height / 3), line_height});
         start = last = -1;
     };
     for (int y = 0; y < height; ++y) {

@@ -11,11 +11,11 @@ namespace tavindo::ocr_detail {
 
 // The picture the engine reads, and how its pixels map back to the page picture.
 struct PreparedPage {
-    QImage grey;              // Format_Grayscale8
-    double dpi = 300;         // of `grey`
-    double angle = 0;         // degrees the page was turned to level its lines
-    QTransform to_page;       // prepared pixels -> page picture pixels
-    QVector<int> ink_rows;    // dark pixels in each row of `grey` (specks and the paper's edges left out)
+    QImage grey;           // Format_Grayscale8
+    double dpi = 300;      // of `grey`
+    double angle = 0;      // degrees the page was turned to level its lines
+    QTransform to_page;    // prepared pixels -> page picture pixels
+    QVector<int> ink_rows; // dark pixels in each row of `grey` (specks and the paper's edges left out)
 };
 
 // Clean-up for recognition (libvips): grey on white, upscaled to about 300 dpi, straightened, lighting

@@ -127,7 +127,8 @@ QByteArray page_text_stream(const OcrPage& page, const QTransform& to_device, co
             continue;
         const QList<QRectF> boxes = token_boxes(line, tokens, to_device);
         for (int i = 0; i < tokens.size(); ++i) {
-            layer.token(tokens[i], boxes[i], right_to_left(tokens[i]) || (line.right_to_left && !tokens[i].at(0).isLetterOrNumber()));
+            layer.token(tokens[i], boxes[i],
+                        right_to_left(tokens[i]) || (line.right_to_left && !tokens[i].at(0).isLetterOrNumber()));
             if (i + 1 < tokens.size()) {
                 // A real space between the words, in the gap between their boxes.
                 const QRectF& a = boxes[i];
@@ -219,8 +220,8 @@ QString ocr_write_searchable_pdf(const QList<OcrPage>& pages, const QString& out
         pdf_dict_put_int(ctx, info, PDF_NAME(Supplement), 0);
         pdf_dict_put_drop(ctx, cid, PDF_NAME(FontDescriptor), descriptor);
         pdf_dict_put_int(ctx, cid, PDF_NAME(DW), 500);
-        fz_buffer* gb = fz_new_buffer_from_copied_data(
-            ctx, reinterpret_cast<const unsigned char*>(gid_map.constData()), size_t(gid_map.size()));
+        fz_buffer* gb = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(gid_map.constData()),
+                                                       size_t(gid_map.size()));
         pdf_dict_put_drop(ctx, cid, PDF_NAME(CIDToGIDMap), pdf_add_stream(ctx, doc, gb, nullptr, 0));
         fz_drop_buffer(ctx, gb);
         fz_buffer* cb = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(cmap.constData()),
@@ -283,7 +284,8 @@ QString ocr_write_searchable_pdf(const QList<OcrPage>& pages, const QString& out
                     unsigned char* samples = fz_pixmap_samples(ctx, pix);
                     const ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
                     for (int y = 0; y < picture.pixels.height(); ++y)
-                        memcpy(samples + y * stride, picture.pixels.constScanLine(y), size_t(picture.pixels.width()) * 3);
+                        memcpy(samples + y * stride, picture.pixels.constScanLine(y),
+                               size_t(picture.pixels.width()) * 3);
                     image = fz_new_image_from_pixmap(ctx, pix, nullptr);
                     fz_drop_pixmap(ctx, pix);
                 }
@@ -294,8 +296,8 @@ QString ocr_write_searchable_pdf(const QList<OcrPage>& pages, const QString& out
                 pdf_dict_puts_drop(ctx, xobjects, "Scan", image_ref);
                 fz_buffer* content = fz_new_buffer_from_copied_data(
                     ctx, reinterpret_cast<const unsigned char*>(contents.constData()), size_t(contents.size()));
-                pdf_obj* page_obj = pdf_add_page(ctx, out.p, fz_make_rect(0, 0, float(w_pt), float(h_pt)), 0,
-                                                 resources, content);
+                pdf_obj* page_obj =
+                    pdf_add_page(ctx, out.p, fz_make_rect(0, 0, float(w_pt), float(h_pt)), 0, resources, content);
                 fz_drop_buffer(ctx, content);
                 pdf_drop_obj(ctx, resources);
                 pdf_insert_page(ctx, out.p, -1, page_obj);

@@ -88,8 +88,8 @@ VImage evened(const VImage& grey) {
     background = background.resize(double(grey.width()) / small.width(),
                                    VImage::option()->set("vscale", double(grey.height()) / small.height()));
     if (background.width() != grey.width() || background.height() != grey.height())
-        background = background.embed(0, 0, grey.width(), grey.height(),
-                                      VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        background =
+            background.embed(0, 0, grey.width(), grey.height(), VImage::option()->set("extend", VIPS_EXTEND_COPY));
     VImage out = grey.cast(VIPS_FORMAT_FLOAT) * 255.0 / (background.cast(VIPS_FORMAT_FLOAT) + 1.0);
     return (out > 255.0).ifthenelse(255.0, out);
 }
@@ -115,15 +115,14 @@ double _ocr_skew_angle(const QImage& grey_picture) {
                 const double r = qDegreesToRadians(a);
                 const double c = std::cos(r), s = std::sin(r);
                 const double cx = ink.width() / 2.0, cy = ink.height() / 2.0;
-                VImage t = ink.affine({c, -s, s, c}, VImage::option()
-                                                         ->set("idx", -cx)
-                                                         ->set("idy", -cy)
-                                                         ->set("odx", cx)
-                                                         ->set("ody", cy)
-                                                         ->set("oarea", std::vector<int>{0, 0, ink.width(),
-                                                                                         ink.height()})
-                                                         ->set("interpolate", vips::VInterpolate::new_from_name(
-                                                                                  "nearest")));
+                VImage t =
+                    ink.affine({c, -s, s, c}, VImage::option()
+                                                  ->set("idx", -cx)
+                                                  ->set("idy", -cy)
+                                                  ->set("odx", cx)
+                                                  ->set("ody", cy)
+                                                  ->set("oarea", std::vector<int>{0, 0, ink.width(), ink.height()})
+                                                  ->set("interpolate", vips::VInterpolate::new_from_name("nearest")));
                 const double score = row_score(t);
                 if (score > best_score) {
                     best_score = score;

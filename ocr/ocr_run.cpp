@@ -46,7 +46,10 @@ double estimated_dpi(const QSize& size) {
 QImage load_picture(const QString& path, double* dpi) {
     Image image = open_image(path);
     if (image.width() < OCR_MIN_SIDE || image.height() < OCR_MIN_SIDE)
-        throw UserError(QStringLiteral("تصویر %1 کوچک‌تر از آن است که متنی در آن خوانده شود.").arg(name_of(path)));
+        throw UserError(
+            QStringLiteral(
+                "تصویر %1 کوچک‌تر از آن است که متنی در آن خوانده شود.")
+                .arg(name_of(path)));
     const qint64 pixels = qint64(image.width()) * image.height();
     double scale = 1;
     if (pixels > OCR_MAX_PIXELS) {
@@ -76,7 +79,10 @@ QImage load_pdf_page(const QString& path, int page, double* dpi) {
     QImage image = mu::render_page(ctx, doc.p, page - 1, render_dpi, /*gray=*/true);
     if (image.width() < OCR_MIN_SIDE || image.height() < OCR_MIN_SIDE)
         throw UserError(persianize_digits(
-            QStringLiteral("صفحه %1 از %2 کوچک‌تر از آن است که متنی در آن خوانده شود.").arg(page).arg(name_of(path))));
+            QStringLiteral(
+                "صفحه %1 از %2 کوچک‌تر از آن است که متنی در آن خوانده شود.")
+                .arg(page)
+                .arg(name_of(path))));
     if (dpi)
         *dpi = render_dpi;
     return image;
@@ -129,9 +135,11 @@ OcrPage ocr_picture(const QImage& image, double dpi, const OcrOptions& options) 
     QElapsedTimer timer;
     timer.start();
     if (image.isNull() || image.width() < OCR_MIN_SIDE || image.height() < OCR_MIN_SIDE)
-        throw UserError(QStringLiteral("تصویر کوچک‌تر از آن است که متنی در آن خوانده شود."));
+        throw UserError(
+            QStringLiteral("تصویر کوچک‌تر از آن است که متنی در آن خوانده شود."));
     if (qint64(image.width()) * image.height() > OCR_MAX_PIXELS)
-        throw UserError(QStringLiteral("تصویر بزرگ‌تر از آن است که یک‌جا خوانده شود."));
+        throw UserError(
+            QStringLiteral("تصویر بزرگ‌تر از آن است که یک‌جا خوانده شود."));
     ocr_check_languages(options.language);
     OcrPage page;
     page.size = image.size();
@@ -200,9 +208,9 @@ QList<OcrPage> ocr_run(const QList<OcrInput>& inputs, const OcrOptions& options,
                 if (i < error_index) {
                     error_index = i;
                     const QString where = page_label(inputs[i]);
-                    error = std::make_exception_ptr(
-                        e.message().contains(QStringLiteral("«")) ? e
-                                                                  : UserError(where + QStringLiteral(": ") + e.message()));
+                    error = std::make_exception_ptr(e.message().contains(QStringLiteral("«"))
+                                                        ? e
+                                                        : UserError(where + QStringLiteral(": ") + e.message()));
                 }
                 failed.store(true);
                 return;
@@ -238,6 +246,16 @@ QList<OcrPage> ocr_run(const QList<OcrInput>& inputs, const OcrOptions& options,
         pages.append(std::move(*r));
     }
     return pages;
+}
+
+QStringList ocr_doubtful_words(const QList<OcrPage>& pages) {
+    QStringList words;
+    for (const OcrPage& page : pages)
+        for (const OcrLine& line : page.lines)
+            for (const OcrWord& w : line.words)
+                if (w.doubtful() && !w.text.trimmed().isEmpty() && !words.contains(w.text))
+                    words.append(w.text);
+    return words;
 }
 
 QString ocr_document_text(const QList<OcrPage>& pages) {

@@ -60,8 +60,8 @@ private:
 
 bool is_persian_letter(QChar ch) {
     const ushort u = ch.unicode();
-    return (u >= 0x0621 && u <= 0x064A) || u == 0x067E || u == 0x0686 || u == 0x0698 || u == 0x06A9 ||
-           u == 0x06AF || u == 0x06CC || u == 0x0622 || u == 0x06C0 || u == 0x0629;
+    return (u >= 0x0621 && u <= 0x064A) || u == 0x067E || u == 0x0686 || u == 0x0698 || u == 0x06A9 || u == 0x06AF ||
+           u == 0x06CC || u == 0x0622 || u == 0x06C0 || u == 0x0629;
 }
 
 // A word made only of Persian letters (and ZWNJ inside).
@@ -113,8 +113,8 @@ OcrWord joined(const OcrWord& a, const OcrWord& b, const QString& text) {
 }
 
 // Endings the word list does not spell out for every word (it has "پیمانکار" but not "پیمانکاران").
-const char16_t* const ENDINGS[] = {u"هایی", u"های", u"ها", u"ترین", u"تر", u"ان", u"ات", u"ای", u"ی", u"ام",
-                                   u"اش", u"مان", u"تان", u"شان"};
+const char16_t* const ENDINGS[] = {u"هایی", u"های", u"ها", u"ترین", u"تر",  u"ان",  u"ات",
+                                   u"ای",   u"ی",   u"ام", u"اش",   u"مان", u"تان", u"شان"};
 
 // The word, or its stem before a common ending (with or without ZWNJ), is in the dictionary.
 bool known(Dictionary& dict, const QString& word) {
@@ -262,8 +262,8 @@ QString _ocr_compose_text(QList<OcrLine>& lines, const OcrOptions& options) {
         const bool starts_at_margin = line.right_to_left ? line.box.right() >= block_right - width / 25
                                                          : line.box.left() <= block_left + width / 25;
         const bool ends_sentence = prev.text.endsWith(QLatin1Char(':'));
-        const bool continues = prev_full && starts_at_margin && !ends_sentence && gap < height &&
-                               prev.right_to_left == line.right_to_left;
+        const bool continues =
+            prev_full && starts_at_margin && !ends_sentence && gap < height && prev.right_to_left == line.right_to_left;
         line.starts_paragraph = !continues;
         if (continues)
             text += QLatin1Char(' ');

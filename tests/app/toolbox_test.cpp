@@ -43,13 +43,13 @@ protected:
     ToolboxPage* tb = nullptr;
 };
 
-TEST_F(ToolboxTest, RegistryHasTwentyEightToolsInSixCategories) {
-    ASSERT_EQ(tb->tool_defs.size(), 28u);
+TEST_F(ToolboxTest, RegistryHasTwentyNineToolsInSixCategories) {
+    ASSERT_EQ(tb->tool_defs.size(), 29u);
     EXPECT_EQ(tb->tool_defs[0].title, QStringLiteral("جست‌وجو و جایگزینی متن"));
-    EXPECT_EQ(tb->tool_defs[27].title, QStringLiteral("تولید کد کیوآر"));
+    EXPECT_EQ(tb->tool_defs.back().title, QStringLiteral("تولید کد کیوآر"));
     for (const ToolDef& def : tb->tool_defs)
         EXPECT_TRUE(TOOL_CATEGORIES.contains(def.category)) << def.title.toStdString();
-    EXPECT_EQ(tb->_visible_tool_ids.size(), 28);
+    EXPECT_EQ(tb->_visible_tool_ids.size(), 29);
 }
 
 TEST_F(ToolboxTest, SearchNormalisesSpacingLettersAndDigits) {

@@ -31,10 +31,10 @@ QString run_tool(const QString& tool, const QStringList& args, int* exit_code = 
 // The page of a PDF as poppler draws it, `width` × `height` pixels, grey.
 QImage poppler_page(const QString& pdf, int page, int width, int height, const QString& dir) {
     const QString base = dir + QStringLiteral("/render");
-    run_tool(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-f"),
-                                          QString::number(page), QStringLiteral("-singlefile"),
-                                          QStringLiteral("-scale-to-x"), QString::number(width),
-                                          QStringLiteral("-scale-to-y"), QString::number(height), pdf, base});
+    run_tool(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-f"), QString::number(page),
+              QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"), QString::number(width),
+              QStringLiteral("-scale-to-y"), QString::number(height), pdf, base});
     QImage image(base + QStringLiteral(".png"));
     QFile::remove(base + QStringLiteral(".png"));
     return image.convertToFormat(QImage::Format_Grayscale8);
@@ -70,9 +70,7 @@ protected:
         QImage page = ocr_typed_page(ocr_short_text(), 300, {}, /*crop=*/true);
         page.save(scan_);
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-    }
+    static void TearDownTestSuite() { delete dir_; }
     static QTemporaryDir* dir_;
     static QString scan_;
 };
@@ -96,8 +94,8 @@ TEST_F(OcrCli, SearchablePdfLooksLikeTheScanAndCarriesItsWords) {
     int check = -1;
     const QString report = run_tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &check);
     EXPECT_EQ(check, 0) << report.toStdString();
-    QString text =
-        run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QString text = run_tool(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     // poppler marks right-to-left runs with embedding controls (U+202A..U+202E): not part of the words.
     text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
     EXPECT_GE(ocr_word_accuracy(ocr_short_text(), text), 0.85) << text.toStdString();
@@ -107,7 +105,8 @@ TEST_F(OcrCli, SearchablePdfLooksLikeTheScanAndCarriesItsWords) {
     // The page carries the scan's own pixels, and nothing drawn over them shows (the text is invisible).
     run_tool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir_->filePath(QStringLiteral("embedded"))});
     const QImage scan = QImage(scan_).convertToFormat(QImage::Format_Grayscale8);
-    const QImage embedded = QImage(dir_->filePath(QStringLiteral("embedded-000.png"))).convertToFormat(QImage::Format_Grayscale8);
+    const QImage embedded =
+        QImage(dir_->filePath(QStringLiteral("embedded-000.png"))).convertToFormat(QImage::Format_Grayscale8);
     EXPECT_EQ(differing(scan, embedded, 0), 0.0);
     const QImage drawn = poppler_page(pdf, 1, scan.width(), scan.height(), dir_->path());
     // As poppler draws it (resampled at glyph edges, nothing added).
@@ -117,8 +116,9 @@ TEST_F(OcrCli, SearchablePdfLooksLikeTheScanAndCarriesItsWords) {
     const QString again = dir_->filePath(QStringLiteral("again.pdf"));
     run = run_cli({QStringLiteral("ocr"), pdf, QStringLiteral("-o"), again});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_EQ(differing(poppler_page(pdf, 1, 600, 220, dir_->path()), poppler_page(again, 1, 600, 220, dir_->path()), 0),
-              0.0);
+    EXPECT_EQ(
+        differing(poppler_page(pdf, 1, 600, 220, dir_->path()), poppler_page(again, 1, 600, 220, dir_->path()), 0),
+        0.0);
     run_tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), again}, &check);
     EXPECT_EQ(check, 0);
 }
@@ -147,7 +147,8 @@ TEST_F(OcrCli, UsageAndOutputRules) {
     };
     for (const Case& c : cases) {
         const CliRun run = run_cli(c.args);
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(QLatin1Char(' ')).toStdString() << "\n" << run.err.toStdString();
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(QLatin1Char(' ')).toStdString() << "\n"
+                                              << run.err.toStdString();
         EXPECT_FALSE(run.err.isEmpty());
     }
     QFile kept(taken);

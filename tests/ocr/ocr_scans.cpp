@@ -101,9 +101,9 @@ void start_painter(QPainter& painter, QImage& page, int dpi, double point_size, 
 }
 
 QStringList tokens(const QString& text) {
-    return text.split(QRegularExpression(QStringLiteral("[\\s\\x{00A0}]+"),
-                                         QRegularExpression::UseUnicodePropertiesOption),
-                      Qt::SkipEmptyParts);
+    return text.split(
+        QRegularExpression(QStringLiteral("[\\s\\x{00A0}]+"), QRegularExpression::UseUnicodePropertiesOption),
+        Qt::SkipEmptyParts);
 }
 
 template <typename T> int edit_distance(const QVector<T>& a, const QVector<T>& b) {
@@ -138,7 +138,8 @@ QString ocr_letter_text() {
         "\n"
         "با سلام و احترام،\n"
         "پیرو نامه شماره ۱۲۳۴ مورخ ۱۴۰۳/۰۷/۲۰ در خصوص قرارداد ساخت ساختمان اداری، به استحضار می\u200cرساند که به "
-        "دلیل تأخیر در تأمین مصالح و افزایش قیمت\u200cها، پیمانکاران این شرکت نتوانسته\u200cاند گزارش\u200cهای ماهانه را در "
+        "دلیل تأخیر در تأمین مصالح و افزایش قیمت\u200cها، پیمانکاران این شرکت نتوانسته\u200cاند گزارش\u200cهای ماهانه "
+        "را در "
         "موعد مقرر تحویل دهند.\n"
         "خواهشمند است دستور فرمایید مهلت تحویل گزارش\u200cها تا پایان آذرماه تمدید شود. بدیهی است این شرکت متعهد "
         "می\u200cشود که همه مدارک لازم را در اسرع وقت به دفتر فنی آن اداره ارسال کند.\n"

@@ -15,11 +15,11 @@ QString ocr_letter_text();
 QString ocr_short_text();
 // A two-column page: `left` and `right` are the columns' texts.
 struct ScanDefects {
-    double angle = 0;       // degrees, counter-clockwise
-    int noise = 0;          // grain strength (standard deviation of grey values)
-    double specks = 0;      // share of pixels turned into dark specks
+    double angle = 0;  // degrees, counter-clockwise
+    int noise = 0;     // grain strength (standard deviation of grey values)
+    double specks = 0; // share of pixels turned into dark specks
     bool uneven_light = false;
-    int jpeg_quality = 0;   // 0: no JPEG round trip
+    int jpeg_quality = 0; // 0: no JPEG round trip
 };
 
 // `text` typed at `point_size` on an A4 page at `dpi` (only as tall as the text needs when `crop`), right to

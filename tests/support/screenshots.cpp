@@ -674,6 +674,7 @@ const std::vector<Scene>& scenes() {
              choose_file(page->pt_input, pdf_fixture("persian.pdf"));
              page->pt_text->setPlainText(pdf_extract_text(pdf_fixture("persian.pdf")));
          }},
+        {"tool-ocr", [](MainWindow& w) { w.open_tool(QStringLiteral("ocr")); }},
         {"tool-pdf-password",
          [](MainWindow& w) {
              w.open_tool(QStringLiteral("pdf_password"));
