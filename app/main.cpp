@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         }
         QTimer::singleShot(120, [] { close_splash_screen(); });
 
-        MainWindow window;
+        MainWindow window(nullptr, PageBuilding::when_shown);
         window.show();
         return app.exec();
     } catch (...) {

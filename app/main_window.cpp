@@ -54,7 +54,8 @@ QIcon app_icon() {
     return QIcon();
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
+MainWindow::MainWindow(QWidget* parent, PageBuilding building)
+    : QMainWindow(parent), settings_(APP_ORG, APP_NAME) {
     remember_input_dir(read_setting_text(settings_, settings_keys::LAST_INPUT_DIR));
     THEME.set_font_percent(read_setting_int(settings_, settings_keys::UI_FONT_PERCENT));
     qApp->installEventFilter(this);
@@ -93,7 +94,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), settings_(APP_ORG
     root->addWidget(build_footer());
     setCentralWidget(central);
 
-    build_pages();
+    build_pages(building);
     nav->set_current(NAV_TEXT);
     restore_geometry();
     install_shortcuts();
@@ -156,20 +157,54 @@ QWidget* MainWindow::build_footer() {
     return footer;
 }
 
-void MainWindow::build_pages() {
-    text_page = new TextPage(*this);
-    pages->addWidget(wrap_scrollable(text_page));
-    pages->addWidget(wrap_scrollable(new LetterPage(*this)));
-    pages->addWidget(wrap_scrollable(new AICheckPage(*this)));
-    toolbox = new ToolboxPage(*this);
-    connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);
-    pages->addWidget(toolbox);
-    settings_page = new SettingsPage(*this);
-    pages->addWidget(wrap_scrollable(settings_page));
+void MainWindow::build_pages(PageBuilding building) {
+    for (int index = NAV_TEXT; index <= NAV_SETTINGS; ++index) {
+        if (index == NAV_TEXT || building == PageBuilding::all_now) {
+            pages->addWidget(build_page(index));
+            page_built_[index] = true;
+        } else {
+            pages->addWidget(new QWidget); // stands in until the page is first shown
+        }
+    }
+}
+
+QWidget* MainWindow::build_page(int index) {
+    switch (index) {
+    case NAV_TEXT:
+        text_page = new TextPage(*this);
+        return wrap_scrollable(text_page);
+    case NAV_LETTER:
+        return wrap_scrollable(new LetterPage(*this));
+    case NAV_AI:
+        return wrap_scrollable(new AICheckPage(*this));
+    case NAV_TOOLBOX:
+        toolbox = new ToolboxPage(*this);
+        connect(toolbox, &ToolboxPage::page_changed, &events_, &AppEvents::tool_page_changed);
+        if (sync_shortcuts_)
+            connect(toolbox, &ToolboxPage::page_changed, this, sync_shortcuts_);
+        return toolbox;
+    default:
+        settings_page = new SettingsPage(*this);
+        return wrap_scrollable(settings_page);
+    }
+}
+
+QWidget* MainWindow::ensure_page(int index) {
+    if (index < NAV_TEXT || index > NAV_SETTINGS)
+        return nullptr;
+    if (!page_built_[index]) {
+        page_built_[index] = true;
+        QWidget* stand_in = pages->widget(index);
+        pages->insertWidget(index, build_page(index));
+        pages->removeWidget(stand_in);
+        stand_in->deleteLater();
+    }
+    return pages->widget(index);
 }
 
 void MainWindow::_on_nav_changed(int index) {
     static const QString sections[] = {SECTION_TEXT, SECTION_LETTERS, SECTION_AI, SECTION_TOOLBOX, SECTION_SETTINGS};
+    ensure_page(index);
     if (index >= 0 && index < int(std::size(sections)))
         emit events_.section_changed(sections[index]);
     pages->setCurrentIndex(index);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QSettings>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -32,10 +33,14 @@ constexpr int NAV_SETTINGS = 4;
 // The application icon in all its sizes (null when the icon files are missing).
 QIcon app_icon();
 
+// Which main pages the window builds at once: all of them (tests and the screenshot tool reach every page at
+// once), or only the text page, shown first, and each other page when it is first shown (the program's start).
+enum class PageBuilding { all_now, when_shown };
+
 class MainWindow : public QMainWindow, public AppServices {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr, PageBuilding building = PageBuilding::all_now);
     ~MainWindow() override;
 
     // AppServices
@@ -67,11 +72,14 @@ public:
     // _save_all_preferences and the pages' closing saves; after a reset the stored keys stay as they were.
     void _close_time_save();
 
+    // The main page at `index` (NAV_TEXT…NAV_SETTINGS), built now if it was not yet.
+    QWidget* ensure_page(int index);
+
     NavRail* nav = nullptr;
     QStackedWidget* pages = nullptr;
     TextPage* text_page = nullptr;
-    ToolboxPage* toolbox = nullptr;
-    SettingsPage* settings_page = nullptr;
+    ToolboxPage* toolbox = nullptr;           // null until the toolbox is first shown (PageBuilding::when_shown)
+    SettingsPage* settings_page = nullptr;    // the same for the settings page
     QLabel* status_label = nullptr;
     QPushButton* help_btn = nullptr;
     QPushButton* support_btn = nullptr;
@@ -89,7 +97,8 @@ protected:
 private:
     QWidget* build_app_bar();
     QWidget* build_footer();
-    void build_pages();
+    void build_pages(PageBuilding building);
+    QWidget* build_page(int index);
     void _on_nav_changed(int index);
     void restore_geometry();
 
@@ -98,6 +107,8 @@ private:
     QTimer* _status_clear_timer = nullptr;
     bool filter_installed_ = false;
     bool settings_reset_made_ = false;
+    bool page_built_[5] = {};
+    std::function<void()> sync_shortcuts_; // which page handles the shared keys (install_shortcuts)
 };
 
 } // namespace tavindo

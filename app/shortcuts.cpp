@@ -110,8 +110,10 @@ void MainWindow::install_shortcuts() {
         if (!(nav->current() == NAV_TOOLBOX && toolbox->showing_tool()))
             escape->setEnabled(false);
     };
+    sync_shortcuts_ = sync;
     connect(pages, &QStackedWidget::currentChanged, this, sync);
-    connect(toolbox, &ToolboxPage::page_changed, this, sync);
+    if (toolbox) // otherwise connected when the toolbox is built
+        connect(toolbox, &ToolboxPage::page_changed, this, sync);
     sync();
 }
 

@@ -111,7 +111,8 @@ namespace tavindo::mu {
 // Renders page `index` (0-based) at `dpi` without alpha, RGB or grey. Refuses pictures above
 // PDF_MAX_RENDER_PIXELS.
 QImage render_page(fz_context* ctx, pdf_document* doc, int index, double dpi, bool gray);
-// The same into a MuPDF pixmap (no copy).
+// The same into a MuPDF pixmap (no copy); a pixmap passed in with the page's size and colours is drawn again
+// instead of a new one being made.
 void render_pixmap(fz_context* ctx, pdf_document* doc, int index, double dpi, bool gray, Pixmap& pixmap);
 
 // The page's visible rectangle in points (its crop box after rotation), origin at the top left.

@@ -22,7 +22,7 @@ best() { # command… -> "wall cpu max_rss_kb out_kb" of the run with the best w
     rm -rf out && mkdir out
     line=$(/usr/bin/time -f '%e %U %S %M' "$@" 2>&1 >/dev/null | tail -n 1)
     line=$(echo "$line" | awk '{ printf "%s %.2f %s", $1, $2 + $3, $4 }')
-    line="$line $(du -sk out | cut -f1)"
+    line="$line $(find out -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / 1024 }')"
     if [ -z "$best" ] || [ "$(echo "${line%% *} < ${best%% *}" | bc -l)" = 1 ]; then best=$line; fi
   done
   echo "$best"

@@ -12,7 +12,7 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 python3 "$ROOT/bench/peers/text_reference.py" make "$WORK/corpus.txt" "$MB"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg); corpus $(stat -c %s "$WORK/corpus.txt") bytes; best of $RUNS"
-python_s=$(python3 "$ROOT/bench/peers/text_reference.py" time "$WORK/corpus.txt" "$RUNS")
+python_s=$("${PYTHON:-python3}" "$ROOT/bench/peers/text_reference.py" time "$WORK/corpus.txt" "$RUNS")
 ours_ms=$(TAVINDO_TEXT_CORPUS="$WORK/corpus.txt" "$BUILD/bench/text_bench" --benchmark_filter='BM_ProcessTextCorpus$' \
   --benchmark_repetitions="$RUNS" --benchmark_format=csv 2>/dev/null |
   awk -F, '/BM_ProcessTextCorpus"?,/ && !/_(mean|median|stddev|cv)/ { if (best == "" || $4 < best) best = $4 } END { print best }')

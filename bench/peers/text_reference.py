@@ -161,7 +161,7 @@ def main():
             process_text(text)
             spent = time.process_time() - start
             best = spent if best is None else min(best, spent)
-        print("%.4f" % best)
+        print("%.4f" % (best or 0.0))
     elif len(sys.argv) >= 3 and sys.argv[1] == "clean":
         with open(sys.argv[2], encoding="utf-8") as f:
             sys.stdout.write(process_text(f.read()))

@@ -4,6 +4,9 @@
 #include "app/startup.h"
 #include "kit/theme/theme.h"
 #include "app/toolbox_page.h"
+#include "analysis/pages/ai_check_page.h"
+#include "letters/pages/letter_page.h"
+#include "app/settings_page.h"
 #include "kit/widgets/controls.h"
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/feedback.h"
@@ -23,6 +26,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -224,6 +228,45 @@ TEST_F(ShellTest, TheRailAnnouncesEachSection) {
     w.nav->set_current(NAV_SETTINGS);
     EXPECT_EQ(sections, (QStringList{SECTION_TOOLBOX, SECTION_SETTINGS}));
     EXPECT_EQ(w.pages->currentIndex(), NAV_SETTINGS);
+}
+
+// The program's own window builds the text page at once and every other main page when it is first shown: the
+// rail, the page stack, the shortcuts and opening a tool work the same as with every page built.
+TEST_F(ShellTest, PagesBuiltWhenFirstShownWorkAsBuiltAtOnce) {
+    MainWindow w(nullptr, PageBuilding::when_shown);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NE(w.text_page, nullptr);
+    EXPECT_EQ(w.toolbox, nullptr);
+    EXPECT_EQ(w.settings_page, nullptr);
+    EXPECT_EQ(w.pages->count(), 5);
+    EXPECT_EQ(w.findChild<LetterPage*>(), nullptr);
+
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier); // Ctrl+K: the toolbox with its search field focused
+    test::settle(10);
+    ASSERT_NE(w.toolbox, nullptr);
+    EXPECT_TRUE(w.toolbox->tool_search->hasFocus());
+    EXPECT_EQ(w.pages->currentIndex(), NAV_TOOLBOX);
+    EXPECT_EQ(w.pages->currentWidget(), w.toolbox);
+
+    for (int index : {NAV_LETTER, NAV_AI, NAV_SETTINGS, NAV_TEXT, NAV_LETTER}) {
+        w.nav->set_current(index);
+        EXPECT_EQ(w.pages->count(), 5);
+        EXPECT_EQ(w.pages->currentIndex(), index);
+    }
+    EXPECT_NE(w.settings_page, nullptr);
+    EXPECT_EQ(w.findChildren<LetterPage*>().size(), 1);
+    EXPECT_EQ(w.findChildren<AICheckPage*>().size(), 1);
+    // Each page sits where the rail expects it.
+    EXPECT_TRUE(w.pages->widget(NAV_SETTINGS)->isAncestorOf(w.settings_page));
+    EXPECT_TRUE(w.pages->widget(NAV_LETTER)->isAncestorOf(w.findChild<LetterPage*>()));
+    EXPECT_TRUE(w.pages->widget(NAV_AI)->isAncestorOf(w.findChild<AICheckPage*>()));
+
+    w.nav->set_current(NAV_TEXT);
+    w.open_tool(QStringLiteral("line"));
+    EXPECT_EQ(w.nav->current(), NAV_TOOLBOX);
+    EXPECT_EQ(w.toolbox->current_tool(), QStringLiteral("line"));
 }
 
 TEST_F(ShellTest, HandOffToTheTextPage) {
