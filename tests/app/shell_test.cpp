@@ -11,6 +11,7 @@
 #include "common/locations.h"
 #include "common/user_error.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -327,8 +328,8 @@ TEST_F(ShellTest, ACancelledBatchSaysSoWithHowFarItGot) {
     release = true;
     wait_until([&] { return !runner->busy(); });
     test::settle(20);
-    EXPECT_TRUE(status.text().startsWith(QStringLiteral("لغو شد؛ "))) << status.text();
-    EXPECT_TRUE(status.text().contains(QStringLiteral(" از ۲۴ عکس ذخیره شد"))) << status.text();
+    EXPECT_TRUE(status.text().startsWith(QStringLiteral("لغو شد؛ "))) << status.text().toStdString();
+    EXPECT_TRUE(status.text().contains(QStringLiteral(" از ۲۴ عکس ذخیره شد"))) << status.text().toStdString();
     EXPECT_FALSE(status.text().startsWith(QStringLiteral("۲۴ "))) << "never reported as the whole batch";
     ASSERT_FALSE(Toast::active().isEmpty());
     EXPECT_EQ(Toast::active().last()->kind(), Tone::Warn);
