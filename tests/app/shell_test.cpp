@@ -276,7 +276,8 @@ TEST_F(ShellTest, BatchWithFailuresShowsErrorsAndNoFolderQuestion) {
     EXPECT_EQ(shown[0].kind, QStringLiteral("warn"));
     EXPECT_EQ(shown[0].title, QStringLiteral("گزارش خطا"));
     EXPECT_EQ(shown[0].text.count('\n'), 10); // "خطاها:" + ten lines
-    EXPECT_TRUE(shown[0].text.contains("f0.png: نشد"));
+    // The file name isolated left to right inside the Persian line.
+    EXPECT_TRUE(shown[0].text.contains(QChar(0x2066) + QStringLiteral("f0.png") + QChar(0x2069) + QStringLiteral(": نشد")));
 }
 
 TEST_F(ShellTest, BatchWithoutErrorsOffersTheOutputFolderOnItsToastNotInABox) {
