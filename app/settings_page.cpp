@@ -129,7 +129,7 @@ QString component_status_text(const OptionalComponent& component, bool installed
 const std::vector<ShortcutRow>& shortcut_rows() {
     static const std::vector<ShortcutRow> rows = {
         {QStringLiteral("Ctrl+1 … Ctrl+5"), QStringLiteral("پرش بین پنج بخش برنامه")},
-        {QStringLiteral("Ctrl+O"), QStringLiteral("باز کردن فایل متنی (صفحه پردازش متن و بررسی متن ماشینی)")},
+        {QStringLiteral("Ctrl+O"), QStringLiteral("باز کردن فایل متنی (پردازش متن، بررسی متن ماشینی)")},
         {QStringLiteral("Ctrl+S"), QStringLiteral("ذخیره خروجی صفحه (متن، نامه ورد، گزارش AI)")},
         {QStringLiteral("Ctrl+Shift+V"), QStringLiteral("ورود متن از کلیپ‌بورد")},
         {QStringLiteral("Ctrl+Shift+C"), QStringLiteral("کپی خروجی صفحه")},

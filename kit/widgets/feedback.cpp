@@ -39,7 +39,7 @@ Toast::Toast(QWidget* window, const QString& text, Tone kind) : QFrame(window), 
     message_ = text;
     text_ = make_label(isolate_latin_runs(text), QString(), Qt::AlignRight | Qt::AlignVCenter, true);
     layout->addWidget(text_, 1);
-    setMaximumWidth(640);
+    setMaximumWidth(560);
 }
 
 QString Toast::text() const {
@@ -89,8 +89,8 @@ Toast* Toast::show_message(QWidget* parent, const QString& text, Tone kind, int 
 void Toast::place() {
     QWidget* window = parentWidget();
     // A wrapping label asks for a narrow box: give the text the room it needs on one line, up to the
-    // toast's full width (640 px, or the window's width), before it wraps.
-    const int max_width = std::min(640, std::max(200, window->width() - 20));
+    // toast's full width (560 px, or the window's width), before it wraps.
+    const int max_width = std::min(560, std::max(200, window->width() - 20));
     auto* box = static_cast<QHBoxLayout*>(layout());
     const QMargins margins = box->contentsMargins();
     int chrome = margins.left() + margins.right();

@@ -53,7 +53,7 @@ void LetterPage::_arrange_letter_columns(QVBoxLayout* page_layout, QWidget* prev
     paper->setMinimumHeight(290);
     auto* preview_column = new QWidget;
     auto* preview_layout = new QVBoxLayout(preview_column);
-    preview_layout->setContentsMargins(0, 22, 20, 16);
+    preview_layout->setContentsMargins(20, 22, 20, 16);
     preview_layout->addWidget(preview_card, 1);
     letter_preview_column = preview_column;
 

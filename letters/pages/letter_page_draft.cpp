@@ -133,9 +133,15 @@ void LetterPage::schedule_letter_draft() {
 }
 
 void LetterPage::save_letter_draft_now() {
-    _letter_draft_timer->stop();
-    if (!draft_dirty_)
+    if (!draft_dirty_) {
+        _letter_draft_timer->stop();
         return;
+    }
+    // The subject and recipient lines the draft is known by come from the rendered letter: render what was
+    // typed last first.
+    if (_letter_preview_timer->isActive())
+        update_letter_preview();
+    _letter_draft_timer->stop();
     draft_dirty_ = false;
     LetterDraft draft = _current_letter_draft();
     try {

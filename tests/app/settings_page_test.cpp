@@ -2,6 +2,7 @@
 #include "analysis/pages/ai_check_page.h"
 #include "app/main_window.h"
 #include "app/settings_page.h"
+#include "kit/widgets/bidi_text.h"
 #include "app/toolbox_page.h"
 #include "common/locations.h"
 #include "images/image_ops.h"
@@ -182,7 +183,9 @@ TEST_F(SettingsPageTest, TheHeifBannerFollowsWhatStartUpFound) {
         MainWindow w;
         const Banner* banner = w.settings_page->component_banners.back();
         EXPECT_EQ(banner->objectName(), heif ? QStringLiteral("BannerSuccess") : QStringLiteral("BannerWarn"));
-        EXPECT_EQ(banner->text_label()->text(), component_status_text(optional_components().back(), heif));
+        // Shown with its Latin words (the package names) isolated left to right.
+        EXPECT_EQ(banner->text_label()->text(),
+                  isolate_latin_runs(component_status_text(optional_components().back(), heif)));
     }
     IMAGE_EXTRA_FORMATS = found;
 }

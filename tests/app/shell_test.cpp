@@ -14,6 +14,7 @@
 #include "common/locations.h"
 #include "common/user_error.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -318,7 +319,8 @@ TEST_F(ShellTest, BatchWithFailuresShowsErrorsAndNoFolderQuestion) {
     EXPECT_EQ(shown[0].kind, QStringLiteral("warn"));
     EXPECT_EQ(shown[0].title, QStringLiteral("گزارش خطا"));
     EXPECT_EQ(shown[0].text.count('\n'), 10); // "خطاها:" + ten lines
-    EXPECT_TRUE(shown[0].text.contains("f0.png: نشد"));
+    // The file name isolated left to right inside the Persian line.
+    EXPECT_TRUE(shown[0].text.contains(QChar(0x2066) + QStringLiteral("f0.png") + QChar(0x2069) + QStringLiteral(": نشد")));
 }
 
 TEST_F(ShellTest, BatchWithoutErrorsOffersTheOutputFolderOnItsToastNotInABox) {
@@ -370,8 +372,8 @@ TEST_F(ShellTest, ACancelledBatchSaysSoWithHowFarItGot) {
     release = true;
     wait_until([&] { return !runner->busy(); });
     test::settle(20);
-    EXPECT_TRUE(status.text().startsWith(QStringLiteral("لغو شد؛ "))) << status.text();
-    EXPECT_TRUE(status.text().contains(QStringLiteral(" از ۲۴ عکس ذخیره شد"))) << status.text();
+    EXPECT_TRUE(status.text().startsWith(QStringLiteral("لغو شد؛ "))) << status.text().toStdString();
+    EXPECT_TRUE(status.text().contains(QStringLiteral(" از ۲۴ عکس ذخیره شد"))) << status.text().toStdString();
     EXPECT_FALSE(status.text().startsWith(QStringLiteral("۲۴ "))) << "never reported as the whole batch";
     ASSERT_FALSE(Toast::active().isEmpty());
     EXPECT_EQ(Toast::active().last()->kind(), Tone::Warn);

@@ -50,7 +50,9 @@ TEST_F(BatchImagePageTest, BaseNameNumbersTheOutputsInListOrder) {
     ASSERT_TRUE(finished());
     for (const char* name : {"سفر-007.jpg", "سفر-008.jpg", "سفر-009.jpg"})
         EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QString::fromUtf8(name)))) << name;
-    EXPECT_EQ(page->status_label->text(), QStringLiteral("۳ عکس پردازش و در «%1» ذخیره شد").arg(out));
+    // The folder isolated left to right inside the Persian sentence.
+    EXPECT_EQ(page->status_label->text(),
+              QStringLiteral("۳ عکس پردازش و در «%1» ذخیره شد").arg(QChar(0x2066) + out + QChar(0x2069)));
 }
 
 TEST_F(BatchImagePageTest, NothingChosenReencodesUnderTheOwnNameAndFormat) {

@@ -38,7 +38,10 @@ TEST_F(ImageFormatPageTest, TiffToPngWritesTheNewExtension) {
     page->run_button->click();
     ASSERT_TRUE(finished());
     EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("scan.png"))));
-    EXPECT_EQ(page->status_label->text(), QStringLiteral("۱ عکس به PNG تبدیل و در «%1» ذخیره شد").arg(out));
+    // The format name and the folder isolated left to right inside the Persian sentence.
+    EXPECT_EQ(page->status_label->text(), QStringLiteral("۱ عکس به %1 تبدیل و در «%2» ذخیره شد")
+                                              .arg(QChar(0x2066) + QStringLiteral("PNG") + QChar(0x2069),
+                                                   QChar(0x2066) + out + QChar(0x2069)));
 }
 
 TEST_F(ImageFormatPageTest, RotatedPhoneShotIsWrittenUpright) {

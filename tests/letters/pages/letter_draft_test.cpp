@@ -4,6 +4,7 @@
 #include "letters/pages/letter_page.h"
 #include "tests/support/fake_app.h"
 #include "tests/support/page_helpers.h"
+#include "tests/support/gui_support.h"
 
 #include "kit/widgets/cards.h"
 
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,8 +77,9 @@ TEST_F(LetterDraftTest, TypingWritesTheDraftOnceTypingPausesNotOnEveryKey) {
 TEST_F(LetterDraftTest, ClosingBeforeThePauseStillKeepsTheLetterAndTheNextStartOffersItWhole) {
     start();
     write_letter();
-    const LetterDraft typed = page->_current_letter_draft();
     ASSERT_TRUE(page->_letter_draft_timer->isActive()) << "closed within the pause";
+    page->update_letter_preview(); // the subject and recipient lines as the closing will render them
+    const LetterDraft typed = page->_current_letter_draft();
     start(); // the window closes (closing is emitted) and the program starts again
 
     ASSERT_TRUE(page->offered_draft);
@@ -143,6 +148,31 @@ TEST_F(LetterDraftTest, ADamagedDraftIsSetAsideAndNothingIsOffered) {
     start();
     EXPECT_FALSE(page->offered_draft);
     EXPECT_FALSE(QFileInfo::exists(draft_file())) << "moved aside, never read as a letter";
+}
+
+TEST_F(LetterDraftTest, PreviewStandsBesideTheFormWhenWideAndTakesItsPlaceOnRequestWhenNarrow) {
+    start();
+    app->window_widget()->resize(1200, 800);
+    test::settle(20);
+    EXPECT_TRUE(page->letter_form_scroll->isVisible());
+    EXPECT_TRUE(page->letter_preview_column->isVisible()) << "beside the form, in view while the form scrolls";
+    EXPECT_FALSE(page->preview_toggle->isVisible());
+    EXPECT_FALSE(page->letter_form_scroll->isAncestorOf(page->paper));
+
+    app->window_widget()->resize(900, 640);
+    test::settle(20);
+    EXPECT_TRUE(page->letter_form_scroll->isVisible());
+    EXPECT_FALSE(page->letter_preview_column->isVisible());
+    ASSERT_TRUE(page->preview_toggle->isVisible());
+    QScrollBar* bar = page->letter_form_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    page->preview_toggle->click();
+    EXPECT_TRUE(page->letter_preview_column->isVisible());
+    EXPECT_FALSE(page->letter_form_scroll->isVisible());
+    page->preview_toggle->click();
+    EXPECT_TRUE(page->letter_form_scroll->isVisible());
+    EXPECT_EQ(bar->value(), place) << "back to the same place in the form";
 }
 
 } // namespace

@@ -135,7 +135,9 @@ TEST_F(PdfToImagePage, CancelledRunKeepsThePicturesWrittenSoFar) {
     const int written = files_in(window->output_dir, "*.jpg").size();
     EXPECT_LT(written, 10);
     EXPECT_TRUE(shown_of("warn").isEmpty());
-    EXPECT_TRUE(page->pi_status->text().startsWith(fa_number(written) + QStringLiteral(" صفحه با وضوح ۳۰۰")))
+    // Said as a cancel, with how far it got: never as the whole run.
+    EXPECT_TRUE(page->pi_status->text().startsWith(QStringLiteral("لغو شد؛ ") + fa_number(written) +
+                                                   QStringLiteral(" از ۱۰ صفحه با وضوح ۳۰۰")))
         << page->pi_status->text();
 }
 

@@ -222,7 +222,7 @@ TEST_F(PdfPasswordPage, AddsAndRemovesAPasswordThatIsNeverShown) {
     page->pw_run_btn->click();
     EXPECT_EQ(last_toast(), std::make_pair(QStringLiteral("رمز را وارد کنید"), QStringLiteral("warn")));
     page->pw_password->setText(secret);
-    EXPECT_TRUE(page->pw_strength->text().startsWith(QStringLiteral("قدرت رمز: "))) << page->pw_strength->text();
+    EXPECT_TRUE(page->pw_strength->text().startsWith(QStringLiteral("قدرت رمز: "))) << page->pw_strength->text().toStdString();
     // Set only after the same password was typed twice: a typo would lock the file for good.
     const std::pair<QString, const char*> repeats[] = {
         {QString(), "رمز را یک بار دیگر در «تکرار رمز» بنویسید"},

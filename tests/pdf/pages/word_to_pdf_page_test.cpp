@@ -53,8 +53,9 @@ TEST_F(WordToPdfPage, ConvertsEachDocumentAndListsTheOnesThatFailed) {
     EXPECT_TRUE(page->wp_status->text().startsWith(QStringLiteral("۱ فایل به پی\u200cدی\u200cاف تبدیل و در «")));
     EXPECT_TRUE(page->wp_status->text().endsWith(QStringLiteral(" — ۱ مورد خطا داشت"))) << page->wp_status->text();
     ASSERT_EQ(shown_of("warn").size(), 1);
-    EXPECT_TRUE(shown_of("warn")[0].text.startsWith(QStringLiteral("خطاها:\ndamaged.docx: LibreOffice")));
-    EXPECT_TRUE(window->offered_folders.isEmpty());
+    EXPECT_TRUE(shown_of("warn")[0].text.startsWith(QStringLiteral("خطاها:\n\u2066damaged.docx\u2069: LibreOffice")));
+    // The document that was converted is there: its folder is offered on the result's toast.
+    EXPECT_EQ(window->offered_folders, QStringList{window->output_dir});
 }
 
 TEST_F(WordToPdfPage, MissingLibreOfficeSaysHowToInstallIt) {
@@ -79,7 +80,7 @@ TEST_F(WordToPdfPage, CancelStopsTheRunningConversion) {
     ASSERT_TRUE(page->wp_runner->busy());
     page->wp_panel->cancel_btn->click();
     ASSERT_TRUE(wait_idle(page->wp_runner, 30000));
-    EXPECT_TRUE(page->wp_status->text().startsWith(QStringLiteral("۰ فایل به پی\u200cدی\u200cاف تبدیل")))
+    EXPECT_TRUE(page->wp_status->text().startsWith(QStringLiteral("لغو شد؛ ۰ از ۱ فایل به پی\u200cدی\u200cاف تبدیل")))
         << page->wp_status->text();
     EXPECT_TRUE(files_in(window->output_dir).isEmpty());
     EXPECT_TRUE(shown_of("warn").isEmpty());
