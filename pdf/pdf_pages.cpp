@@ -697,44 +697,10 @@ struct PageCopier {
     }
 };
 
-// Keeps the page list of a source loaded while pages are copied from it: page lookups by number then take
-// constant time instead of a walk through the page tree. The caller has checked the page count (mu::page_count).
-class LoadedPageTree {
-public:
-    // A page tree the loader cannot take (a damaged one) is left to the lookups page by page.
-    LoadedPageTree(fz_context* ctx, pdf_document* doc) : ctx_(ctx), doc_(doc) {
-        volatile bool loaded = false;
-        fz_try(ctx) {
-            pdf_load_page_tree(ctx, doc);
-            loaded = true;
-        }
-        fz_catch(ctx) {
-            loaded = false;
-        }
-        loaded_ = loaded;
-    }
-    ~LoadedPageTree() {
-        if (!loaded_)
-            return;
-        fz_try(ctx_) {
-            pdf_drop_page_tree(ctx_, doc_);
-        }
-        fz_catch(ctx_) {}
-    }
-    LoadedPageTree(const LoadedPageTree&) = delete;
-    LoadedPageTree& operator=(const LoadedPageTree&) = delete;
-
-private:
-    fz_context* ctx_;
-    pdf_document* doc_;
-    bool loaded_ = false;
-};
-
 // Appends pages (0-based indexes) of `src` to `dst`. `marks`, when given, holds the source's marks (filled on
 // the first call): for many copies out of one source.
 void copy_pages(fz_context* ctx, pdf_document* src, pdf_document* dst, const std::vector<int>& wanted,
                 const QString& src_path, SourceMarks* marks = nullptr) {
-    const LoadedPageTree tree(ctx, src);
     PageCopier copier(ctx, src, dst);
     volatile int xref_len = 0;
     mu::guarded(ctx, QStringLiteral("فایل %1 خوانده نشد").arg(mu::quoted_name(src_path)),
@@ -874,7 +840,6 @@ QStringList split_pdf_to_files(const QString& path, const QString& out_dir, int 
         throw UserError(QStringLiteral("پوشه خروجی %1 ساخته نشد.").arg(mu::quoted_name(out_dir)));
     const QString base = QFileInfo(path).completeBaseName();
     const int groups = (total + every - 1) / every;
-    const LoadedPageTree tree(ctx, src.p); // one load for all the groups
     SourceMarks marks;
     QStringList written;
     auto discard = [&written] {
