@@ -14,6 +14,13 @@ using namespace tavindo;
 
 namespace {
 
+QStringList repeated(int n, const QString& path) {
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << path;
+    return list;
+}
+
 struct Inputs {
     QTemporaryDir dir;
     std::map<int, QString> by_pages;
@@ -26,9 +33,9 @@ struct Inputs {
         QString built;
         if (pages == 1000) {
             const QString ten = QStringLiteral(TAVINDO_SOURCE_DIR "/tests/data/pdf/ten.pdf");
-            built = merge_pdfs(QStringList(100, ten), dir.filePath("p1000.pdf"));
+            built = merge_pdfs(repeated(100, ten), dir.filePath("p1000.pdf"));
         } else {
-            built = merge_pdfs(QStringList(pages / 1000, pdf(1000)), dir.filePath(QStringLiteral("p%1.pdf").arg(pages)));
+            built = merge_pdfs(repeated(pages / 1000, pdf(1000)), dir.filePath(QStringLiteral("p%1.pdf").arg(pages)));
         }
         return by_pages.emplace(pages, built).first->second;
     }
@@ -55,7 +62,7 @@ void BM_MergeCopies(benchmark::State& state) {
     const QString source = inputs().pdf(pages);
     for (auto _ : state) {
         QTemporaryDir out;
-        benchmark::DoNotOptimize(merge_pdfs(QStringList(copies, source), out.filePath("merged.pdf")));
+        benchmark::DoNotOptimize(merge_pdfs(repeated(copies, source), out.filePath("merged.pdf")));
     }
     state.SetItemsProcessed(state.iterations() * pages * copies);
 }
