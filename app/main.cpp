@@ -8,6 +8,7 @@
 #include "kit/widgets/dialogs.h"
 #include "kit/widgets/wheel_guard.h"
 #include "common/output_files.h"
+#include "common/settings_file.h"
 #include "images/image_ops.h"
 
 #include <QFileInfo>
@@ -92,8 +93,14 @@ int main(int argc, char** argv) {
         }
         QTimer::singleShot(120, [] { close_splash_screen(); });
 
+        // A settings file that is a link, a FIFO or damaged is moved aside before QSettings opens it.
+        const SettingsFileCheck settings_check = check_settings_file(settings_file_path());
         MainWindow window(nullptr, PageBuilding::when_shown);
         window.show();
+        if (!settings_check.notice.isEmpty()) {
+            const QString notice = settings_check.notice;
+            QTimer::singleShot(200, &window, [&window, notice] { warn(&window, notice, APP_DISPLAY_NAME); });
+        }
         return app.exec();
     } catch (...) {
         report_unhandled_error(QStringLiteral("start-up"), QStringLiteral("an error escaped start-up"));

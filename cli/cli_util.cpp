@@ -9,14 +9,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
 namespace tavindo::cli {
 
 void write_out_bytes(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    // A full disk, a closed pipe or /dev/full: the output is incomplete, and the command must not end as if
+    // it had succeeded (an empty "backup" would look fine).
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    if (!written || std::fflush(stdout) != 0) {
+        const int code = errno;
+        std::clearerr(stdout);
+        throw UserError(QStringLiteral("نوشتن در خروجی استاندارد ممکن نشد (%1)؛ خروجی کامل نیست.")
+                            .arg(code != 0 ? system_error_text(code) : QStringLiteral("خطای ناشناخته")));
+    }
 }
 
 void write_out(const QString& text) {

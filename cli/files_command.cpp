@@ -43,7 +43,9 @@ QString files_help() {
         "عوض "
         "می\u200cکند.\n"
         "  tavindo-cli files rename --recover TOKEN [--json]\n"
-        "      اجرایی را که نیمه\u200cکاره ماند (مثلاً با قطع برق) از روی دفترچه\u200cاش تمام می\u200cکند.\n\n"
+        "      اجرایی را که نیمه\u200cکاره ماند (مثلاً با قطع برق) از روی دفترچه\u200cاش تمام می\u200cکند.\n"
+        "  tavindo-cli files rename --unfinished [--json]\n"
+        "      اجراهای نیمه\u200cکاره و کاری را که --recover با هر فایل می\u200cکند فهرست می\u200cکند.\n\n"
         "گزینه\u200cهای organize:\n"
         "  --copy               کپی کن (فایل\u200cهای اصلی سر جایشان بمانند)\n"
         "  --recursive          شامل زیرپوشه\u200cها هم بشود (پیوندها و پوشه\u200cهای "
@@ -215,17 +217,48 @@ int run_recover(const QString& token, const Common& common) {
     return result.errors.isEmpty() ? 0 : EXIT_BAD_INPUT;
 }
 
+// The runs cut off, each with what a recovery would do: one header line per run, then one line per file
+// ("temporary name<TAB>name it gets back").
+int run_unfinished(const Common& common) {
+    const std::vector<UnfinishedRename> runs = describe_unfinished_renames();
+    if (common.json) {
+        ordered_json list = ordered_json::array();
+        for (const UnfinishedRename& run : runs)
+            list.push_back(run.to_dict());
+        write_json(ordered_json{{"unfinished", list}});
+        return 0;
+    }
+    QString out;
+    for (const UnfinishedRename& run : runs) {
+        out += run.token + QStringLiteral("\t") +
+               (run.finishes ? QStringLiteral("--recover کار را تمام می\u200cکند (نام‌های تازه)")
+                             : QStringLiteral("--recover فایل‌ها را به نام قبلی برمی\u200cگرداند")) +
+               (run.journal_damaged ? QStringLiteral("؛ دفترچهٔ این اجرا آسیب دیده است") : QString()) +
+               QLatin1Char('\n');
+        for (const RenameEntry& e : run.restores)
+            out += QStringLiteral("  ") + e.source + QLatin1Char('\t') + e.target + QLatin1Char('\n');
+        for (const QString& path : run.unknown)
+            out += QStringLiteral("  ") + path + QStringLiteral("\t(نام قبلی نامعلوم است)\n");
+    }
+    if (runs.empty())
+        write_err_line(QStringLiteral("اجرای نیمه\u200cکاره\u200cای نیست."));
+    write_out(out);
+    return 0;
+}
+
 int run_rename(const QStringList& args) {
     Common common;
     RenameOptions o;
     QStringList files;
     QString value, recover;
-    bool recovering = false;
+    bool recovering = false, unfinished = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (take_common(a, common))
             continue;
-        if (take_option(args, i, QStringLiteral("--recover"), value)) {
+        if (a == QLatin1String("--unfinished")) {
+            unfinished = true;
+        } else if (take_option(args, i, QStringLiteral("--recover"), value)) {
             recover = value;
             recovering = true;
         } else if (take_option(args, i, QStringLiteral("--base"), value)) {
@@ -272,6 +305,11 @@ int run_rename(const QStringList& args) {
         } else {
             files << a;
         }
+    }
+    if (unfinished) {
+        if (!files.isEmpty() || recovering || common.dry_run)
+            throw UsageError(QStringLiteral("--unfinished با فایل، --recover یا --dry-run نمی\u200cآید."));
+        return run_unfinished(common);
     }
     if (recovering) {
         if (!files.isEmpty())

@@ -44,7 +44,10 @@ FinglishMapping load_user_words(const QString& explicit_path) {
         throw UserError(
             QStringLiteral("فایل واژه‌نامه «%1» پیدا نشد.").arg(ltr_isolate(quote_input(path))));
     if (read.damaged) {
-        const QString message = QStringLiteral("فایل واژه‌نامه «%1» خوانا نیست (باید یک شیء JSON با UTF-8 "
+        const QString message = !read.read_problem.isEmpty()
+                                    ? QStringLiteral("فایل واژه‌نامه «%1» خوانده نشد: %2.")
+                                          .arg(ltr_isolate(quote_input(path)), read.read_problem)
+                                    : QStringLiteral("فایل واژه‌نامه «%1» خوانا نیست (باید یک شیء JSON با UTF-8 "
                                                "بدون "
                                                "BOM "
                                                "باشد).")

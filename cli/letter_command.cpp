@@ -5,6 +5,7 @@
 #include "common/digits.h"
 #include "common/json.h"
 #include "common/output_files.h"
+#include "common/store_file.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
 #include "letters/letter_book.h"
@@ -169,7 +170,7 @@ int run_templates(const QStringList& args) {
 
 ordered_json parse_json_input(const QString& path) {
     const QByteArray bytes = read_all_input(path == QLatin1String("-") ? QString() : path);
-    ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    ordered_json data = parse_json_or_discarded(bytes);
     if (data.is_discarded())
         throw UserError(QStringLiteral("فایل «%1» JSON معتبر نیست.").arg(ltr_isolate(quote_input(path))));
     return data;
@@ -458,10 +459,7 @@ int run_book(const QStringList& args) {
         throw UserError(QStringLiteral("فایل «%1» پیدا نشد.").arg(ltr_isolate(quote_input(input))));
     {
         // Only a letter book is rewritten: another JSON object (a SPEC, say) would come back empty.
-        QFile file(input);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(64 << 20) : QByteArray();
-        const ordered_json data =
-            ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+        const ordered_json data = parse_json_or_discarded(read_store_file(input).bytes);
         if (data.is_object()) {
             const bool has_book_key = data.contains("version") || data.contains("profiles") ||
                                       data.contains("contacts") || data.contains("snippets") ||

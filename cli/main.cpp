@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -99,6 +100,9 @@ static void quiet_qt_warnings(QtMsgType type, const QMessageLogContext&, const Q
 
 int main(int argc, char** argv) {
     tavindo::limit_memory_arenas();
+    // A reader that closes the pipe early makes the write fail (EPIPE), reported in Persian with exit 1,
+    // instead of ending the program silently by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // Text drawn on pictures and PDF pages needs the platform font database: those groups run a windowless
     // QGuiApplication on the offscreen platform.
     const bool gui = argc > 1 && (std::strcmp(argv[1], "pdf") == 0 || std::strcmp(argv[1], "image") == 0 ||

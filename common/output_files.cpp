@@ -1,4 +1,5 @@
 #include "common/output_files.h"
+#include "common/run_temporaries.h"
 
 #include "common/system_errors.h"
 #include "common/unicode.h"
@@ -57,6 +58,9 @@ mode_t process_umask() {
     return at_start;
 }
 
+// The longest file name (one path component) the usual file systems take, in bytes.
+constexpr int MAX_NAME_BYTES = 255;
+
 // Something is at `path`: a file, a folder or a link (also one that leads nowhere).
 bool occupied(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
@@ -109,8 +113,14 @@ QString numbered_path(const QString& path, int n) {
     int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
         dot = name.size();
-    const QString alternative =
-        name.left(dot) + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")") + name.mid(dot);
+    const QString mark = QStringLiteral(" (") + QString::number(n) + QStringLiteral(")") + name.mid(dot);
+    // A name the file system takes stays one it takes: a long base is shortened (at a whole character) so that
+    // base and mark fit the 255 bytes of a name, instead of a "name too long" for a name the user never chose.
+    QString base = name.left(dot);
+    const int room = MAX_NAME_BYTES - QFile::encodeName(mark).size();
+    if (QFile::encodeName(base).size() > room)
+        base = left_utf8_bytes(base, std::max(1, room)).trimmed();
+    const QString alternative = base + mark;
     return folder == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? alternative
                                                                                  : QDir(folder).filePath(alternative);
 }
@@ -444,6 +454,16 @@ void remove_abandoned_temporaries(const QString& folder, int min_age_seconds) {
                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& info : candidates) {
         if (info.lastModified().toUTC().secsTo(now) >= min_age_seconds)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+void remove_temporaries_older_than(const QString& folder, const QDateTime& run_start) {
+    const QFileInfoList candidates = QDir(folder).entryInfoList(
+        {QStringLiteral(".*") + QLatin1String(TEMP_MARKER) + QStringLiteral("??????")},
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : candidates) {
+        if (info.lastModified() < run_start)
             QFile::remove(info.absoluteFilePath());
     }
 }

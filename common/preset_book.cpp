@@ -2,6 +2,7 @@
 
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_file.h"
 #include "common/user_error.h"
 
 #include <QDir>
@@ -178,22 +179,16 @@ QString PresetBook::load() {
     groups_ = ordered_json::object();
     load_error_.clear();
     damaged_on_disk_ = false;
-    QFile file(path_);
-    if (!file.exists())
+    const StoreRead read = read_store_file(path_);
+    if (read.missing())
         return {};
-    QByteArray bytes;
-    bool read_ok = file.open(QIODevice::ReadOnly);
-    if (read_ok) {
-        bytes = file.readAll();
-        read_ok = file.error() == QFileDevice::NoError;
-    }
     ordered_json data;
-    if (read_ok) {
-        data = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    }
-    if (!read_ok || data.is_discarded()) {
+    if (read.ok())
+        data = parse_json_bounded(read.bytes).value;
+    // Valid JSON of another shape (a list, a number) is no preset file either: kept aside like a damaged one.
+    if (!read.ok() || !data.is_object()) {
         // Only a regular file is ever set aside; anything else at that path makes the save fail instead.
-        damaged_on_disk_ = QFileInfo(path_).isFile();
+        damaged_on_disk_ = read.status != StoreReadStatus::NotRegular && QFileInfo(path_).isFile();
         load_error_ = QStringLiteral(
             "فایل پریست‌ها خوانده نشد یا خراب بود؛ پریست‌ها خالی شروع شدند "
             "و "
@@ -201,8 +196,6 @@ QString PresetBook::load() {
             "قبلی پیش از ذخیره بعدی با نام دیگری کنار گذاشته می‌شود.");
         return load_error_;
     }
-    if (!data.is_object())
-        return {};
     auto groups = data.find("groups");
     if (groups == data.end() || !groups->is_object())
         return {};

@@ -3,11 +3,13 @@
 #include <QRandomGenerator>
 
 #include "common/output_files.h"
+#include "common/run_temporaries.h"
 #include "common/user_error.h"
 #include "files/file_groups.h"
 #include "text/text_helpers.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -338,6 +340,10 @@ FilePlanResult apply_file_plan(const OrganizePlan& plan, bool move, const PlanPr
                                const StopRequested& should_stop) {
     FilePlanResult result;
     const int total = int(plan.moves.size());
+    // Copies a killed earlier run left half-written (hidden, marked names) are removed from each group folder
+    // this run writes into, once, before its first file there.
+    const QDateTime run_start = QDateTime::currentDateTime();
+    QSet<QString> cleaned;
     for (int i = 0; i < total; ++i) {
         if (should_stop && should_stop())
             break;
@@ -350,6 +356,10 @@ FilePlanResult apply_file_plan(const OrganizePlan& plan, bool move, const PlanPr
             error = QStringLiteral("نام مقصد با نام فایل یکی نیست");
         if (ok) // checked for every file: a folder swapped for a link mid-run is caught too
             ok = group_folder_ready(plan, group_folder, &error);
+        if (ok && !cleaned.contains(group_folder)) {
+            cleaned.insert(group_folder);
+            remove_temporaries_older_than(group_folder, run_start);
+        }
         if (ok && !is_regular_file(QFileInfo(m.source))) {
             ok = false;
             error = QStringLiteral("دیگر یک فایل معمولی در این مسیر نیست");

@@ -3,6 +3,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_file.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
 #include "persian/calendars.h"
@@ -465,7 +466,122 @@ void place(const Moving& m, RenameResult& result) {
     }
 }
 
+// What a journal still tells: its entries (only ours, each inside one folder) and whether phase one ended.
+struct JournalRead {
+    bool found = false;  // the journal exists and could be read
+    bool intact = false; // it parsed whole, with this token
+    bool finish = false; // phase one had ended
+    std::vector<Moving> entries;
+};
+
+// Takes an entry when it names our own temporary of this run and stays inside one folder.
+void take_entry(const QString& token, const QString& source, const QString& temporary, const QString& target,
+                std::vector<Moving>& out) {
+    const QString marker = QLatin1String(RENAME_TEMP_MARKER) + token + QLatin1Char('.');
+    Moving m;
+    m.entry.source = QDir::cleanPath(source);
+    m.entry.target = QDir::cleanPath(target);
+    m.temporary = QDir::cleanPath(temporary);
+    const QString folder_path = folder_of(m.temporary);
+    if (!QFileInfo(m.temporary).fileName().startsWith(marker) || folder_of(m.entry.source) != folder_path ||
+        folder_of(m.entry.target) != folder_path || !usable_single_name(QFileInfo(m.entry.source).fileName()) ||
+        !usable_single_name(QFileInfo(m.entry.target).fileName()))
+        return;
+    out.push_back(m);
+}
+
+// A JSON string's value, from its text with the quotes.
+QString json_string_text(const QString& quoted) {
+    const QByteArray bytes = quoted.toUtf8();
+    const ordered_json value = parse_json_or_discarded(bytes);
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+JournalRead read_journal(const QString& journal, const QString& token) {
+    JournalRead read;
+    const StoreRead file = read_store_file(journal);
+    if (!file.ok())
+        return read;
+    read.found = true;
+    const ordered_json data = parse_json_or_discarded(file.bytes);
+    if (data.is_object() && json_qstring(data, "token") == token && data.contains("entries") &&
+        data["entries"].is_array()) {
+        read.intact = true;
+        read.finish = json_qstring(data, "state") == QLatin1String(JOURNAL_PHASE_TWO);
+        for (const ordered_json& item : data["entries"])
+            take_entry(token, json_qstring(item, "source"), json_qstring(item, "temporary"),
+                       json_qstring(item, "target"), read.entries);
+        return read;
+    }
+    // Damaged (cut short, bytes changed): every entry whose three names are still whole.
+    const QString text = QString::fromUtf8(file.bytes.constData(), file.bytes.size());
+    static const QString string = QStringLiteral(R"("(?:[^"\\\x00-\x1f]|\\.)*")");
+    static const QRegularExpression entry(QStringLiteral(R"(\{\s*"source"\s*:\s*(%1)\s*,\s*"temporary"\s*:\s*(%1)\s*,)"
+                                                         R"(\s*"target"\s*:\s*(%1)\s*\})")
+                                              .arg(string));
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        take_entry(token, json_string_text(match.captured(1)), json_string_text(match.captured(2)),
+                   json_string_text(match.captured(3)), read.entries);
+    }
+    return read;
+}
+
+// Files of the run under a temporary name in the folders of its known entries that no entry names.
+QStringList stray_temporaries(const QString& token, const std::vector<Moving>& entries) {
+    QSet<QString> folders, known;
+    for (const Moving& m : entries) {
+        folders.insert(folder_of(m.temporary));
+        known.insert(m.temporary);
+    }
+    QStringList stray;
+    for (const QString& folder : folders) {
+        const QFileInfoList found =
+            QDir(folder).entryInfoList({QLatin1String(RENAME_TEMP_MARKER) + token + QStringLiteral(".*")},
+                                       QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QFileInfo& info : found) {
+            const QString path = QDir::cleanPath(info.absoluteFilePath());
+            if (!known.contains(path))
+                stray << path;
+        }
+    }
+    return stray;
+}
+
 } // namespace
+
+std::vector<UnfinishedRename> describe_unfinished_renames(const QString& journal_folder) {
+    const QString folder = journal_folder.isEmpty() ? rename_journal_folder() : journal_folder;
+    std::vector<UnfinishedRename> runs;
+    for (const QString& token : unfinished_rename_runs(folder)) {
+        const JournalRead read = read_journal(rename_journal_path(folder, token), token);
+        UnfinishedRename run;
+        run.token = token;
+        run.journal_damaged = !read.intact;
+        run.finishes = read.intact && read.finish;
+        for (const Moving& m : read.entries) {
+            if (lexists(m.temporary))
+                run.restores.push_back(RenameEntry{m.temporary, run.finishes ? m.entry.target : m.entry.source});
+        }
+        run.unknown = stray_temporaries(token, read.entries);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+ordered_json UnfinishedRename::to_dict() const {
+    ordered_json files = ordered_json::array();
+    for (const RenameEntry& e : restores)
+        files.push_back(ordered_json{{"temporary", e.source.toStdString()}, {"restores_to", e.target.toStdString()}});
+    ordered_json unknown_files = ordered_json::array();
+    for (const QString& path : unknown)
+        unknown_files.push_back(path.toStdString());
+    return ordered_json{{"token", token.toStdString()},
+                        {"journal_damaged", journal_damaged},
+                        {"action", finishes ? "finish" : "roll-back"},
+                        {"files", files},
+                        {"unknown", unknown_files}};
+}
 
 RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks) {
     RenameResult result;
@@ -546,33 +662,21 @@ RenameResult recover_rename(const QString& token, const QString& journal_folder)
         throw UserError(QStringLiteral("تغییر نام با نشان %1 هنوز در جریان است؛ پس از پایان یا بسته شدن آن دوباره "
                                        "امتحان کنید. به هیچ فایلی دست زده نشد.")
                             .arg(ltr_isolate(token)));
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly))
+    const JournalRead read = read_journal(journal, token);
+    if (!read.found)
         throw UserError(QStringLiteral("دفترچهٔ تغییر نامی با نشان %1 پیدا نشد (شاید آن اجرا کامل شده است).")
                             .arg(ltr_isolate(token)));
-    const QByteArray bytes = file.read(16 * 1024 * 1024);
-    file.close();
-    const ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!data.is_object() || json_qstring(data, "token") != token || !data.contains("entries") ||
-        !data["entries"].is_array())
-        throw UserError(QStringLiteral("دفترچهٔ تغییر نام %1 خراب است؛ به هیچ فایلی دست زده نشد.")
+    if (!read.intact && read.entries.empty())
+        throw UserError(QStringLiteral("دفترچهٔ تغییر نام %1 خراب است و نام هیچ فایلی در آن نمانده؛ به هیچ فایلی "
+                                       "دست زده نشد.")
                             .arg(QStringLiteral("«") + ltr_isolate(journal) + QStringLiteral("»")));
-    const bool finish = json_qstring(data, "state") == QLatin1String(JOURNAL_PHASE_TWO);
+    // A damaged journal: its intact entries still say where each file came from, so their files go back to
+    // their old names (a roll-back loses nothing); files of the run whose entries are lost are reported.
+    const bool finish = read.intact && read.finish;
 
     RenameResult result;
     result.token = token;
-    const QString marker = QLatin1String(RENAME_TEMP_MARKER) + token + QLatin1Char('.');
-    for (const ordered_json& item : data["entries"]) {
-        Moving m;
-        m.entry.source = QDir::cleanPath(json_qstring(item, "source"));
-        m.entry.target = QDir::cleanPath(json_qstring(item, "target"));
-        m.temporary = QDir::cleanPath(json_qstring(item, "temporary"));
-        // Only our own temporary names, and only inside one folder.
-        const QString folder_path = folder_of(m.temporary);
-        if (!QFileInfo(m.temporary).fileName().startsWith(marker) || folder_of(m.entry.source) != folder_path ||
-            folder_of(m.entry.target) != folder_path || !usable_single_name(QFileInfo(m.entry.source).fileName()) ||
-            !usable_single_name(QFileInfo(m.entry.target).fileName()))
-            continue;
+    for (const Moving& m : read.entries) {
         if (!lexists(m.temporary))
             continue; // never moved, or already placed
         if (finish) {
@@ -586,6 +690,12 @@ RenameResult recover_rename(const QString& token, const QString& journal_folder)
                                          .arg(QStringLiteral("«") + ltr_isolate(m.temporary) + QStringLiteral("»"));
             }
         }
+    }
+    for (const QString& stray : stray_temporaries(token, read.entries)) {
+        result.left_temporaries << stray;
+        result.errors << QFileInfo(stray).fileName() +
+                             QStringLiteral(": نام قبلی این فایل در دفترچهٔ خراب نمانده است؛ با همین نام موقت مانده "
+                                            "است و می‌توانید خودتان نامش را عوض کنید");
     }
     if (result.left_temporaries.isEmpty())
         QFile::remove(journal);

@@ -133,11 +133,26 @@ RenameResult apply_rename(const RenamePlan& plan, const RenameHooks& hooks = {})
 // cut off (or still going in another window), oldest first.
 QStringList unfinished_rename_runs(const QString& journal_folder = QString());
 
+// A run cut off, as `files rename --unfinished` and the window list it: what a recovery would do to each file
+// still under a temporary name.
+struct UnfinishedRename {
+    QString token;
+    bool journal_damaged = false; // then only its intact entries are known, and the run is rolled back
+    bool finishes = false;        // true: files take their new names; false: they go back to their old ones
+    RenamePlan restores;          // source: the temporary name now, target: the name a recovery gives it
+    QStringList unknown;          // files of the run under a temporary name that no intact entry names
+    ordered_json to_dict() const;
+};
+std::vector<UnfinishedRename> describe_unfinished_renames(const QString& journal_folder = QString());
+
 // Ends a run cut off between or during its phases from its journal: cut off during phase one, every file
 // still under a temporary name goes back to its old name (nothing was meant to be renamed half-way); cut off
 // after phase one, every such file takes its new name (or "name (n)" when it is taken meanwhile, or its old
 // name when neither can be had). Nothing is ever replaced. The journal is removed once no file is left under
-// a temporary name. Throws UserError for a malformed token or when no journal of that token exists.
+// a temporary name. A damaged journal (cut short, bytes changed) still ends the run from its intact entries:
+// their files go back to their old names; files of the run that no intact entry names (found by the token in
+// their temporary names, in the folders of the known entries) stay and are reported.
+// Throws UserError for a malformed token or when no journal of that token exists.
 RenameResult recover_rename(const QString& token, const QString& journal_folder = QString());
 
 } // namespace tavindo

@@ -3,12 +3,14 @@
 // the other image files build on the functions here.)
 // vips (glib) first: Qt's `signals` keyword macro breaks glib headers included after it.
 #include <vips/vips8>
+#include "common/vips_setup.h"
 
 #include "images/image.h"
 #include "images/image_ops.h"
 #include "images/tiff_exif.h"
 
 #include "common/digits.h"
+#include "common/picture_caps.h"
 #include "common/output_files.h"
 #include "common/system_errors.h"
 #include "common/user_error.h"
@@ -250,23 +252,11 @@ Image Image::from_qimage(const QImage& image) {
     return from_pixels(buf, w, h, b);
 }
 
-namespace {
-
-// libvips' warnings (English, about details such as "unknown EXIF resolution unit" that it works around by
-// itself) would land on the user's standard error beside our Persian lines: they are dropped. Its real
-// failures come back as errors and are reported in Persian (vips_message).
-void drop_vips_warning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-} // namespace
 
 void init_image_library() {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_log_set_handler(
-            "VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
-            drop_vips_warning, nullptr);
-        if (VIPS_INIT("tavindo"))
-            vips_error_clear();
+        start_vips_quietly();
         vips_block_untrusted_set(TRUE);
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
@@ -366,8 +356,23 @@ Image decode(const QByteArray& bytes, const QString& name, int shrink) {
             throw UserError(QString::fromUtf8(TOO_BIG).arg(file_label(name),
                                                            persianize_digits(QString::number(v.width())),
                                                            persianize_digits(QString::number(v.height()))));
-        if (shrink > 1)
+        // Bytes as well as pixels: a deep picture (16 bits in four channels is 8 bytes a pixel) is kept at 8
+        // bits when it would take more than the limit at its own depth, converted while it is read.
+        const QString problem = picture_size_problem(v.width(), v.height(), v.bands(), 1);
+        if (!problem.isEmpty())
+            throw UserError(QStringLiteral("«%1»: %2").arg(file_label(name), problem));
+        const bool reduce_depth =
+            !picture_size_problem(v.width(), v.height(), v.bands(), int(vips_format_sizeof(v.format()))).isEmpty();
+        if (reduce_depth) {
+            v = VImage::new_from_buffer(
+                    bytes.constData(), size_t(bytes.size()), "",
+                    VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                    .cast(VIPS_FORMAT_UCHAR, VImage::option()->set("shift", true));
+            v = v.copy(VImage::option()->set("interpretation", v.bands() >= 3 ? VIPS_INTERPRETATION_sRGB
+                                                                                : VIPS_INTERPRETATION_B_W));
+        } else if (shrink > 1) {
             v = load_header(bytes, VImage::option()->set("shrink", shrink));
+        }
         v = v.autorot();
         const VipsInterpretation interp = vips_image_guess_interpretation(v.get_image());
         if (v.get_typeof(VIPS_META_ICC_NAME) && !profile_is_srgb(v) && interp != VIPS_INTERPRETATION_CMYK &&

@@ -1,6 +1,7 @@
 #include "kit/settings.h"
 
 #include "common/json.h"
+#include "common/store_file.h"
 
 #include <QSettings>
 
@@ -44,7 +45,8 @@ QString read_setting_json(QSettings& settings, const SettingKey& key) {
     if (!value.isValid() || !value.canConvert<QString>())
         return QString();
     const QString text = value.toString();
-    const ordered_json parsed = ordered_json::parse(text.toStdString(), nullptr, false);
+    // Pages parse the text again: only a text within the nesting limit is handed on.
+    const ordered_json parsed = parse_json_or_discarded(text.toUtf8());
     const bool fits = key.type == SettingType::JsonList ? parsed.is_array() : parsed.is_object();
     return fits ? text : QString();
 }

@@ -5,6 +5,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_file.h"
 #include "common/user_error.h"
 #include "letters/letter_catalogue.h"
 
@@ -353,28 +354,25 @@ void LetterBook::load(bool set_aside) {
     set_aside_path.clear();
     damaged_pending_ = false;
 
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const StoreRead read = read_store_file(path);
+    if (read.missing())
         return;
-    QFile file(path);
     QString problem;
     ordered_json data;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("فایل باز نشد (%1)").arg(system_reason_text(file.errorString()));
+    if (!read.ok()) {
+        problem = read.problem;
     } else {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            problem = QStringLiteral("فایل خوانده نشد (%1)").arg(system_reason_text(file.errorString()));
+        JsonParse parsed = parse_json_bounded(read.bytes);
+        if (parsed.too_deep) {
+            problem = QStringLiteral("ساختار فایل بیش از اندازه تودرتو است");
+        } else if (!parsed.ok() && parsed.error_byte > 0) {
+            problem = QStringLiteral("متن فایل در بایت %1 خراب است یا JSON معتبر نیست")
+                          .arg(persianize_digits(QString::number(parsed.error_byte)));
+        } else if (!parsed.ok()) {
+            // A number too large for a double (out_of_range) is refused apart from the syntax errors.
+            problem = QStringLiteral("متن فایل JSON معتبر نیست");
         } else {
-            try {
-                data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
-            } catch (const ordered_json::parse_error& e) {
-                problem = QStringLiteral("متن فایل در بایت %1 خراب است یا JSON معتبر نیست")
-                              .arg(persianize_digits(QString::number(e.byte)));
-            } catch (const ordered_json::exception&) {
-                // A number too large for a double (out_of_range) is thrown apart from the parse errors.
-                problem = QStringLiteral("متن فایل JSON معتبر نیست");
-            }
+            data = std::move(parsed.value);
         }
     }
     if (problem.isEmpty() && !data.is_object()) {

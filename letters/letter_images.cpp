@@ -2,8 +2,11 @@
 // letters lives in this file.
 // libvips (through glib) must come before any Qt header: Qt's "signals" keyword breaks glib's headers.
 #include <vips/vips8>
+#include "common/vips_setup.h"
 
 #include "letters/letter_docx.h"
+
+#include "common/picture_caps.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +18,7 @@ namespace tavindo {
 namespace {
 
 bool ensure_vips() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("tavindo") == 0; });
-    return ready;
+    return start_vips_quietly();
 }
 
 QByteArray png_bytes(const vips::VImage& image) {
@@ -34,9 +34,16 @@ QByteArray png_bytes(const vips::VImage& image) {
 // where it is transparent (the page is white in the PDF and the preview as well; a dropped alpha would leave
 // the colour stored under it, black in most files). Three bands.
 // Decoded from `bytes` (which must outlive the image): libvips may hand back a stale decode of a file that was
-// replaced under the same name.
+// replaced under the same name. A picture that cannot be decoded to its end is an error, never a blank part of
+// the letter.
 vips::VImage open_image(const QByteArray& bytes) {
-    vips::VImage image = vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").autorot();
+    vips::VImage image = vips::VImage::new_from_buffer(
+        bytes.constData(), size_t(bytes.size()), "", vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    // The size the header declares is checked before anything is decoded (a tiny file may declare gigapixels).
+    const QString too_large = picture_size_problem(image.width(), image.height(), image.bands(), 1);
+    if (!too_large.isEmpty())
+        throw vips::VError(too_large.toStdString());
+    image = image.autorot();
     // Multiband or grey images become sRGB before the colour steps.
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);

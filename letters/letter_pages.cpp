@@ -1,6 +1,7 @@
 #include "letters/letter_pages.h"
 
 #include "common/digits.h"
+#include "common/picture_caps.h"
 #include "common/locations.h"
 #include "common/output_files.h"
 #include "common/unicode.h"
@@ -283,7 +284,7 @@ std::unique_ptr<QTextDocument> letter_text_document(const QString& html, const Q
     return text_doc;
 }
 
-std::optional<QImage> letterhead_image(const QString& path) {
+std::optional<QImage> letterhead_image(const QString& path, QString* problem) {
     if (path.isEmpty())
         return std::nullopt;
     const QFileInfo info(path);
@@ -298,8 +299,23 @@ std::optional<QImage> letterhead_image(const QString& path) {
         return it->image;
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // The size the header declares, checked before decoding: a small file may declare a huge picture.
+    const QSize declared = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    const bool deep = format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64 ||
+                      format == QImage::Format_RGBA64_Premultiplied;
+    const QString too_large =
+        declared.isValid() ? picture_size_problem(declared.width(), declared.height(), 1, deep ? 8 : 4) : QString();
+    if (!too_large.isEmpty()) {
+        if (problem)
+            *problem = too_large;
+        cache.remove(path);
+        return std::nullopt;
+    }
     QImage image = reader.read();
     if (image.isNull()) {
+        if (problem)
+            *problem = QStringLiteral("داده‌های تصویر خراب یا ناقص است");
         cache.remove(path);
         return std::nullopt;
     }

@@ -42,9 +42,10 @@ LetterMargins letter_plain_margins();
 // Vazirmatn faces registered on first use) at `base_pt`, right-to-left text option with right alignment.
 std::unique_ptr<QTextDocument> letter_text_document(const QString& html, const QString& font_family = QString(),
                                                     int base_pt = 11);
-// The decoded letterhead, cached by path and modification time; absent when the path is empty, missing or
-// the file does not decode (not cached then).
-std::optional<QImage> letterhead_image(const QString& path);
+// The decoded letterhead, cached by path and modification time; absent when the path is empty, missing, the
+// file declares a picture past the picture limits (common/picture_caps.h) or does not decode (not cached then;
+// `problem` says why in Persian for the last two).
+std::optional<QImage> letterhead_image(const QString& path, QString* problem = nullptr);
 // Page images at `dpi` (827 × 1170 at 100 dpi), at least one and at most `max_pages`. A letterhead that exists
 // but does not decode gives pages without it and a warning naming the file.
 QVector<QImage> letter_page_images(const LetterDocument& doc, const QString& font_family = QString(), int base_pt = 11,

@@ -3,11 +3,14 @@
 // glib (inside libvips) uses "signals" as a name, which Qt defines as a macro: include it first.
 #include <vips/vips.h>
 
+#include "common/vips_setup.h"
+
 #include "pdf/jpeg_pdf_writer.h"
 #include "pdf/pdf_ops.h"
 
 #include "common/digits.h"
 #include "common/output_files.h"
+#include "common/picture_caps.h"
 #include "common/unicode.h"
 
 #include <QFile>
@@ -48,16 +51,8 @@ private:
 };
 
 void ensure_vips() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (VIPS_INIT("tavindo") != 0)
-            throw UserError(QStringLiteral("کتابخانه تصویر (libvips) آماده نشد."));
-        // A damaged picture is reported as a Persian error naming it; the library's own warnings about it
-        // ("error in tile …") would only add English noise on standard error.
-        g_log_set_handler(
-            "VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-            [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-    });
+    if (!start_vips_quietly())
+        throw UserError(QStringLiteral("کتابخانه تصویر (libvips) آماده نشد."));
 }
 
 [[noreturn]] void picture_failed(const QString& path) {
@@ -105,17 +100,25 @@ void open_flat(VipsRef& image, const QString& path) {
     if (!loader)
         picture_failed(path);
     VipsBlob* blob = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
-    // A cut or damaged file is an error, never a picture padded with grey.
-    const int failed =
-        vips_call(loader, blob, image.out(), "access", VIPS_ACCESS_RANDOM, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
+    // Read in one pass from top to bottom (a large picture is never first decoded whole into memory or a
+    // temporary file); only a picture that must be turned upright needs to be read in any order.
+    int failed = vips_call(loader, blob, image.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                           VIPS_FAIL_ON_TRUNCATED, nullptr);
+    if (!failed && vips_image_get_typeof(image.get(), VIPS_META_ORIENTATION)) {
+        int orientation = 1;
+        if (vips_image_get_int(image.get(), VIPS_META_ORIENTATION, &orientation) == 0 && orientation != 1)
+            failed = vips_call(loader, blob, image.out(), "access", VIPS_ACCESS_RANDOM, "fail_on",
+                               VIPS_FAIL_ON_TRUNCATED, nullptr);
+    }
     vips_area_unref(VIPS_AREA(blob));
     if (failed)
         picture_failed(path);
     // The header alone says how large the picture is: refuse a tiny file that would decode to gigabytes.
-    constexpr double MAX_PIXELS = 200e6;
-    if (double(vips_image_get_width(image.get())) * vips_image_get_height(image.get()) > MAX_PIXELS)
-        throw UserError(QStringLiteral("تصویر «%1» بزرگ‌تر از حد ۲۰۰ مگاپیکسل است.")
-                            .arg(ltr_isolate(QFileInfo(path).fileName())));
+    // The page is made at 8 bits: the picture limits at that depth (common/picture_caps.h).
+    const QString too_large = picture_size_problem(vips_image_get_width(image.get()),
+                                                   vips_image_get_height(image.get()), vips_image_get_bands(image.get()), 1);
+    if (!too_large.isEmpty())
+        throw UserError(QStringLiteral("«%1»: %2").arg(ltr_isolate(QFileInfo(path).fileName()), too_large));
     VipsRef next;
     if (vips_autorot(image.get(), next.out(), nullptr))
         picture_failed(path);

@@ -1,6 +1,8 @@
 // glib (inside libvips) uses "signals" as a name, which Qt defines as a macro: include it first.
 #include <vips/vips.h>
 
+#include "common/vips_setup.h"
+
 #include "pdf/page_image_writer.h"
 
 #include "common/output_files.h"
@@ -48,7 +50,7 @@ int png_level(int quality) {
 void start_vips() {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = VIPS_INIT("tavindo") == 0; });
+    std::call_once(once, [] { ok = start_vips_quietly(); });
     if (!ok)
         throw UserError(QStringLiteral("کتابخانه تصویر (libvips) آماده نشد."));
 }

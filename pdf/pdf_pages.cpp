@@ -16,6 +16,17 @@ namespace tavindo {
 
 namespace {
 
+// What marking the pages of a source finds, whatever pages are wanted: every page and page-tree node dropped,
+// every annotation dropped. A split copies many groups of pages from one source: it marks the source once and
+// each group starts from a copy (instead of walking all pages again for every group, which made splitting a
+// long document take time in the square of its pages).
+struct SourceMarks {
+    std::vector<int> map;           // as PageCopier::map
+    std::vector<int> page_index;    // as PageCopier::page_index
+    std::vector<char> page_or_node; // 1 for a page or page-tree node
+    bool ready = false;
+};
+
 // Copies chosen pages of `src` to the end of `dst`. Objects reachable from a page are copied once (a map from
 // source to destination object numbers, sized before any MuPDF call so nothing is allocated inside the error
 // frame); references to pages that are not copied become null; link annotations pointing at such pages are
@@ -41,13 +52,20 @@ struct PageCopier {
     std::vector<pdf_obj*> field_roots; // borrowed from `src`
     const int* wanted_pages = nullptr; // 0-based source indexes, `targets` in the same order
     int depth = 0;
+    const SourceMarks* marks = nullptr; // when ready: the source's marks, copied instead of walking all pages
 
     PageCopier(fz_context* c, pdf_document* s, pdf_document* d) : ctx(c), src(s), dst(d) {}
 
     // Prepare outside the error frame: sizes of the maps.
     void reserve(int xref_len, int wanted) {
-        map.assign(size_t(std::max(0, xref_len)), 0);
-        page_index.assign(size_t(std::max(0, xref_len)), -1);
+        if (marks && marks->ready && marks->map.size() == size_t(std::max(0, xref_len))) {
+            map = marks->map;
+            page_index = marks->page_index;
+        } else {
+            marks = nullptr;
+            map.assign(size_t(std::max(0, xref_len)), 0);
+            page_index.assign(size_t(std::max(0, xref_len)), -1);
+        }
         targets.assign(size_t(wanted), nullptr);
         kept_annot.assign(size_t(std::max(0, xref_len)), 0);
         field_state.assign(size_t(std::max(0, xref_len)), 0);
@@ -109,8 +127,64 @@ struct PageCopier {
         return result;
     }
 
+    // Fills `out` (sized like `map`, all zero; page_index all -1; page_or_node all 0) with the marks of the
+    // source that do not depend on the wanted pages.
+    void mark_source(SourceMarks& out) {
+        const int total = pdf_count_pages(ctx, src);
+        for (int i = 0; i < total; ++i) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, src, i);
+            const int num = pdf_to_num(ctx, page);
+            if (num > 0 && size_t(num) < out.map.size()) {
+                out.map[size_t(num)] = GONE;
+                out.page_or_node[size_t(num)] = 1;
+                out.page_index[size_t(num)] = i;
+            }
+            for (pdf_obj* node = pdf_dict_get(ctx, page, PDF_NAME(Parent)); node;
+                 node = pdf_dict_get(ctx, node, PDF_NAME(Parent))) {
+                const int parent = pdf_to_num(ctx, node);
+                if (parent <= 0 || size_t(parent) >= out.map.size() || out.page_or_node[size_t(parent)])
+                    break;
+                out.map[size_t(parent)] = GONE;
+                out.page_or_node[size_t(parent)] = 1;
+            }
+        }
+        for (int i = 0; i < total; ++i) {
+            pdf_obj* annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, src, i), PDF_NAME(Annots));
+            for (int a = 0; a < pdf_array_len(ctx, annots); ++a) {
+                const int annot = pdf_to_num(ctx, pdf_array_get(ctx, annots, a));
+                if (annot > 0 && size_t(annot) < out.map.size() && !out.page_or_node[size_t(annot)])
+                    out.map[size_t(annot)] = GONE;
+            }
+        }
+        out.ready = true;
+    }
+
+    // With the source's marks copied in: only the wanted pages and their annotations.
+    void mark_wanted(const int* wanted, int count) {
+        for (int k = 0; k < count; ++k) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, src, wanted[k]);
+            const int num = pdf_to_num(ctx, page);
+            targets[size_t(k)] = pdf_add_new_dict(ctx, dst, 8);
+            if (in_range(num))
+                map[size_t(num)] = pdf_to_num(ctx, targets[size_t(k)]);
+            pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+            for (int i = 0; i < pdf_array_len(ctx, annots); ++i) {
+                const int annot = pdf_to_num(ctx, pdf_array_get(ctx, annots, i));
+                if (in_range(annot)) {
+                    kept_annot[size_t(annot)] = 1;
+                    if (!marks->page_or_node[size_t(annot)])
+                        map[size_t(annot)] = 0;
+                }
+            }
+        }
+    }
+
     // Marks every page and page-tree node of the source; wanted pages get a fresh destination object.
     void mark_pages(const int* wanted, int count) {
+        if (marks) {
+            mark_wanted(wanted, count);
+            return;
+        }
         const int total = pdf_count_pages(ctx, src);
         for (int i = 0; i < total; ++i) {
             pdf_obj* page = pdf_lookup_page_obj(ctx, src, i);
@@ -614,21 +688,51 @@ struct PageCopier {
         fz_catch(ctx) {
             depth = saved_depth;
         }
+        append_pages(count);
+    }
+
+    // Appends the new pages to the page list of `dst`, a document made by pdf_create_document whose page tree is
+    // one node. (pdf_insert_page looks up the last page again for every page it adds: time in the square of the
+    // pages for a long merge.)
+    void append_pages(int count) {
+        pdf_obj* pages = pdf_dict_getp(ctx, pdf_trailer(ctx, dst), "Root/Pages");
+        pdf_obj* kids = pdf_dict_get(ctx, pages, PDF_NAME(Kids));
+        if (!pdf_is_array(ctx, kids) || pdf_dict_get(ctx, pages, PDF_NAME(Parent))) {
+            for (int k = 0; k < count; ++k) {
+                pdf_insert_page(ctx, dst, pdf_count_pages(ctx, dst), targets[size_t(k)]);
+                pdf_drop_obj(ctx, targets[size_t(k)]);
+                targets[size_t(k)] = nullptr;
+            }
+            return;
+        }
         for (int k = 0; k < count; ++k) {
-            pdf_insert_page(ctx, dst, pdf_count_pages(ctx, dst), targets[size_t(k)]);
+            pdf_dict_put(ctx, targets[size_t(k)], PDF_NAME(Parent), pages);
+            pdf_array_push(ctx, kids, targets[size_t(k)]);
             pdf_drop_obj(ctx, targets[size_t(k)]);
             targets[size_t(k)] = nullptr;
         }
+        pdf_dict_put_int(ctx, pages, PDF_NAME(Count), pdf_array_len(ctx, kids));
     }
 };
 
-// Appends pages (0-based indexes) of `src` to `dst`.
+// Appends pages (0-based indexes) of `src` to `dst`. `marks`, when given, holds the source's marks (filled on
+// the first call): for many copies out of one source.
 void copy_pages(fz_context* ctx, pdf_document* src, pdf_document* dst, const std::vector<int>& wanted,
-                const QString& src_path) {
+                const QString& src_path, SourceMarks* marks = nullptr) {
     PageCopier copier(ctx, src, dst);
     volatile int xref_len = 0;
     mu::guarded(ctx, QStringLiteral("فایل %1 خوانده نشد").arg(mu::quoted_name(src_path)),
                 [&] { xref_len = pdf_xref_len(ctx, src); });
+    if (marks && !marks->ready) {
+        const size_t n = size_t(std::max(0, int(xref_len)));
+        marks->map.assign(n, 0);
+        marks->page_index.assign(n, -1);
+        marks->page_or_node.assign(n, 0);
+        SourceMarks* out = marks;
+        mu::guarded(ctx, QStringLiteral("فایل %1 خوانده نشد").arg(mu::quoted_name(src_path)),
+                    [&] { copier.mark_source(*out); });
+    }
+    copier.marks = marks;
     copier.reserve(xref_len, int(wanted.size()));
     const int* pages = wanted.data();
     const int count = int(wanted.size());
@@ -754,6 +858,7 @@ QStringList split_pdf_to_files(const QString& path, const QString& out_dir, int 
         throw UserError(QStringLiteral("پوشه خروجی %1 ساخته نشد.").arg(mu::quoted_name(out_dir)));
     const QString base = QFileInfo(path).completeBaseName();
     const int groups = (total + every - 1) / every;
+    SourceMarks marks;
     QStringList written;
     auto discard = [&written] {
         for (const QString& file : written)
@@ -772,7 +877,7 @@ QStringList split_pdf_to_files(const QString& path, const QString& out_dir, int 
                 wanted.push_back(n - 1);
             mu::Document out(ctx);
             new_document(ctx, out);
-            copy_pages(ctx, src.p, out.p, wanted, path);
+            copy_pages(ctx, src.p, out.p, wanted, path, &marks);
             QString name = base + QLatin1Char('-') + QString::number(first);
             if (last > first)
                 name += QLatin1Char('-') + QString::number(last);

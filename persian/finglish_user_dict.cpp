@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_file.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
 
@@ -37,23 +38,23 @@ FinglishEntries normalize_finglish_entries(const FinglishEntries& entries) {
 
 FinglishDictRead read_finglish_dict_file(const QString& path) {
     FinglishDictRead read;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const StoreRead file = read_store_file(path);
+    if (file.missing())
         return read;
     read.exists = true;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.ok()) {
         read.damaged = true;
+        read.read_problem = file.problem;
         return read;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = file.bytes;
     if (bytes.trimmed().isEmpty())
         return read; // an empty file holds nothing to keep
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         read.damaged = true;
         return read;
     }
-    const ordered_json doc = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    const ordered_json doc = parse_json_bounded(bytes).value;
     if (doc.is_discarded() || !doc.is_object()) {
         read.damaged = true;
         return read;

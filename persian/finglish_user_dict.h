@@ -21,11 +21,14 @@ QString user_finglish_dict_path();
 FinglishEntries normalize_finglish_entries(const FinglishEntries& entries);
 
 // Reading a dictionary file. A missing file is an empty dictionary; a file that exists but is not a readable
-// JSON object (a byte-order mark, invalid JSON, another top-level type) is also empty, with `damaged` set.
+// JSON object (a byte-order mark, invalid JSON, nested too deep, another top-level type) is also empty, with
+// `damaged` set. A file that could not be read at all (no permission, not a regular file, too large) is damaged
+// too, and `read_problem` says why in Persian.
 struct FinglishDictRead {
     FinglishEntries entries;
     bool exists = false;
     bool damaged = false;
+    QString read_problem;
 };
 FinglishDictRead read_finglish_dict_file(const QString& path);
 // The file's bytes: the object indented by 2 spaces, UTF-8, nothing escaped that need not be.

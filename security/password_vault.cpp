@@ -4,6 +4,7 @@
 #include "common/digits.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_file.h"
 #include "common/unicode.h"
 #include "security/private_file.h"
 #include "security/vault_crypto.h"
@@ -102,7 +103,7 @@ bool b64_member(const ordered_json& object, const char* key, QByteArray& out) {
 // The entries of a vault file's bytes; throws VaultError with the unlock messages. A file of the wrong shape
 // (members missing, of the wrong type or length, an unknown version) is damaged, never a wrong password.
 QList<VaultEntry> decrypt_vault(const QByteArray& file, const SecretBytes& master) {
-    const ordered_json object = ordered_json::parse(file.constData(), file.constData() + file.size(), nullptr, false);
+    const ordered_json object = parse_json_or_discarded(file);
     if (!object.is_object())
         throw VaultError(tr_utf8(MSG_DAMAGED));
     const auto version = object.find("version");

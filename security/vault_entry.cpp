@@ -1,5 +1,6 @@
 #include "security/vault_entry.h"
 
+#include "common/store_file.h"
 #include "common/unicode.h"
 #include "security/secure_memory.h"
 
@@ -177,7 +178,7 @@ static void wipe_json_strings(ordered_json& value) {
 
 bool parse_vault_entries(const char* data, std::size_t size, QList<VaultEntry>& out) {
     out.clear();
-    ordered_json parsed = ordered_json::parse(data, data + size, nullptr, false);
+    ordered_json parsed = parse_json_bounded(data, data + size).value;
     bool ok = parsed.is_array();
     if (ok) {
         for (const auto& item : parsed) {

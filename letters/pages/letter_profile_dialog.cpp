@@ -169,12 +169,16 @@ LetterProfileDialog::LetterProfileDialog(const LetterProfile* profile, QWidget* 
 
 void LetterProfileDialog::refresh_letterhead_preview() {
     const QString path = letterhead_row->value().trimmed();
-    // The image as the PDF and the preview pages draw it: turned upright by its orientation tag.
-    const QImage image = letterhead_image(path).value_or(QImage());
+    // The same reader and picture limits as the letter itself: a huge or broken picture is named, not decoded.
+    QString problem;
+    const std::optional<QImage> head = letterhead_image(path, &problem);
+    const QImage image = head ? *head : QImage();
     if (image.isNull()) {
         letterhead_preview->setPixmap(QPixmap());
-        letterhead_preview->setText(path.isEmpty() ? QStringLiteral("تصویر سربرگی انتخاب نشده است.")
-                                                   : QStringLiteral("این فایل به\u200cعنوان تصویر خوانده نشد."));
+        letterhead_preview->setText(path.isEmpty()       ? QStringLiteral("تصویر سربرگی انتخاب نشده است.")
+                                    : problem.isEmpty() ? QStringLiteral("این فایل به\u200cعنوان تصویر خوانده نشد.")
+                                                        : QStringLiteral("این فایل به\u200cعنوان تصویر خوانده نشد: %1.")
+                                                              .arg(problem));
         return;
     }
     const int h = 300, w = int(std::lround(300.0 * 210.0 / 297.0));

@@ -282,3 +282,26 @@ TEST(OutputFiles, WithoutReplaceAnExistingFileIsAnError) {
     EXPECT_EQ(read_all(path), QByteArray("new"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.txt")});
 }
+
+TEST(UniquePath, ANameAtTheFileSystemLimitGetsAFreeNameThatFits) {
+    QTemporaryDir dir;
+    // 127 Persian letters (254 bytes) and ".p": 256 bytes would be too long, so 125 letters + ".pdf" = 254 bytes.
+    const QString stem = QString(125, QChar(0x06A9));
+    const QString name = stem + ".pdf";
+    ASSERT_EQ(QFile::encodeName(name).size(), 254);
+    const QString path = dir.filePath(name);
+    touch(path);
+    for (int n : {1, 12, 1234}) {
+        const QString numbered = numbered_path(path, n);
+        const QString file_name = QFileInfo(numbered).fileName();
+        EXPECT_LE(QFile::encodeName(file_name).size(), 255) << n;
+        EXPECT_TRUE(file_name.endsWith(QStringLiteral(" (%1).pdf").arg(n))) << file_name.toStdString();
+        EXPECT_TRUE(file_name.startsWith(QString(100, QChar(0x06A9))));
+    }
+    // The free name is one the file system takes.
+    const QString unique = get_unique_path(path);
+    EXPECT_NE(unique, path);
+    write_file_atomic(unique, "second");
+    EXPECT_EQ(read_all(unique), "second");
+    EXPECT_EQ(read_all(path), "x");
+}

@@ -77,7 +77,6 @@ TEST(PresetBook, ShapesThatAreNotPresetsLoadEmptyWithoutError) {
     const QString path = dir.filePath(QStringLiteral("presets.json"));
     const char* files[] = {
         R"({"version": 1, "groups": []})",
-        R"([1, 2])",
         R"({"version": 1})",
     };
     for (const char* content : files) {
@@ -86,6 +85,10 @@ TEST(PresetBook, ShapesThatAreNotPresetsLoadEmptyWithoutError) {
         EXPECT_TRUE(book.load().isEmpty()) << content;
         EXPECT_TRUE(book.group_names().isEmpty()) << content;
     }
+    // Valid JSON that is no object at all is a damaged file, told and set aside like one.
+    write(path, "[1, 2]");
+    PresetBook list(path);
+    EXPECT_FALSE(list.load().isEmpty());
     // Entries of the wrong kind are dropped one by one; "version" is not checked.
     write(path, R"({"version": 9, "groups": {"batch_image": {"ok": {"a": 1}, "bad": 3}, "logo_watermark": "x"}})");
     PresetBook book(path);

@@ -213,3 +213,31 @@ TEST(CopyFileExclusive, NeverReplacesAndLeavesNoPartialCopy) {
     EXPECT_FALSE(QFileInfo::exists(d + "/copy"));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(ApplyFilePlan, ARerunRemovesCopiesAKilledRunLeftHalfWritten) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write(d + "/report.txt", "report");
+    const QString group = d + q("/دسته\u200cبندی\u200cشده/") + DOCS;
+    ASSERT_TRUE(QDir().mkpath(group));
+    const QString stale = group + "/.report.txt.tavindo-tmp.k1ll3d";
+    const QString fresh = group + "/.other.txt.tavindo-tmp.w0rk1n";
+    const QString users = group + "/.notes.tavindo-tmp";
+    write(stale, "half");
+    write(fresh, "being written");
+    write(users, "the user's own hidden file");
+    auto set_mtime = [](const QString& path, const QDateTime& when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    set_mtime(stale, QDateTime::currentDateTime().addSecs(-5));
+    set_mtime(users, QDateTime::currentDateTime().addSecs(-3600));
+    set_mtime(fresh, QDateTime::currentDateTime().addSecs(3600)); // a writer at work keeps it newer than the run
+    const FilePlanResult result = apply_file_plan(plan_organize(d), false);
+    EXPECT_EQ(result.done, 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_EQ(read(group + "/report.txt"), "report");
+}

@@ -245,11 +245,12 @@ TEST(ApplyRename, ANameTakenMeanwhileGetsTheNextFreeOne) {
     EXPECT_EQ(read(d + "/b (1).txt"), "a.txt");
 }
 
-TEST(ApplyRename, AFileThatCanTakeNoNameStaysUnderItsReportedTemporaryName) {
+TEST(ApplyRename, ANameAtTheLengthLimitTakenMeanwhileGetsAShortenedFreeName) {
     QTemporaryDir dir;
     const QString d = dir.path();
     make_files(d, {"a.txt"});
-    // The new name is taken meanwhile and too long for a " (n)" to fit; the old name is taken as well.
+    // The new name is taken meanwhile and so long that " (1)" does not fit beside it: the stem gives way, as
+    // it does when a plan is made, instead of the file failing with "name too long".
     const QString target = d + "/" + QString(253, QChar('t'));
     RenameHooks hooks;
     hooks.between_phases = [&] {
@@ -257,30 +258,17 @@ TEST(ApplyRename, AFileThatCanTakeNoNameStaysUnderItsReportedTemporaryName) {
         write(d + "/a.txt", "took the old name");
     };
     const RenameResult result = apply_rename({{d + "/a.txt", target}}, hooks);
-    EXPECT_EQ(result.renamed, 0);
-    ASSERT_EQ(result.left_temporaries.size(), 1);
-    EXPECT_EQ(result.left_temporaries[0], _temporary_name(d + "/a.txt", result.token, 1));
-    EXPECT_EQ(read(result.left_temporaries[0]), "a.txt");
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+    EXPECT_EQ(result.renamed, 1);
+    EXPECT_TRUE(result.left_temporaries.isEmpty());
+    ASSERT_EQ(result.placed.size(), 1u);
+    const QString given = QFileInfo(result.placed[0].target).fileName();
+    EXPECT_TRUE(given.endsWith(" (1)")) << given.toStdString();
+    EXPECT_LE(given.toUtf8().size(), 255);
+    EXPECT_EQ(read(result.placed[0].target), "a.txt");
     EXPECT_EQ(read(d + "/a.txt"), "took the old name");
     EXPECT_EQ(read(target), "took the new name");
-    ASSERT_EQ(result.errors.size(), 1);
-    EXPECT_TRUE(result.errors[0].contains(result.left_temporaries[0]));
-}
-
-TEST(ApplyRename, AFileThatCannotTakeItsNewNameGoesBack) {
-    QTemporaryDir dir;
-    const QString d = dir.path();
-    make_files(d, {"a.txt"});
-    const QString target = d + "/" + QString(253, QChar('t'));
-    RenameHooks hooks;
-    hooks.between_phases = [&] { write(target, "took the new name"); };
-    const RenameResult result = apply_rename({{d + "/a.txt", target}}, hooks);
-    EXPECT_EQ(result.renamed, 0);
-    EXPECT_TRUE(result.left_temporaries.isEmpty());
-    EXPECT_EQ(read(d + "/a.txt"), "a.txt");
-    ASSERT_EQ(result.errors.size(), 1);
-    EXPECT_TRUE(result.errors[0].startsWith(QString(253, QChar('t')) + ": "));
-    EXPECT_EQ(snapshot(d).size(), 2u);
+    EXPECT_EQ(snapshot(d).size(), 3u);
 }
 
 TEST(ApplyRename, ATargetOutsideTheFolderIsRefused) {
@@ -481,4 +469,45 @@ TEST(RenameOptions, RoundTripsAndReadsDefensively) {
     EXPECT_EQ(damaged.case_mode, RENAME_CASES[0]);
     EXPECT_FALSE(damaged.numbering);
     EXPECT_EQ(RenameOptions::from_dict(ordered_json::array()).to_dict(), RenameOptions().to_dict());
+}
+
+TEST(RecoverRename, ADamagedJournalStillBringsBackEveryFileItNames) {
+    QTemporaryDir dir, journals;
+    const QString d = dir.path();
+    make_files(d, {"a", "b", "c"});
+    RenameHooks hooks;
+    hooks.journal_folder = journals.path();
+    QString token;
+    hooks.before_phase_one = [&](const QString& t) { token = t; };
+    hooks.between_phases = [&] { throw CutOff{}; };
+    EXPECT_THROW(apply_rename({{d + "/a", d + "/x"}, {d + "/b", d + "/y"}, {d + "/c", d + "/z"}}, hooks), CutOff);
+    ASSERT_EQ(snapshot(d).size(), 3u);
+    ASSERT_EQ(snapshot(d).count("a") + snapshot(d).count("b") + snapshot(d).count("c"), 0u);
+
+    // The journal is cut inside the third entry: the first two old names are still there.
+    const QString journal = rename_journal_path(journals.path(), token);
+    QByteArray bytes = read(journal);
+    const int third = bytes.indexOf("\"source\"", bytes.indexOf("\"source\"", bytes.indexOf("\"source\"") + 1) + 1);
+    ASSERT_GT(third, 0);
+    bytes.truncate(third + 12);
+    write(journal, bytes);
+
+    // Listed first, with what a recovery would do.
+    const std::vector<UnfinishedRename> runs = describe_unfinished_renames(journals.path());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].token, token);
+    EXPECT_TRUE(runs[0].journal_damaged);
+    EXPECT_FALSE(runs[0].finishes);
+    ASSERT_EQ(runs[0].restores.size(), 2u);
+    EXPECT_EQ(QFileInfo(runs[0].restores[0].target).fileName(), "a");
+    EXPECT_EQ(QFileInfo(runs[0].restores[1].target).fileName(), "b");
+    ASSERT_EQ(runs[0].unknown.size(), 1u);
+    EXPECT_EQ(QFileInfo(runs[0].unknown[0]).fileName(), QString(RENAME_TEMP_MARKER) + token + ".3");
+
+    const RenameResult result = recover_rename(token, journals.path());
+    EXPECT_EQ(read(d + "/a"), "a");
+    EXPECT_EQ(read(d + "/b"), "b");
+    EXPECT_EQ(result.left_temporaries.size(), 1);
+    EXPECT_EQ(read(runs[0].unknown[0]), "c"); // left where it is, and reported
+    EXPECT_EQ(result.errors.size(), 1);
 }
