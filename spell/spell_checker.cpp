@@ -23,6 +23,11 @@ const std::array<SpellFaultInfo, 5> SPELL_FAULTS = {{
     {SpellFault::ExtraZwnj, "extra_zwnj", "نیم‌فاصله زائد"},
 }};
 
+namespace {
+// Longer than any word of the language (the longest in the dictionary have about 25 letters).
+constexpr int LONGEST_WORD = 40;
+} // namespace
+
 const SpellFaultInfo& spell_fault_info(SpellFault fault) {
     for (const SpellFaultInfo& info : SPELL_FAULTS) {
         if (info.fault == fault)
@@ -421,6 +426,10 @@ SpellFault SpellChecker::fault_locked(const QString& raw) {
     // One letter is a conjunction ("و") or a label ("۸۷۶/ت/۱۴۰۵", "ب)"), never a misspelling.
     if (word.size() < 2)
         return SpellFault::None;
+    // No Persian word is this long: a pasted run of letters is one unknown word, never looked up letter by
+    // letter (the ZWNJ and suggestion searches grow with the square of its length).
+    if (word.size() > LONGEST_WORD)
+        return accepted(word) ? SpellFault::None : SpellFault::Unknown;
     auto it = fault_cache_.constFind(word);
     if (it != fault_cache_.constEnd())
         return *it;
@@ -492,7 +501,7 @@ QStringList SpellChecker::zwnj_fixes(const QString& word) {
 
 QStringList SpellChecker::suggest_locked(const QString& raw, int limit) {
     const QString word = spell_normal_form(raw);
-    if (word.isEmpty() || fault_locked(word) == SpellFault::None)
+    if (word.isEmpty() || word.size() > LONGEST_WORD || fault_locked(word) == SpellFault::None)
         return {};
     auto it = suggestion_cache_.constFind(word);
     if (it != suggestion_cache_.constEnd())

@@ -161,6 +161,18 @@ TEST(SpellText, AcceptedWordsAreRight) {
     EXPECT_EQ(left[0].word, name);
 }
 
+TEST(SpellText, APastedRunOfLettersIsOneUnknownWordWithoutSuggestions) {
+    REQUIRE_SPELL_DICTIONARY();
+    SpellChecker checker;
+    // Before: 40 s and 5 GB for this text (ZWNJ and suggestion searches over every position of the run).
+    const QString run(50000, QChar(0x0628));
+    const QVector<SpellIssue> issues = checker.check_text(QStringLiteral("سلام ") + run, true);
+    ASSERT_EQ(issues.size(), 1);
+    EXPECT_EQ(issues[0].fault, SpellFault::Unknown);
+    EXPECT_TRUE(issues[0].suggestions.isEmpty());
+    EXPECT_TRUE(checker.suggest(run, 5).isEmpty());
+}
+
 TEST(SpellChecker, MissingWordListIsReportedNotFatal) {
     SpellChecker checker(QStringLiteral("/nonexistent/fa_IR.dic"));
     EXPECT_FALSE(checker.available());
