@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_save.h"
 #include "common/store_file.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
@@ -113,29 +114,11 @@ bool UserFinglishDict::damaged() {
 FinglishDictSave UserFinglishDict::save_user_finglish_dict(const FinglishEntries& entries) {
     ensure_loaded();
     set_entries(normalize_finglish_entries(entries));
+    const StoreSave saved = save_user_store(path_, damaged_, finglish_dict_json(entries_));
     FinglishDictSave result;
-    if (damaged_) {
-        const QFileInfo info(path_);
-        if (info.exists() || info.isSymLink()) {
-            result.set_aside_path = set_aside_damaged(path_);
-            if (result.set_aside_path.isEmpty()) {
-                result.error =
-                    QStringLiteral(
-                        "فایل واژه‌نامه «%1» خوانا نبود و کنار گذاشته نشد؛ "
-                        "واژه‌ها فقط تا پایان این اجرا می‌مانند.")
-                        .arg(ltr_isolate(path_));
-                return result;
-            }
-        }
-        damaged_ = false;
-    }
-    make_folder(QFileInfo(path_).absolutePath());
-    try {
-        write_file_atomic(path_, finglish_dict_json(entries_));
-        result.written = true;
-    } catch (const UserError& e) {
-        result.error = e.message();
-    }
+    result.written = saved.written;
+    result.error = saved.error;
+    result.set_aside_path = saved.set_aside_path;
     return result;
 }
 

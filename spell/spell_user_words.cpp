@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/locations.h"
 #include "common/output_files.h"
+#include "common/store_save.h"
 #include "common/unicode.h"
 #include "common/user_error.h"
 
@@ -102,29 +103,11 @@ bool UserSpellWords::contains(const QString& word) {
 }
 
 SpellWordsSave UserSpellWords::save() {
+    const StoreSave saved = save_user_store(path_, damaged_, spell_words_json(words_));
     SpellWordsSave result;
-    if (damaged_) {
-        const QFileInfo info(path_);
-        if (info.exists() || info.isSymLink()) {
-            result.set_aside_path = set_aside_damaged(path_);
-            if (result.set_aside_path.isEmpty()) {
-                result.error =
-                    QStringLiteral(
-                        "فایل واژه‌نامه «%1» خوانا نبود و کنار گذاشته نشد؛ "
-                        "واژه‌ها فقط تا پایان این اجرا می‌مانند.")
-                        .arg(ltr_isolate(path_));
-                return result;
-            }
-        }
-        damaged_ = false;
-    }
-    make_folder(QFileInfo(path_).absolutePath());
-    try {
-        write_file_atomic(path_, spell_words_json(words_));
-        result.written = true;
-    } catch (const UserError& e) {
-        result.error = e.message();
-    }
+    result.written = saved.written;
+    result.error = saved.error;
+    result.set_aside_path = saved.set_aside_path;
     return result;
 }
 
